@@ -1,0 +1,20 @@
+// VELDOR: the interactive editor for VIKO map files.
+#include <memory>
+
+#include "editor/commands/main_loop.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+  PlatformOptions options;
+  const int early = parsePlatformOptions(argc, argv, "veldor",
+                                         "VELDOR, the editor for VIKO vector map files.", options);
+  if (early >= 0) return early;
+  int exitStatus = 0;
+  std::unique_ptr<Platform> platform = makePlatform(options, exitStatus);
+  if (!platform) return exitStatus;
+  platform->windowCloseKey = "Q";
+  return runProgram(*platform, [](Platform& running) {
+    auto editor = std::make_unique<Editor>(running);
+    startEditor(*editor);
+  });
+}

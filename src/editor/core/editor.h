@@ -1,0 +1,96 @@
+#pragma once
+// The editor's one context: the map in memory, the settings and flags, the view, the drawing
+// state and the platform it talks to. Every editor operation is a free function over it.
+#include <string>
+
+#include "map/map_document.h"
+#include "platform/platform.h"
+
+constexpr const char* VersionText = "2.3";
+constexpr int MaplistLimit = 170;
+constexpr int TrackLimit = 1000;
+constexpr float ScreenCentreX = 320;
+constexpr float ScreenCentreY = 175;
+
+// Settings and flags. Defaults are the start values; resetEditorState() sets the reset column.
+struct EditorState {
+  std::string screenMode = "HELP";  // "HELP", "MAP", "SHOW", "UNKnown"
+  std::string lastCommand;          // the last key read by the loop, upper-cased; menus set letters
+  int lastErrorNumber = 0;
+  bool labelsOn = true;
+  int modifiedCount = 0;
+  float borderMinRange = 256;
+  bool redrawOn = true;
+  bool autoCentre = false;
+  int currentPoint = 0;
+  int currentFeature = 0;
+  int currentColour = 0;
+  int currentLabel = 0;
+  bool showEndpoints = true;
+  bool compressed = false;
+  bool editLocked = false;
+  bool showPoints = false;
+  bool whiteRailroads = false;
+  bool beepsOff = false;
+  bool displayFrozen = false;
+  bool mapPageShown = false;
+  bool moveOnlyClick = false;
+  bool digitizerOpen = false;
+  bool mouseOpen = false;
+  float mouseLonScale = 0;
+  float mouseLatScale = 0;
+  int mouseCalibrationStep = 0;
+  bool slowTrackReplay = false;
+  bool bordersShown = false;
+  bool pendingLabelMove = false;
+  int searchStartFeature = 0;
+  int searchStartPoint = 0;
+  std::string mapFileName;
+  std::string mapDirectory;
+  float loadSeconds = 0;
+  std::string maplistFileName = "\\VIKO\\MAPLIST.USA";
+  std::string usgsFilePrefix = "C:\\MAPS\\S01_";
+  std::string key;                  // the main loop's key text of this turn
+};
+
+// The view: centre and range are set by commands; the derived fields only by redrawMap.
+struct Viewport {
+  float centreLon = 0;        // degrees, west positive
+  float centreLat = 0;
+  float range = 1;            // miles; the half height of the screen shows range x 1.05 miles
+  float screenPerDegree = 0;  // screen pixels per degree of latitude = 10000 / range
+  float verticalScale = 0;    // screen pixels per map pixel, vertically
+  float lonFactor = 0;        // 1.371429 x cos(centreLat / 57.296)
+  float horizontalScale = 0;  // verticalScale x lonFactor
+  float centreX = 0;          // the view centre in map pixels
+  float centreY = 0;
+};
+
+struct Cursor {
+  float cursorLon = 0;        // degrees, west positive
+  float cursorLat = 0;
+  float shownX = 0;           // where the sprite was last drawn (0: not drawn)
+  float shownY = 0;
+};
+
+struct DrawingState {
+  int drawStart = 0;
+  bool penUp = true;
+  int drawColour = 0;
+  std::uint16_t lineStyle = SolidPattern;
+  float ringX = 0;            // the point inspector's ring, last drawn here
+  float ringY = 0;
+  bool ringShown = false;
+};
+
+struct Editor {
+  explicit Editor(Platform& platformToUse) : platform(platformToUse) {}
+  Platform& platform;
+  MapDocument document;
+  EditorState state;
+  Viewport view;
+  Cursor cursor;
+  DrawingState drawing;
+  Block cursorSprite;
+  float boxPpd = 0;           // pixels per degree of the purple largest-map box (0: not shown)
+};

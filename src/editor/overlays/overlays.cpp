@@ -1,0 +1,1 @@
+// Placeholder until the overlays are built.

@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+#include "platform/display.h"
+
+// Writes the visible page (or the text screen, drawn with the font) as a 640 x 350 PNG in the
+// colours it is shown in. Returns false when the file cannot be written.
+bool writeVisiblePagePng(const Display& display, const std::string& path);

@@ -1,0 +1,40 @@
+#pragma once
+// One serial port (COM1 or COM2) over termios: raw, no flow control, no modem-line waits.
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+
+struct Platform;
+
+constexpr std::size_t SerialBufferLimit = 4096;  // bytes buffered before an overflow (error 69)
+
+struct SerialPort {
+  int fd = -1;
+  std::string deviceName;       // the host device behind the port
+  std::deque<char> buffer;      // bytes received and not yet taken
+};
+
+struct SerialSettings {
+  int port = 1;                 // 1 or 2
+  int baud = 9600;
+  char parity = 'N';            // N, E, O, M, S
+  int dataBits = 8;
+  int stopBits = 1;
+};
+// Reads "COM1:9600,N,8,1,CS0,DS0,CD0" (any case); false when it is not of that form.
+bool parseSerialSettings(std::string_view text, SerialSettings& settings);
+
+// Opens the port's device with the settings; failures go to the error handler (68 when the device
+// cannot be opened, 55 when the port is already open). Returns true on success.
+bool openSerial(Platform& platform, std::string_view settings);
+void closeSerial(Platform& platform);
+bool serialOpen(const Platform& platform);
+// Takes what has arrived into the buffer and returns how many bytes wait. I/O errors (57) and
+// overflow (69) are reported to the error handler.
+int pendingBytes(Platform& platform);
+// Takes exactly n buffered bytes (waiting for them when fewer have arrived).
+std::string readBytes(Platform& platform, int n);
+// Waits for and takes the bytes up to the next carriage return, which is dropped; a line feed
+// before the text is skipped.
+std::string readLine(Platform& platform);
