@@ -53,6 +53,11 @@ struct LatLon {
 
 // Rounds to the nearest whole number, halves to the even neighbour.
 float roundHalfEven(float value);
+// True when the value, rounded, lies within the 16-bit range of a map pixel.
+bool fitsMapPixel(float value);
+// The value rounded (halves to even) as a map pixel; beyond the 16-bit range it stays at the
+// range's end instead of wrapping (test fitsMapPixel first where that matters).
+std::int16_t toPixelValue(float value);
 // Map pixels of a place (halves to even, as 16-bit integers); see the header comment.
 MapPixel toMapPixel(const MapHeader& header, float lat, float lon);
 LatLon toLatLon(const MapHeader& header, int x, int y);
