@@ -21,6 +21,8 @@ constexpr int AltA = 30, AltU = 22;
 
 std::string extendedKey(int code);  // NUL + code
 bool isExtendedKey(std::string_view key, int code);
+// The PC keyboard's extended code for Alt with a letter (either case), or -1.
+int altLetterCode(char letter);
 
 // One step of a key script: a key, or a directive acted on when the program asks for a key.
 struct ScriptStep {
@@ -37,6 +39,8 @@ struct KeyScript {
 
 // Parses key-script text; on an unknown <...> token returns false and names it in `error`.
 bool parseKeyScript(std::string_view text, KeyScript& script, std::string& error);
+
+constexpr std::size_t MaxLineEntryLength = 255;  // characters one line entry takes
 
 struct Keyboard {
   std::deque<std::string> queue;  // keys typed into the window, in arrival order
