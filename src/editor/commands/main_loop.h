@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "editor/core/editor.h"
 
 // The whole editor run: start-up, the load question, the loop; ends by throwing ProgramExit.
@@ -9,3 +11,13 @@ void quitEditor(Editor& editor);
 void toggleEditLock(Editor& editor);
 void readMousePacket(Editor& editor);
 void markCompressed(Editor& editor);
+
+// One turn of the main loop: poll the devices and the keyboard, dispatch the key. A turn without
+// input returns at once (after a short sleep so an idle editor does not spin).
+void mainLoopTurn(Editor& editor);
+// The key tables: the ordinary keys (one upper-cased character), then the extended keys
+// (NUL and the code). The key is editor.state.key.
+void dispatchOrdinaryKey(Editor& editor);
+void dispatchExtendedKey(Editor& editor);
+// Alt-A while the poor-man's-mouse calibration counts down.
+void mouseCalibrationStep(Editor& editor);

@@ -40,6 +40,8 @@ struct EditorState {
   float mouseLonScale = 0;
   float mouseLatScale = 0;
   int mouseCalibrationStep = 0;
+  float calibrationLowLat = 0;      // the calibration's low latitude mark (step 4)
+  float calibrationRightLon = 0;    // the calibration's right longitude mark (step 2)
   bool slowTrackReplay = false;
   bool bordersShown = false;
   bool pendingLabelMove = false;
@@ -51,7 +53,12 @@ struct EditorState {
   std::string maplistFileName = "\\VIKO\\MAPLIST.USA";
   std::string usgsFilePrefix = "C:\\MAPS\\S01_";
   std::string key;                  // the main loop's key text of this turn
+  int serialRetryCount = 0;         // device errors 57/69 met in a row (retried up to a limit)
+  bool saveInProgress = false;      // saveMap is writing: write errors carry on, the save asks again
 };
+
+// Device errors 57 and 69 are retried this many times in a row, then abandoned as beyond repair.
+constexpr int SerialRetryLimit = 5;
 
 // The view: centre and range are set by commands; the derived fields only by redrawMap.
 struct Viewport {
@@ -82,6 +89,9 @@ struct DrawingState {
   float ringY = 0;
   bool ringShown = false;
 };
+
+// Sets the fields that every (re)start sets again (resetAndLoad); the others keep their values.
+void resetEditorState(EditorState& state);
 
 struct Editor {
   explicit Editor(Platform& platformToUse) : platform(platformToUse) {}

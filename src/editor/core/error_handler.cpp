@@ -1,6 +1,84 @@
-// Placeholder definitions; replaced by the real ones.
 #include "editor/core/error_handler.h"
-#include <type_traits>
 
-void handleError(Editor&, int) {}
-void installErrorHandler(Editor&) {}
+#include "map/number_text.h"
+
+namespace {
+
+void say(Editor& editor, std::string_view text, bool endLine) {
+  printText(editor.platform.display, text, endLine);
+}
+
+// Shows the number, waits for Enter and abandons the running command; the main-loop entry
+// catches this, centres the cursor and redraws. Nothing of the map in memory is undone.
+[[noreturn]] void abandonBeyondRepair(Editor& editor, int number) {
+  say(editor, "", true);
+  say(editor, "Error beyond repair. Number = " + paddedNumberText(static_cast<float>(number)), true);
+  say(editor, "Hit ENTER to resume", false);
+  say(editor, "? ", false);
+  enterLine(editor.platform);
+  throw AbandonCommand{};
+}
+
+void closeDevices(Editor& editor) {
+  closeSerial(editor.platform);
+  editor.state.digitizerOpen = false;
+  editor.state.mouseOpen = false;
+}
+
+}  // namespace
+
+void handleError(Editor& editor, int number) {
+  EditorState& state = editor.state;
+  state.lastErrorNumber = number;
+  switch (number) {
+    case DeviceIoError:
+    case CommBufferOverflow:
+      // The caller's next poll retries; a device that keeps failing is given up after a limit.
+      if (++state.serialRetryCount > SerialRetryLimit) {
+        state.serialRetryCount = 0;
+        abandonBeyondRepair(editor, number);
+      }
+      say(editor, number == DeviceIoError ? "  I/O-error-User-logoff" : "  Comm-buffer-overflow",
+          false);
+      return;
+    case FileNotFound:
+      say(editor, "  file-" + editor.platform.files.lastOpenedName + "-not-found", true);
+      closeDevices(editor);
+      return;
+    case InputPastEnd:
+    case BadFileName:
+    case BadFileNameOrNumber:
+    case FileAlreadyOpen:
+      return;
+    case SyntaxErrorNumber:
+      say(editor, "SYNTAX-error", true);
+      abandonBeyondRepair(editor, number);
+    case PermissionDenied:
+      say(editor, " WRITE PROTECTED!...", true);
+      return;
+    case PathNotFound:
+      say(editor, "Wrong Path!", true);
+      return;
+    case DiskNotReady:
+      say(editor, "no disk!", true);
+      return;
+    default:
+      break;
+  }
+  // While a save writes its file, every failure is reported and the save asks for the name
+  // again, so a full disk or a broken device never ends the save as if it had worked.
+  if (state.saveInProgress) {
+    if (number == DiskFull) {
+      say(editor, " DISK FULL!...", true);
+    } else {
+      say(editor, "  Cannot write the file. Error" + paddedNumberText(static_cast<float>(number)),
+          true);
+    }
+    return;
+  }
+  abandonBeyondRepair(editor, number);
+}
+
+void installErrorHandler(Editor& editor) {
+  editor.platform.errorHandler = [&editor](int number) { handleError(editor, number); };
+}

@@ -1,8 +1,188 @@
-// Placeholder definitions; replaced by the real ones.
 #include "editor/core/map_files.h"
-#include <type_traits>
 
-void loadMap(Editor&) {}
-void saveMap(Editor&) {}
-void listMapFiles(Editor&) {}
-void listTrackFiles(Editor&) {}
+#include <cmath>
+
+#include "editor/core/error_handler.h"
+#include "editor/core/new_map.h"
+#include "editor/core/prompts.h"
+#include "editor/core/viewport.h"
+#include "map/map_codec.h"
+#include "map/number_text.h"
+
+namespace {
+
+constexpr char EscapeKey = 27;
+
+// Clears the save flag however the save ends, an abandoned command included.
+struct SaveInProgress {
+  explicit SaveInProgress(EditorState& s) : state(s) { state.saveInProgress = true; }
+  ~SaveInProgress() { state.saveInProgress = false; }
+  SaveInProgress(const SaveInProgress&) = delete;
+  SaveInProgress& operator=(const SaveInProgress&) = delete;
+  EditorState& state;
+};
+
+// Reads the whole file; false when it cannot be opened or read (the handler has said why).
+bool readMapFile(Editor& editor, std::string& bytes) {
+  editor.state.lastErrorNumber = 0;
+  editor.platform.files.lastOpenedName = editor.state.mapFileName;
+  const bool read = readWholeFile(editor.platform, editor.state.mapFileName, bytes);
+  return read && editor.state.lastErrorNumber == 0;
+}
+
+void takeLoadedMap(Editor& editor, const std::string& bytes) {
+  EditorState& state = editor.state;
+  const MapDecodeResult result = decodeMap(bytes, editor.document);
+  state.compressed = result.compressed;
+  if (result.generatedMap) state.redrawOn = false;
+  setViewForMap(editor);
+  // A map without a usable range still gets a view to work in.
+  const float mapRange = editor.document.header.mapRange;
+  if (!(mapRange > 0) || !std::isfinite(editor.view.range) || !(editor.view.range > 0)) {
+    editor.view.range = 1;
+  }
+  editor.view.centreLat = editor.document.header.mapCentreLat;
+  editor.view.centreLon = editor.document.header.mapCentreLon;
+  editor.cursor.cursorLat = editor.document.header.mapCentreLat;
+  editor.cursor.cursorLon = editor.document.header.mapCentreLon;
+  state.currentPoint = 2;
+  state.currentFeature = 1;
+  if (!result.problem.empty()) showStatusLine(editor, 41, result.problem, 12);
+}
+
+// Writes the whole map through a temporary file; true when the file is complete and in place.
+bool writeMapFile(Editor& editor, const std::string& name, const std::string& bytes) {
+  EditorState& state = editor.state;
+  SaveInProgress guard(state);
+  state.lastErrorNumber = 0;
+  OutputFile file;
+  if (!openOutput(editor.platform, file, name, WriteMode::safeReplace) ||
+      state.lastErrorNumber != 0) {
+    abandonOutput(file);
+    return false;
+  }
+  if (!writeBytes(editor.platform, file, bytes) || state.lastErrorNumber != 0) {
+    abandonOutput(file);
+    return false;
+  }
+  return closeOutput(editor.platform, file) && state.lastErrorNumber == 0;
+}
+
+void showCautionPage(Editor& editor) {
+  Display& display = editor.platform.display;
+  clearScreen(display);
+  moveTextCursor(display, 9, 29);
+  printText(display, "CAUTION!", true);
+  printText(display, "", true);
+  printText(display, "", true);
+  const MapDocument& document = editor.document;
+  if (document.pointCount > HostPointLimit) {
+    printText(display,
+              "            The number of points," +
+                  paddedNumberText(static_cast<float>(document.pointCount)) + "is greater than" +
+                  paddedNumberText(static_cast<float>(HostPointLimit)),
+              true);
+  }
+  if (document.labelCount > HostLabelLimit) {
+    printText(display,
+              "            The number of LABELS," +
+                  paddedNumberText(static_cast<float>(document.labelCount)) + "is greater than" +
+                  paddedNumberText(static_cast<float>(HostLabelLimit)),
+              true);
+  }
+  moveTextCursor(display, 18, 12);
+  printText(display, " Therefore this map will not work with VIKO (yet) ", false);
+  askKey(editor, "HIT");
+}
+
+}  // namespace
+
+std::string completeLoadName(std::string_view typed, std::string_view directory) {
+  std::string name(typed);
+  const std::size_t dot = name.find('.', 2);
+  if (name.size() < 3 || dot == std::string::npos) name += ".MAP";
+  if (name.find('\\') == std::string::npos && name.find(':') == std::string::npos) {
+    name.insert(0, directory);
+  }
+  return name;
+}
+
+std::string rememberedDirectory(std::string_view fileName, std::string_view directory) {
+  const std::size_t slash = fileName.rfind('\\');
+  if (slash == std::string_view::npos || slash == 0) return std::string(directory);
+  return std::string(fileName.substr(0, slash + 1));
+}
+
+std::string completeSaveName(std::string_view typed, std::string_view lastName) {
+  if (typed.empty()) return std::string(lastName);
+  std::string name(typed);
+  if (name.find('.') == std::string::npos) name += ".map";
+  return name;
+}
+
+void loadMap(Editor& editor) {
+  EditorState& state = editor.state;
+  for (;;) {
+    const std::string answer =
+        askLine(editor, " MAP FILENAME, or NEW, ? for list, or Q to quit)" + state.mapDirectory);
+    if (answer.empty()) continue;
+    if (answer == "Q") {
+      closeSerial(editor.platform);
+      throw ProgramExit{0};
+    }
+    if (answer == "?") {
+      listMapFiles(editor);
+      continue;
+    }
+    if (answer == "NEW") {
+      state.lastCommand = "NEW";
+      setUpNewMap(editor);
+      return;
+    }
+    const float started = secondsSinceMidnight(editor.platform);
+    state.mapFileName = completeLoadName(answer, state.mapDirectory);
+    std::string bytes;
+    if (!readMapFile(editor, bytes)) {
+      // The handler has shown why; the question comes back.
+      state.lastErrorNumber = 0;
+      printText(editor.platform.display, "", true);
+      continue;
+    }
+    state.mapDirectory = rememberedDirectory(state.mapFileName, state.mapDirectory);
+    showStatusLine(editor, 43, " Loading " + state.mapFileName + "...", 10);
+    takeLoadedMap(editor, bytes);
+    state.loadSeconds = secondsSinceMidnight(editor.platform) - started;
+    return;
+  }
+}
+
+void saveMap(Editor& editor) {
+  EditorState& state = editor.state;
+  const std::string previousName = state.mapFileName;
+  for (;;) {
+    const std::string answer =
+        askLine(editor, "Enter file name to save (" + state.mapFileName + ")");
+    if (answer.find(EscapeKey) != std::string::npos) {
+      state.mapFileName = previousName;
+      showStatusLine(editor, 41, "Save given up: the map was NOT saved.", 12);
+      return;
+    }
+    const std::string name = completeSaveName(answer, state.mapFileName);
+    state.mapFileName = name;
+    showStatusLine(editor, 43, "Saving map to file named " + name + " ...", 10);
+    if (!writeMapFile(editor, name, encodeMap(editor.document, state.compressed))) {
+      // The handler has shown why; the old file is untouched and the question comes back.
+      state.lastErrorNumber = 0;
+      printText(editor.platform.display, " The map was NOT saved. Give another name, or Esc to give up.",
+                true);
+      continue;
+    }
+    break;
+  }
+  Display& display = editor.platform.display;
+  moveTextCursor(display, textRowCount(display) - 1, 1);
+  state.modifiedCount = 0;
+  if (editor.document.pointCount > HostPointLimit || editor.document.labelCount > HostLabelLimit) {
+    showCautionPage(editor);
+  }
+}

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "editor/core/editor.h"
 
 // The load question and the loading of a map (or a new map, or the end of the program).
@@ -7,3 +10,12 @@ void loadMap(Editor& editor);
 void saveMap(Editor& editor);
 void listMapFiles(Editor& editor);
 void listTrackFiles(Editor& editor);
+
+// The file a typed load answer names: ".MAP" added when the name has no "." from its third
+// character on; `directory` put in front when it has neither "\" nor ":".
+std::string completeLoadName(std::string_view typed, std::string_view directory);
+// The directory remembered after loading `fileName` (up to its last "\"), or `directory` when the
+// name has no "\" after its first character.
+std::string rememberedDirectory(std::string_view fileName, std::string_view directory);
+// The file a typed save answer names: the last name when empty, ".map" added when it has no ".".
+std::string completeSaveName(std::string_view typed, std::string_view lastName);

@@ -1,9 +1,111 @@
-// Placeholder definitions; replaced by the real ones.
 #include "editor/core/prompts.h"
-#include <type_traits>
 
-void showStatusLine(Editor&, int, std::string_view, int) {}
-std::string askKey(Editor&, std::string_view) { return {}; }
-std::string askLine(Editor&, std::string_view) { return {}; }
-void askDegrees(Editor&, std::string_view, float&) {}
-void beep(Editor&, int) {}
+#include <algorithm>
+
+#include "map/number_text.h"
+
+namespace {
+
+constexpr int AnswerRow = 41;
+constexpr int QuestionRow = 43;
+constexpr int QuestionColour = 14;
+
+// Row texts are always written as exactly one full row, so they replace what was there.
+std::string fullRow(std::string_view text) {
+  std::string row(text.substr(0, std::min<std::size_t>(text.size(), TextColumns)));
+  row.resize(TextColumns, ' ');
+  return row;
+}
+
+void drawRowFrame(Editor& editor, int row, int colour) {
+  if (row == AnswerRow) {
+    drawLine(editor.platform.display, 0, 318, 639, 329, colour, LineKind::box);
+  } else {
+    drawLine(editor.platform.display, 0, 334, 639, 345, colour, LineKind::box);
+  }
+}
+
+void upperCase(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+}  // namespace
+
+void showStatusLine(Editor& editor, int row, std::string_view text, int frameColour) {
+  Display& display = editor.platform.display;
+  moveTextCursor(display, row, 1);
+  printText(display, fullRow(text), false);
+  moveTextCursor(display, row, static_cast<int>(text.size()) + 2);
+  drawRowFrame(editor, row, frameColour);
+}
+
+std::string askKey(Editor& editor, std::string_view text) {
+  Display& display = editor.platform.display;
+  const std::string_view question = text == "HIT" ? "HIT any key to continue..." : text;
+  moveTextCursor(display, QuestionRow, 1);
+  printText(display, fullRow(question), false);
+  moveTextCursor(display, QuestionRow, static_cast<int>(question.size()) + 2);
+  printText(display, "? _", false);
+  drawRowFrame(editor, QuestionRow, QuestionColour);
+  std::string key = waitKey(editor.platform);
+  if (key.size() == 1) upperCase(key);
+  showStatusLine(editor, QuestionRow, "", 0);
+  return key;
+}
+
+std::string askLine(Editor& editor, std::string_view prompt) {
+  Display& display = editor.platform.display;
+  moveTextCursor(display, AnswerRow, 1);
+  printText(display, fullRow(prompt), false);
+  moveTextCursor(display, AnswerRow, static_cast<int>(prompt.size()) + 2);
+  drawRowFrame(editor, AnswerRow, QuestionColour);
+  std::string line = enterLine(editor.platform);
+  upperCase(line);
+  moveTextCursor(display, AnswerRow, 1);
+  printText(display, fullRow(""), false);
+  drawRowFrame(editor, AnswerRow, 0);
+  return line;
+}
+
+void askDegrees(Editor& editor, std::string_view prompt, float& value) {
+  std::string question(prompt);
+  question += "(decimal or deg,min) [";
+  question += numberText(value);
+  question += "]";
+  const std::string answer = askLine(editor, question);
+  if (answer.empty()) return;
+  const std::size_t comma = answer.find(',');
+  double degrees = 0;
+  double minutes = 0;
+  // A comma in the first place means no degrees were given: the whole answer reads as 0.
+  if (comma != std::string::npos && comma > 0) {
+    degrees = readNumber(std::string_view(answer).substr(0, comma));
+    minutes = readNumber(std::string_view(answer).substr(comma + 1));
+  } else {
+    degrees = readNumber(answer);
+  }
+  const double sign = degrees > 0 ? 1.0 : (degrees < 0 ? -1.0 : 0.0);
+  value = static_cast<float>(degrees + sign * minutes / 60);
+}
+
+void beep(Editor& editor, int kind) {
+  if (editor.state.beepsOff) return;
+  Platform& platform = editor.platform;
+  switch (kind) {
+    case 1:
+      sound(platform, 1200, 1.5f);
+      break;
+    case 2:
+      sound(platform, 150, 3);
+      break;
+    case 3:
+      sound(platform, 800, 4);
+      sound(platform, 1500, 3);
+      sound(platform, 500, 2);
+      break;
+    default:
+      break;
+  }
+}

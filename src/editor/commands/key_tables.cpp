@@ -1,0 +1,210 @@
+#include <algorithm>
+
+#include "editor/commands/main_loop.h"
+#include "editor/commands/menus.h"
+#include "editor/editing/point_editing.h"
+#include "editor/core/prompts.h"
+#include "editor/core/status_lines.h"
+#include "editor/core/viewport.h"
+
+namespace {
+
+using KeyAction = void (*)(Editor&);
+
+struct OrdinaryKey {
+  char key;
+  KeyAction action;
+};
+
+struct ExtendedKey {
+  int code;
+  KeyAction action;
+};
+
+constexpr float DigitStep = 20;   // screen pixels per shifted-arrow press
+constexpr float ArrowStep = 4;    // screen pixels per arrow press
+
+// Commands whose modules are not built yet keep their keys; the keys do nothing for now.
+void usgsCdOverlay(Editor&) {}
+void drawMapBorders(Editor&) {}
+void showMapBorders(Editor&) {}
+void setUpSerialMouse(Editor&) {}  // the serial mouse set-up
+
+void startSearch(Editor& editor, int feature, int point) {
+  editor.state.searchStartFeature = feature;
+  editor.state.searchStartPoint = point;
+  searchNearestPoint(editor);
+}
+
+void helpKey(Editor& editor) {
+  EditorState& state = editor.state;
+  Display& display = editor.platform.display;
+  if (state.screenMode != "HELP") {
+    setPages(display, 0, 0);
+    setTextColour(display, 15, 1);
+    showHelpPage(editor);
+    state.mapPageShown = false;
+    state.screenMode = "HELP";
+  } else {
+    showVersionPage(editor);
+    state.screenMode = "UNKnown";
+    moveTextCursor(display, 43, 1);
+    printText(display, " H for HELP or SPACE BAR for map...", false);
+    state.key.clear();
+  }
+}
+
+void spaceKey(Editor& editor) {
+  EditorState& state = editor.state;
+  state.screenMode = "MAP";
+  state.redrawOn = true;
+  state.displayFrozen = false;
+  if (!state.mapPageShown) {
+    // The map page still holds the map as last drawn.
+    setPages(editor.platform.display, 1, 1);
+    setTextColour(editor.platform.display, 15, 0);
+  } else {
+    cursorToCentre(editor);
+  }
+  state.mapPageShown = true;
+}
+
+void moveCursor(Editor& editor, float lonPixels, float latPixels) {
+  const float s = editor.view.screenPerDegree;
+  if (lonPixels != 0) editor.cursor.cursorLon += lonPixels / s;
+  if (latPixels != 0) editor.cursor.cursorLat += latPixels / s;
+  showCursorReadout(editor);
+}
+
+void changeRange(Editor& editor, float factor) {
+  editor.view.range *= factor;
+  centreOnCursor(editor);
+}
+
+void hotkey(Editor& editor, int colour, std::string_view name) {
+  editor.state.currentColour = colour;
+  hotkeyFeature(editor, colour, name);
+}
+
+// Longitudes grow to the west, so moving right subtracts.
+constexpr OrdinaryKey OrdinaryKeys[] = {
+    {'\r', [](Editor& e) { startSearch(e, 0, 1); }},
+    {'\n', [](Editor& e) { startSearch(e, e.state.currentFeature, e.state.currentPoint + 1); }},
+    {'C', changeMenu},
+    {'E', editMenu},
+    {'F', filesMenu},
+    {'L', labelsMenu},
+    {'T', tasksMenu},
+    {'S', setupMenu},
+    {'G', [](Editor& e) { goToCurrentPoint(e); centreOnCursor(e); }},
+    {'H', helpKey},
+    {'N', [](Editor& e) { nextFeature(e); showCursorReadout(e); }},
+    {'P', [](Editor& e) { previousFeature(e); showCursorReadout(e); }},
+    {'Q', quitEditor},
+    {'R', [](Editor& e) { e.state.currentPoint = 2; e.state.currentFeature = 1; }},
+    {'U', usgsCdOverlay},
+    {' ', spaceKey},
+    {'+', [](Editor& e) { e.state.currentPoint += 1; stepCurrentPoint(e); }},
+    {'-', [](Editor& e) { e.state.currentPoint -= 1; stepCurrentPoint(e); }},
+    {'7',
+     [](Editor& e) {
+       e.view.centreLon = e.document.header.originLon;
+       e.view.centreLat = e.document.header.originLat;
+       cursorToCentre(e);
+     }},
+    {'6', [](Editor& e) { moveCursor(e, -DigitStep, 0); }},
+    {'4', [](Editor& e) { moveCursor(e, DigitStep, 0); }},
+    {'8', [](Editor& e) { moveCursor(e, 0, DigitStep); }},
+    {'2', [](Editor& e) { moveCursor(e, 0, -DigitStep); }},
+};
+
+constexpr ExtendedKey ExtendedKeys[] = {
+    {KeyCode::PgUp, [](Editor& e) { changeRange(e, 2); }},
+    {KeyCode::PgDn, [](Editor& e) { changeRange(e, 0.5f); }},
+    {KeyCode::CtrlPgUp, [](Editor& e) { changeRange(e, 8); }},
+    {KeyCode::CtrlPgDn, [](Editor& e) { changeRange(e, 0.125f); }},
+    {KeyCode::Home, centreOnCursor},
+    {KeyCode::End,
+     [](Editor& e) {
+       e.view.centreLon = e.document.header.mapCentreLon;
+       e.view.centreLat = e.document.header.mapCentreLat;
+       e.state.autoCentre = false;
+       cursorToCentre(e);
+     }},
+    {KeyCode::Right, [](Editor& e) { moveCursor(e, -ArrowStep, 0); }},
+    {KeyCode::Left, [](Editor& e) { moveCursor(e, ArrowStep, 0); }},
+    {KeyCode::Up, [](Editor& e) { moveCursor(e, 0, ArrowStep); }},
+    {KeyCode::Down, [](Editor& e) { moveCursor(e, 0, -ArrowStep); }},
+    {KeyCode::AltA,
+     [](Editor& e) {
+       if (e.state.mouseCalibrationStep > 0) {
+         mouseCalibrationStep(e);
+       } else {
+         addPointAfterCurrent(e);
+       }
+     }},
+    {KeyCode::AltU, usgsCdOverlay},
+    {KeyCode::F1,
+     [](Editor& e) {
+       e.state.moveOnlyClick = true;
+       showPointInspector(e);
+     }},
+    {KeyCode::F1 + 2,  // F3
+     [](Editor& e) {
+       if (e.state.bordersShown) {
+         e.state.borderMinRange = std::max(e.state.borderMinRange / 2, 1.0f);
+         drawMapBorders(e);
+       } else {
+         hotkey(e, 3, "Stream");
+       }
+     }},
+    {KeyCode::F1 + 3,  // F4
+     [](Editor& e) {
+       if (e.state.bordersShown) {
+         e.state.borderMinRange = std::min(e.state.borderMinRange * 2, 1000.0f);
+         showMapBorders(e);
+       } else {
+         hotkey(e, 4, "Red Rd");
+       }
+     }},
+    {KeyCode::F1 + 4, [](Editor& e) { e.state.slowTrackReplay = !e.state.slowTrackReplay; }},
+    {KeyCode::F1 + 5, [](Editor& e) { hotkey(e, 6, "Brder"); }},
+    {KeyCode::F1 + 6, [](Editor& e) { hotkey(e, 7, "St"); }},
+    {KeyCode::F1 + 7, [](Editor& e) { hotkey(e, 8, "RR"); }},
+    {KeyCode::F1 + 8, setUpSerialMouse},  // F9
+    {KeyCode::F10, [](Editor& e) { hotkey(e, 10, "Interstate"); }},
+    {KeyCode::ShiftF1, [](Editor& e) { hotkey(e, 11, "Water"); }},
+    {KeyCode::ShiftF1 + 1, [](Editor& e) { hotkey(e, 12, "Big Rd"); }},
+    {KeyCode::ShiftF1 + 2, markCompressed},  // Shift-F3
+    {KeyCode::ShiftF1 + 3,                   // Shift-F4
+     [](Editor& e) {
+       e.state.compressed = false;
+       showStatusFlags(e);
+     }},
+    {KeyCode::ShiftF1 + 7, addReferenceMarker},  // Shift-F8
+};
+
+}  // namespace
+
+void dispatchOrdinaryKey(Editor& editor) {
+  const std::string& key = editor.state.key;
+  if (key.size() != 1) return;
+  for (const OrdinaryKey& row : OrdinaryKeys) {
+    if (row.key == key[0]) {
+      row.action(editor);
+      return;
+    }
+  }
+}
+
+void dispatchExtendedKey(Editor& editor) {
+  const std::string& key = editor.state.key;
+  if (key.size() != 2 || key[0] != '\0') return;
+  const int code = static_cast<unsigned char>(key[1]);
+  for (const ExtendedKey& row : ExtendedKeys) {
+    if (row.code == code) {
+      row.action(editor);
+      return;
+    }
+  }
+}

@@ -1,0 +1,79 @@
+#include "editor/commands/main_loop.h"
+#include "editor/commands/menus.h"
+#include "editor/core/error_handler.h"
+#include "editor/core/map_files.h"
+#include "editor/core/prompts.h"
+#include "editor/core/viewport.h"
+
+namespace {
+
+constexpr int CursorColour = 14;
+
+// The cursor is a small yellow ring kept as a block and XOR-ed on and off the map.
+void makeCursorSprite(Editor& editor) {
+  Display& display = editor.platform.display;
+  drawCircle(display, 4, 3, 4, CursorColour);
+  editor.cursorSprite = saveBlock(display, 0, 0, 8, 6);
+  putBlock(display, 0, 0, editor.cursorSprite);
+}
+
+// Runs the loop; when `centreFirst` the cursor goes to the view centre with a full redraw first,
+// as after a load and after an abandoned command.
+[[noreturn]] void runMainLoop(Editor& editor, bool centreFirst) {
+  for (;;) {
+    try {
+      if (centreFirst) {
+        centreFirst = false;
+        cursorToCentre(editor);
+      }
+      for (;;) mainLoopTurn(editor);
+    } catch (const AbandonCommand&) {
+      centreFirst = true;
+    }
+  }
+}
+
+}  // namespace
+
+void startEditor(Editor& editor) {
+  installErrorHandler(editor);
+  Display& display = editor.platform.display;
+  useGraphicsScreen(display);
+  setPages(display, 0, 0);
+  setTextColour(display, 15, 0);
+  setPaletteEntry(display, 6, 6);
+  makeCursorSprite(editor);
+  showVersionPage(editor);
+  askKey(editor, "HIT");
+  editor.state.mapDirectory = "";
+  // FILES Load starts again from here; each pass resets the settings and empties the stores.
+  for (;;) {
+    try {
+      resetAndLoad(editor);
+    } catch (const RestartEditor&) {
+    }
+  }
+}
+
+void resetAndLoad(Editor& editor) {
+  installErrorHandler(editor);
+  resetEditorState(editor.state);
+  editor.state.usgsFilePrefix = "C:\\MAPS\\S01_";
+  clearDocument(editor.document);
+  Display& display = editor.platform.display;
+  setPages(display, 0, 0);
+  editor.state.screenMode = "HELP";
+  showHelpPage(editor);
+  // An error beyond repair while loading leaves no map to edit, so the question comes back.
+  for (;;) {
+    try {
+      loadMap(editor);
+      break;
+    } catch (const AbandonCommand&) {
+      clearDocument(editor.document);
+    }
+  }
+  runMainLoop(editor, true);
+}
+
+void mainLoop(Editor& editor) { runMainLoop(editor, false); }

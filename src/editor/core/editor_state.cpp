@@ -1,0 +1,14 @@
+#include "editor/core/editor.h"
+
+void resetEditorState(EditorState& state) {
+  state.screenMode = "HELP";
+  state.labelsOn = true;
+  state.modifiedCount = 0;
+  state.borderMinRange = 256;
+  state.redrawOn = true;
+  state.autoCentre = false;
+  state.currentPoint = 0;
+  state.showEndpoints = true;
+  state.serialRetryCount = 0;
+  state.saveInProgress = false;
+}
