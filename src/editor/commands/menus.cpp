@@ -1,12 +1,206 @@
-// Placeholder definitions; replaced by the real ones.
+// The six one-line command menus: a prompt on row 43 and a table of command letters. A letter
+// that is not in the table closes the menu without doing anything.
 #include "editor/commands/menus.h"
-#include <type_traits>
 
-void editMenu(Editor&) {}
-void filesMenu(Editor&) {}
-void labelsMenu(Editor&) {}
-void tasksMenu(Editor&) {}
-void setupMenu(Editor&) {}
-void changeMenu(Editor&) {}
-void showHelpPage(Editor&) {}
-void showVersionPage(Editor&) {}
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "editor/commands/main_loop.h"
+#include "editor/core/error_handler.h"
+#include "editor/core/map_files.h"
+#include "editor/core/new_map.h"
+#include "editor/core/prompts.h"
+#include "editor/core/status_lines.h"
+#include "editor/core/viewport.h"
+#include "editor/editing/label_editing.h"
+#include "editor/editing/point_editing.h"
+
+namespace {
+
+struct MenuCommand {
+  char letter;
+  void (*run)(Editor& editor);
+};
+
+// Asks the menu's question and runs the command of the letter; false for an unknown key.
+template <std::size_t Count>
+bool runMenu(Editor& editor, std::string_view prompt,
+             const std::array<MenuCommand, Count>& commands) {
+  const std::string key = askKey(editor, prompt);
+  for (const MenuCommand& command : commands) {
+    if (key.size() == 1 && key[0] == command.letter) {
+      command.run(editor);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Commands whose operations are not part of the editor yet: their letters are taken and do
+// nothing.
+void notAvailable(Editor&) {}
+
+constexpr std::array<MenuCommand, 8> EditCommands{{
+    {'A', addPointAfterCurrent},
+    {'B',
+     [](Editor& editor) {
+       if (editor.state.digitizerOpen) {
+         editor.state.lastCommand = "B";
+         newFeature(editor);
+       } else {
+         showStatusLine(editor, 41, "This command ONLY used in DIGITIZER mode", 12);
+       }
+     }},
+    {'C', changeFeatureColour},
+    {'D', deleteCurrentPoint},
+    {'L', toggleEditLock},
+    {'K', killFeature},
+    {'M',
+     [](Editor& editor) {
+       movePointToCursor(editor);
+       if (editor.state.redrawOn) redrawMap(editor);
+     }},
+    {'N',
+     [](Editor& editor) {
+       editor.state.lastCommand = "N";
+       newFeature(editor);
+     }},
+}};
+
+constexpr std::array<MenuCommand, 6> FilesCommands{{
+    {'D', listMapFiles},
+    // The map is abandoned without a save question; start-up runs again from the load question.
+    {'L', [](Editor&) { throw RestartEditor{}; }},
+    {'O', notAvailable},  // pointing-device set-up: poor-man's mouse or digitizer
+    {'Q', quitEditor},
+    {'S',
+     [](Editor& editor) {
+       saveMap(editor);
+       cursorToCentre(editor);
+     }},
+    {'V', notAvailable},  // list the MAPLIST
+}};
+
+// A labels command tells whether a full redraw must follow it; otherwise the labels are drawn
+// again over the unchanged picture.
+struct LabelCommand {
+  char letter;
+  bool (*run)(Editor& editor);
+};
+
+constexpr std::array<LabelCommand, 7> LabelCommands{{
+    {'A', [](Editor& editor) {
+       addLabel(editor);
+       return false;
+     }},
+    {'I', [](Editor&) { return false; }},  // import labels from another map
+    {'K', [](Editor& editor) {
+       killLabel(editor);
+       return true;
+     }},
+    {'M', [](Editor& editor) {
+       moveLabel(editor);
+       return false;
+     }},
+    {'N', [](Editor& editor) {
+       setLabelRange(editor);
+       return false;
+     }},
+    // Show-all: the next drawings show every label, until the next key replaces the command.
+    {'S', [](Editor& editor) {
+       editor.state.lastCommand = "S";
+       return false;
+     }},
+    {'O',
+     [](Editor& editor) {
+       editor.state.labelsOn = !editor.state.labelsOn;
+       return !editor.state.labelsOn;
+     }},
+}};
+
+constexpr std::array<MenuCommand, 7> TasksCommands{{
+    {'C', notAvailable},  // clear single points
+    {'G', notAvailable},  // load and plot a GPS track history
+    {'I', notAvailable},  // import features from another map
+    {'J', notAvailable},  // join touching lines
+    // Overlay another map: the overlay is drawn without full redraws.
+    {'O', [](Editor& editor) { editor.state.redrawOn = false; }},
+    {'S', [](Editor& editor) { editor.state.lastCommand = "S"; }},  // then the slope filter
+    {'T', notAvailable},  // trim the map to its range
+}};
+
+constexpr std::array<MenuCommand, 7> SetupCommands{{
+    {'A', [](Editor& editor) { editor.state.autoCentre = !editor.state.autoCentre; }},
+    {'B', askBoxPpd},
+    {'M', notAvailable},  // the MAPLIST map borders
+    {'P',
+     [](Editor& editor) {
+       editor.state.showPoints = !editor.state.showPoints;
+       redrawMap(editor);
+     }},
+    {'E',
+     [](Editor& editor) {
+       editor.state.showEndpoints = !editor.state.showEndpoints;
+       redrawMap(editor);
+     }},
+    {'W',
+     [](Editor& editor) {
+       editor.state.whiteRailroads = !editor.state.whiteRailroads;
+       redrawMap(editor);
+     }},
+    {'R',
+     [](Editor& editor) {
+       editor.state.redrawOn = !editor.state.redrawOn;
+       showStatusFlags(editor);
+     }},
+}};
+
+constexpr std::array<MenuCommand, 4> ChangeCommands{{
+    {'B', [](Editor& editor) { editor.state.beepsOff = !editor.state.beepsOff; }},
+    {'C', notAvailable},  // set the map centre
+    {'R', notAvailable},  // set the map range
+    {'O', notAvailable},  // convert all points to a new origin and scale
+}};
+
+}  // namespace
+
+void editMenu(Editor& editor) {
+  runMenu(editor, "EDIT CMDS:  Add, Begin, Color, Delete, KillFeature, Lock, Move, New-feature",
+          EditCommands);
+}
+
+void filesMenu(Editor& editor) {
+  runMenu(editor, "FILES CMDS:  Directory, Load, OpenDgtzrCom, Quit, Save, ViewMaplst",
+          FilesCommands);
+}
+
+void labelsMenu(Editor& editor) {
+  pickLabelAtCursor(editor);
+  const std::string key = askKey(
+      editor, "LABEL COMMANDS:  Add,  Import,  Kill,  Move,  NewRange,  On/Off,  Show-all");
+  for (const LabelCommand& command : LabelCommands) {
+    if (key.size() == 1 && key[0] == command.letter) {
+      if (command.run(editor)) {
+        redrawMap(editor);
+      } else {
+        drawLabels(editor);
+      }
+      return;
+    }
+  }
+}
+
+void tasksMenu(Editor& editor) {
+  runMenu(editor, "TASKS:  ClearSinglePts, GPStrack, Import, Join, Overlay, Scrunch, Trim",
+          TasksCommands);
+}
+
+void setupMenu(Editor& editor) {
+  runMenu(editor, "SETUP:  AutoCntr, BOXppd, Endpoints, Mplst-bordrs, Points, Redraw, WhiteRR",
+          SetupCommands);
+}
+
+void changeMenu(Editor& editor) {
+  runMenu(editor, "CHANGE:   Beeps,  Center,  Origin,  Range", ChangeCommands);
+}

@@ -2,6 +2,9 @@
 // Map pixels, degrees and screen pixels through the Viewport, and the drawing of the map page.
 #include "editor/core/editor.h"
 
+// The widest view; the redraw clamps the range to it.
+constexpr float MaxViewRange = 8192;
+
 struct ScreenPoint {
   float x = 0;
   float y = 0;
@@ -15,8 +18,12 @@ LatLon mapPixelToDegrees(const Editor& editor, float x, float y);
 // map centre.
 void setViewForMap(Editor& editor);
 
+// Full redraw of the map page (page 1), unless the display is frozen.
 void redrawMap(Editor& editor);
+// Draws the point list from drawing.drawStart to its end with the drawing state, then the
+// status rows, the purple box and the labels.
 void drawMapFrom(Editor& editor);
+// The labels, the map's range box and, while the edit is locked, the lock frame.
 void drawLabels(Editor& editor);
 void drawRangeBox(Editor& editor);
 void drawLockFrame(Editor& editor, int colour);

@@ -1,0 +1,209 @@
+// The map page: the full redraw with its reference marks, the walk over the point list with
+// the drawing state, the labels and the map's range box.
+#include <algorithm>
+#include <cmath>
+
+#include "editor/core/new_map.h"
+#include "editor/core/status_lines.h"
+#include "editor/core/viewport.h"
+
+namespace {
+
+constexpr float LonAspect = 1.371429f;     // 48/35: pixel aspect of 640 x 350 shown at 4:3
+constexpr float DegreesPerRadian = 57.296f;
+constexpr float ViewScale = 10000;         // screen pixels per degree times the range
+constexpr float SmallestViewPixels = 320;  // range never below 320 / pixelsPerDegree
+constexpr int CompressibleWidth = 2048;
+constexpr int CompressibleHeight = 1024;
+
+constexpr int White = 15;
+constexpr int Yellow = 14;
+constexpr int LightGreen = 10;
+constexpr int LightBlue = 9;
+constexpr int RailroadColour = 8;
+
+// Only a positive, finite scale gives map pixels a place on the screen.
+bool hasScale(const Editor& editor) {
+  const float pixelsPerDegree = editor.document.header.pixelsPerDegree;
+  return pixelsPerDegree > 0 && std::isfinite(pixelsPerDegree);
+}
+
+// Keeps the range between 320 / pixelsPerDegree (reached by doubling) and 8192. A range that is
+// not a positive number starts from the widest view, and the doubling stops at 8192, so bad
+// headers can never keep the loop running.
+void clampRange(Editor& editor) {
+  float& range = editor.view.range;
+  if (!(range > 0) || !std::isfinite(range)) range = MaxViewRange;
+  const float pixelsPerDegree = editor.document.header.pixelsPerDegree;
+  while (SmallestViewPixels / pixelsPerDegree > range && range < MaxViewRange) range *= 2;
+  if (range > MaxViewRange) range = MaxViewRange;
+}
+
+void computeScales(Editor& editor) {
+  Viewport& view = editor.view;
+  const MapHeader& header = editor.document.header;
+  view.verticalScale = ViewScale / (header.pixelsPerDegree * view.range);
+  view.screenPerDegree = ViewScale / view.range;
+  view.lonFactor = LonAspect * std::cos(view.centreLat / DegreesPerRadian);
+  view.horizontalScale = view.verticalScale * view.lonFactor;
+  view.centreX = (header.originLon - view.centreLon) * header.pixelsPerDegree;
+  view.centreY = (header.originLat - view.centreLat) * header.pixelsPerDegree;
+}
+
+// Colour and line style of the feature a marker begins: railroads (8) dashed or white, black
+// and white features white dotted, bright colours darkened under the MAPLIST borders. Colours
+// are taken modulo 16 so that odd values from files stay palette indexes.
+void applyColourRules(Editor& editor, int markerY) {
+  DrawingState& drawing = editor.drawing;
+  drawing.drawColour = markerY & 15;
+  drawing.lineStyle = SolidPattern;
+  if (drawing.drawColour == RailroadColour) {
+    drawing.lineStyle = DashedPattern;
+    if (editor.state.whiteRailroads) drawing.drawColour = White;
+  }
+  if (drawing.drawColour == 0 || drawing.drawColour == White) {
+    drawing.lineStyle = DottedPattern;
+    drawing.drawColour = White;
+  }
+  if (editor.state.screenMode == "SHOW" && drawing.drawColour > 8) drawing.drawColour -= 8;
+}
+
+// The end of a feature at slot i, whose next slot is a marker: the end circle, then the next
+// feature's colour. Slot 0 is no point, so it gets no end circle.
+void endFeature(Editor& editor, int i, ScreenPoint end) {
+  if (editor.state.showEndpoints && i > 0) {
+    drawCircle(editor.platform.display, end.x, end.y, 3, LightGreen);
+  }
+  editor.drawing.penUp = true;
+  applyColourRules(editor, editor.document.y[i + 1]);
+}
+
+void walkPointList(Editor& editor) {
+  const MapDocument& document = editor.document;
+  DrawingState& drawing = editor.drawing;
+  Display& display = editor.platform.display;
+  const int last = std::min(document.pointCount, MaxPointSlots) - 1;
+  for (int i = std::max(drawing.drawStart, 0); i <= last; ++i) {
+    const ScreenPoint from = mapToScreen(editor, document.x[i], document.y[i]);
+    const ScreenPoint to = mapToScreen(editor, document.x[i + 1], document.y[i + 1]);
+    const bool nextIsPoint = document.x[i + 1] != 0;
+    // Taken before a feature's end changes the colour, so a last point gets its own colour.
+    if (i == editor.state.currentPoint && document.x[i] != 0) {
+      editor.state.currentColour = drawing.drawColour;
+    }
+    if (drawing.penUp) {
+      if (document.x[i] == 0) {
+        // A marker right after a marker: a feature without points.
+        applyColourRules(editor, document.y[i]);
+        continue;
+      }
+      plotPoint(display, from.x, from.y, drawing.drawColour);
+      if (editor.state.showEndpoints) drawCircle(display, from.x, from.y, 2, LightBlue);
+      drawing.penUp = false;
+      if (nextIsPoint) {
+        drawLine(display, from.x, from.y, to.x, to.y, drawing.drawColour, LineKind::line,
+                 drawing.lineStyle);
+      } else {
+        endFeature(editor, i, from);
+        ++i;
+      }
+    } else if (nextIsPoint) {
+      // Slot 0 is no point: nothing is joined to it.
+      if (i > 0) {
+        drawLine(display, from.x, from.y, to.x, to.y, drawing.drawColour, LineKind::line,
+                 drawing.lineStyle);
+      }
+      if (editor.state.showPoints) drawCircle(display, to.x, to.y, 1, White);
+    } else {
+      endFeature(editor, i, from);
+      ++i;
+    }
+  }
+}
+
+}  // namespace
+
+void redrawMap(Editor& editor) {
+  EditorState& state = editor.state;
+  if (state.displayFrozen) return;
+  Display& display = editor.platform.display;
+  setPages(display, 1, 1);
+  state.mapPageShown = true;
+  clearScreen(display);
+  editor.cursor.shownX = 0;
+  state.screenMode = "MAP";
+  setTextColour(display, 15, 0);
+
+  clampRange(editor);
+  computeScales(editor);
+
+  moveTextCursor(display, 1, 2);
+  printText(display, "Redrawing Map", true);
+
+  const MapHeader& header = editor.document.header;
+  if (hasScale(editor)) {
+    const ScreenPoint origin = mapToScreen(editor, 0, 0);
+    const ScreenPoint extent = mapToScreen(editor, CompressibleWidth, CompressibleHeight);
+    drawLine(display, origin.x, origin.y, extent.x, extent.y, Yellow, LineKind::box);
+  }
+  const ScreenPoint centre = lonLatToScreen(editor, header.mapCentreLon, header.mapCentreLat);
+  drawLine(display, centre.x - 27, centre.y, centre.x + 27, centre.y, White);
+  drawLine(display, centre.x, centre.y - 20, centre.x, centre.y + 20, White);
+  drawCircle(display, centre.x, centre.y, 10, White);
+  if (hasScale(editor)) {
+    const ScreenPoint origin = mapToScreen(editor, 0, 0);
+    drawCircle(display, origin.x, origin.y, 12, Yellow);
+  }
+
+  editor.drawing.drawStart = 0;
+  stepCurrentPoint(editor);
+  editor.drawing.penUp = false;
+  drawMapFrom(editor);
+}
+
+void drawMapFrom(Editor& editor) {
+  if (hasScale(editor)) {
+    walkPointList(editor);
+  } else {
+    editor.drawing.penUp = true;
+  }
+  showCursorReadout(editor);
+  showStatusFlags(editor);
+  if (!isExtendedKey(editor.state.lastCommand, KeyCode::AltA)) drawPurpleBox(editor);
+  showMapStatus(editor);
+  drawLabels(editor);
+}
+
+void drawLabels(Editor& editor) {
+  const MapDocument& document = editor.document;
+  const EditorState& state = editor.state;
+  Display& display = editor.platform.display;
+  if (state.labelsOn) {
+    const bool showAll = state.lastCommand == "S";
+    for (int label = 1; label <= std::min(document.labelCount, MaxLabels); ++label) {
+      if (!(document.labelShowRange[label] >= editor.view.range) && !showAll) continue;
+      const ScreenPoint at =
+          lonLatToScreen(editor, document.labelLon[label], document.labelLat[label]);
+      drawCircle(display, at.x, at.y, 1, Yellow);
+      const std::string& text = document.labelText[label];
+      const float length = static_cast<float>(text.size());
+      // Right-justified on the point; a label too near the edges is only a dot.
+      if (at.y > 8 && at.y < 344 && 8 * length + 8 < at.x && at.x < 632) {
+        moveTextCursor(display, static_cast<int>(roundHalfEven(at.y / 8)),
+                       static_cast<int>(roundHalfEven(at.x / 8 - length)));
+        printText(display, text, false);
+      }
+    }
+  }
+  drawRangeBox(editor);
+  if (state.editLocked) drawLockFrame(editor, 15);
+}
+
+void drawRangeBox(Editor& editor) {
+  const MapHeader& header = editor.document.header;
+  const ScreenPoint centre = lonLatToScreen(editor, header.mapCentreLon, header.mapCentreLat);
+  const float height = header.mapRange * editor.view.screenPerDegree / 60;
+  const float width = 1.8f * height;
+  drawLine(editor.platform.display, centre.x - width, centre.y - height, centre.x + width,
+           centre.y + height, White, LineKind::box);
+}
