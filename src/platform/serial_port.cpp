@@ -1,11 +1,297 @@
-// Placeholder definitions; replaced by the real ones.
+// COM1/COM2 over termios: raw bytes, no flow control, no waiting for modem lines.
 #include "platform/serial_port.h"
-#include <type_traits>
 
-bool parseSerialSettings(std::string_view, SerialSettings&) { return false; }
-bool openSerial(Platform&, std::string_view) { return false; }
-void closeSerial(Platform&) {}
-bool serialOpen(const Platform&) { return false; }
-int pendingBytes(Platform&) { return 0; }
-std::string readBytes(Platform&, int) { return {}; }
-std::string readLine(Platform&) { return {}; }
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+// While a read waits for the device it wakes this often to keep the window live.
+constexpr int WaitSliceMilliseconds = 20;
+// At most this many bytes are taken from the device per call, so a flooding device cannot
+// keep the program in one read loop.
+constexpr std::size_t ReceiveLimitPerCall = 4 * SerialBufferLimit;
+
+struct BaudRate {
+  int baud;
+  speed_t speed;
+};
+constexpr std::array<BaudRate, 14> BaudRates{{{75, B75},       {110, B110},     {150, B150},
+                                             {300, B300},     {600, B600},     {1200, B1200},
+                                             {1800, B1800},   {2400, B2400},   {4800, B4800},
+                                             {9600, B9600},   {19200, B19200}, {38400, B38400},
+                                             {57600, B57600}, {115200, B115200}}};
+
+bool speedForBaud(int baud, speed_t& speed) {
+  for (const BaudRate& rate : BaudRates) {
+    if (rate.baud == baud) {
+      speed = rate.speed;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string trimmedUpper(std::string_view text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && text[first] == ' ') ++first;
+  while (last > first && text[last - 1] == ' ') --last;
+  std::string out;
+  for (std::size_t i = first; i < last; ++i)
+    out += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+  return out;
+}
+
+bool readWholeNumber(std::string_view text, int& value) {
+  if (text.empty() || text.size() > 7) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+// The options after the stop bits: modem-line timeouts and the like. They are accepted and
+// need nothing: the port never waits for a modem line.
+bool acceptableOption(std::string_view option) {
+  constexpr std::array<std::string_view, 6> numbered{"CS", "DS", "CD", "OP", "RB", "TB"};
+  for (std::string_view prefix : numbered) {
+    int ignored = 0;
+    if (option.starts_with(prefix) &&
+        (option.size() == prefix.size() || readWholeNumber(option.substr(2), ignored)))
+      return true;
+  }
+  return option == "RS" || option == "BIN" || option == "ASC" || option == "LF";
+}
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool portReady(Platform& platform) {
+  if (platform.serial.fd >= 0) return true;
+  reportError(platform, BadFileNameOrNumber);  // reading a channel that is not open
+  return false;
+}
+
+// Moves what the device has delivered into the buffer. False when an error was reported:
+// the device failed or hung up (57), or the buffer overflowed (69; the bytes that fit are kept).
+bool receive(Platform& platform) {
+  SerialPort& port = platform.serial;
+  pollfd watch{port.fd, POLLIN, 0};
+  int ready = 0;
+  do {
+    ready = poll(&watch, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  if (ready < 0 || (watch.revents & POLLNVAL)) {
+    reportError(platform, DeviceIoError);
+    return false;
+  }
+  if (!(watch.revents & POLLIN)) {
+    if (watch.revents & (POLLHUP | POLLERR)) {
+      reportError(platform, DeviceIoError);  // the device went away
+      return false;
+    }
+    return true;
+  }
+  bool overflow = false;
+  std::size_t taken = 0;
+  std::array<char, 512> chunk{};
+  while (taken < ReceiveLimitPerCall) {
+    const ssize_t count = read(port.fd, chunk.data(), chunk.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (count < 0) {
+      reportError(platform, DeviceIoError);
+      return false;
+    }
+    if (count == 0) break;
+    taken += static_cast<std::size_t>(count);
+    for (ssize_t i = 0; i < count; ++i) {
+      if (port.buffer.size() < SerialBufferLimit) {
+        port.buffer.push_back(chunk[static_cast<std::size_t>(i)]);
+      } else {
+        overflow = true;
+      }
+    }
+  }
+  if (overflow) {
+    reportError(platform, CommBufferOverflow);
+    return false;
+  }
+  return true;
+}
+
+// Sleeps until the device has something or a short slice has passed, keeping the window live.
+void awaitInput(Platform& platform) {
+  pumpWindow(platform);
+  pollfd watch{platform.serial.fd, POLLIN, 0};
+  poll(&watch, 1, WaitSliceMilliseconds);
+}
+
+// Receives until `done` says enough is buffered. False when an error was reported, including
+// the device staying silent for the port's wait limit (57).
+template <typename Done>
+bool receiveUntil(Platform& platform, Done done) {
+  SerialPort& port = platform.serial;
+  double lastArrival = steadySeconds();
+  for (;;) {
+    if (done()) return true;
+    const std::size_t before = port.buffer.size();
+    if (!receive(platform)) return false;
+    if (port.buffer.size() != before) {
+      lastArrival = steadySeconds();
+      continue;
+    }
+    if (steadySeconds() - lastArrival >= port.waitLimitSeconds) {
+      reportError(platform, DeviceIoError);
+      return false;
+    }
+    awaitInput(platform);
+  }
+}
+
+}  // namespace
+
+bool parseSerialSettings(std::string_view text, SerialSettings& settings) {
+  const std::string upper = trimmedUpper(text);
+  if (upper.size() < 5 || !upper.starts_with("COM") || upper[4] != ':') return false;
+  if (upper[3] != '1' && upper[3] != '2') return false;
+  std::vector<std::string> fields;
+  std::size_t start = 5;
+  for (;;) {
+    const std::size_t comma = upper.find(',', start);
+    fields.push_back(trimmedUpper(
+        std::string_view(upper).substr(start, comma == std::string::npos ? comma : comma - start)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (fields.size() < 4) return false;
+  SerialSettings read;
+  read.port = upper[3] - '0';
+  speed_t speed{};
+  if (!readWholeNumber(fields[0], read.baud) || !speedForBaud(read.baud, speed)) return false;
+  if (fields[1].size() != 1 || std::string_view("NEOMS").find(fields[1][0]) == std::string_view::npos)
+    return false;
+  read.parity = fields[1][0];
+  if (!readWholeNumber(fields[2], read.dataBits) || read.dataBits < 5 || read.dataBits > 8)
+    return false;
+  if (!readWholeNumber(fields[3], read.stopBits) || read.stopBits < 1 || read.stopBits > 2)
+    return false;
+  for (std::size_t i = 4; i < fields.size(); ++i)
+    if (!acceptableOption(fields[i])) return false;
+  settings = read;
+  return true;
+}
+
+bool openSerial(Platform& platform, std::string_view settingsText) {
+  SerialPort& port = platform.serial;
+  if (port.fd >= 0) {
+    reportError(platform, FileAlreadyOpen);
+    return false;
+  }
+  SerialSettings settings;
+  if (!parseSerialSettings(settingsText, settings)) {
+    reportError(platform, BadFileName);
+    return false;
+  }
+  const std::string device = settings.port == 1 ? platform.options.com1 : platform.options.com2;
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    reportError(platform, SerialDeviceUnavailable);
+    return false;
+  }
+  termios line{};
+  speed_t speed{};
+  speedForBaud(settings.baud, speed);
+  bool configured = tcgetattr(fd, &line) == 0;
+  if (configured) {
+    cfmakeraw(&line);
+    cfsetispeed(&line, speed);
+    cfsetospeed(&line, speed);
+    line.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+    constexpr std::array<tcflag_t, 4> sizes{CS5, CS6, CS7, CS8};
+    line.c_cflag |= sizes[static_cast<std::size_t>(settings.dataBits - 5)];
+    if (settings.parity == 'E') line.c_cflag |= PARENB;
+    if (settings.parity == 'O') line.c_cflag |= PARENB | PARODD;
+    if (settings.parity == 'M') line.c_cflag |= PARENB | CMSPAR | PARODD;
+    if (settings.parity == 'S') line.c_cflag |= PARENB | CMSPAR;
+    if (settings.stopBits == 2) line.c_cflag |= CSTOPB;
+    line.c_cflag |= CLOCAL | CREAD;
+    line.c_iflag &= ~(IXON | IXOFF | IXANY);
+    line.c_cc[VMIN] = 0;
+    line.c_cc[VTIME] = 0;
+    configured = tcsetattr(fd, TCSANOW, &line) == 0;
+  }
+  if (!configured) {  // not a serial device
+    ::close(fd);
+    reportError(platform, SerialDeviceUnavailable);
+    return false;
+  }
+  port.fd = fd;
+  port.deviceName = device;
+  port.buffer.clear();
+  return true;
+}
+
+void closeSerial(Platform& platform) {
+  SerialPort& port = platform.serial;
+  if (port.fd >= 0) ::close(port.fd);
+  port.fd = -1;
+  port.buffer.clear();
+}
+
+bool serialOpen(const Platform& platform) { return platform.serial.fd >= 0; }
+
+int pendingBytes(Platform& platform) {
+  if (!portReady(platform)) return 0;
+  receive(platform);
+  return static_cast<int>(platform.serial.buffer.size());
+}
+
+std::string readBytes(Platform& platform, int n) {
+  if (!portReady(platform)) return "";
+  SerialPort& port = platform.serial;
+  const std::size_t wanted = n > 0 ? static_cast<std::size_t>(n) : 0;
+  receiveUntil(platform, [&] { return port.buffer.size() >= wanted; });
+  const std::size_t count = std::min(wanted, port.buffer.size());
+  std::string bytes(port.buffer.begin(), port.buffer.begin() + static_cast<long>(count));
+  port.buffer.erase(port.buffer.begin(), port.buffer.begin() + static_cast<long>(count));
+  return bytes;
+}
+
+std::string readLine(Platform& platform) {
+  if (!portReady(platform)) return "";
+  SerialPort& port = platform.serial;
+  std::string line;
+  bool ended = false;
+  // Takes buffered bytes into the line; true once the carriage return has come.
+  auto takeBuffered = [&] {
+    while (!ended && !port.buffer.empty()) {
+      const char c = port.buffer.front();
+      port.buffer.pop_front();
+      if (c == '\r') {
+        ended = true;
+      } else if (!(c == '\n' && line.empty())) {
+        line += c;
+      }
+    }
+    return ended || line.size() >= SerialBufferLimit;
+  };
+  if (receiveUntil(platform, takeBuffered) && !ended)
+    reportError(platform, CommBufferOverflow);  // a line longer than the buffer holds
+  return line;
+}

@@ -8,11 +8,13 @@
 struct Platform;
 
 constexpr std::size_t SerialBufferLimit = 4096;  // bytes buffered before an overflow (error 69)
+constexpr double SerialWaitSeconds = 2.0;  // readBytes/readLine give up (error 57) after this silence
 
 struct SerialPort {
   int fd = -1;
   std::string deviceName;       // the host device behind the port
   std::deque<char> buffer;      // bytes received and not yet taken
+  double waitLimitSeconds = SerialWaitSeconds;  // silence after which a waiting read fails
 };
 
 struct SerialSettings {
