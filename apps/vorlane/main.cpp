@@ -1,6 +1,7 @@
 // VORLANE: converts USGS 1:100,000 DLG files into VIKO map files.
 #include <memory>
 
+#include "converter/converter.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,9 @@ int main(int argc, char** argv) {
   int exitStatus = 0;
   std::unique_ptr<Platform> platform = makePlatform(options, exitStatus);
   if (!platform) return exitStatus;
-  return runProgram(*platform, [](Platform&) {});
+  return runProgram(*platform, [](Platform& p) {
+    // The converter's tables are large; keep them off the stack.
+    auto converter = std::make_unique<Converter>(p);
+    runConverter(*converter);
+  });
 }

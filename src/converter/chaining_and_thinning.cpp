@@ -1,0 +1,212 @@
+#include "converter/chaining_and_thinning.h"
+
+#include <cmath>
+
+#include "converter/dlg_files.h"
+#include "converter/failure_report.h"
+#include "converter/map_output.h"
+#include "converter/record_io.h"
+#include "map/number_text.h"
+
+namespace {
+
+std::string padded(long value) { return paddedNumberText(static_cast<float>(value)); }
+
+// X in columns 1-4 and Y in columns 6-9 of a point line, as a screen point.
+void pointOnScreen(const Converter& converter, std::string_view line, float& x, float& y) {
+  x = static_cast<float>(leadingNumber(line)) * converter.box.screenXScale;
+  y = static_cast<float>(leadingNumber(line.substr(5)));
+}
+
+struct ChainCopy {
+  long from = 0;
+  long to = 0;
+  bool backward = false;
+  long firstPoint = 0;  // records from here on are points
+};
+
+}  // namespace
+
+int thinningStepFor(long datRecords, int chainCount) {
+  const long room = PointBudget - 2L * chainCount;
+  if (room <= 0) return 0;
+  return static_cast<int>(datRecords / room + 1);
+}
+
+bool chainKept(long points, int step) {
+  const float value = static_cast<float>(points) / static_cast<float>(step) + 1.0f;
+  return std::nearbyint(value) > 1.0f;
+}
+
+Continuation findContinuation(const Converter& converter, int start, int colour,
+                              std::string_view endText) {
+  for (int t = start + 1; t <= converter.map.segmentCount; ++t) {
+    const SegmentEnds& ends = converter.segments[static_cast<std::size_t>(t)];
+    if (ends.used || ends.colour != colour) continue;
+    if (std::string_view(ends.first.data(), ends.first.size()) == endText) return {t, false};
+    if (std::string_view(ends.last.data(), ends.last.size()) == endText) return {t, true};
+  }
+  return {};
+}
+
+void chainSegments(Converter& converter) {
+  Platform& platform = converter.platform;
+  Display& display = platform.display;
+  MapProgress& map = converter.map;
+  if (map.segmentCount > ChainingTableSize) {
+    reportError(platform, IndexErrorNumber);
+    return;
+  }
+  RecordReader temp;
+  if (!openRecordReader(converter, temp, WorkFileName, WorkRecordLength)) return;
+  RecordWriter dat;
+  if (!openRecordWriter(converter, dat, map.datName)) return;
+  moveTextCursor(display, 1, 1);
+  printText(display, std::string(40, ' '), false);
+  moveTextCursor(display, 1, 1);
+  printText(display, "Chaining segments ", false);
+
+  const auto table = [&](int s) { return static_cast<long>(converter.segmentTable[static_cast<std::size_t>(s)]); };
+  const auto markUsed = [&](int s) {
+    converter.segments[static_cast<std::size_t>(s)].used = true;
+    writeRecord(platform, temp.file, table(s), std::string(UsedMarkerLine) + "\r\n");
+  };
+  for (long r = 1; r <= HeaderRecords; ++r)
+    appendRecord(converter, dat, recordAt(converter, temp, r, WorkLineLength));
+
+  int start = 1;
+  int colour = converter.segments[1].colour;
+  ChainCopy copy{table(1), table(2) - 1, false, table(1) + 2};
+  map.chainCount = 1;
+  bool penUp = true;
+  float lastX = 0, lastY = 0;
+  std::string endText;
+  for (;;) {
+    moveTextCursor(display, 1, 19);
+    printText(display,
+              padded(start) + padded(map.segmentCount) + padded(dat.records) +
+                  padded(map.linesWritten),
+              false);
+    const long step = copy.backward ? -1 : 1;
+    for (long r = copy.from; copy.backward ? r >= copy.to : r <= copy.to; r += step) {
+      const std::string_view line = recordAt(converter, temp, r, WorkLineLength);
+      appendRecord(converter, dat, line);
+      endText.assign(line);
+      if (r < copy.firstPoint && !copy.backward) continue;
+      float x = 0, y = 0;
+      pointOnScreen(converter, line, x, y);
+      if (penUp) {
+        plotPoint(display, x, y, 15);
+        penUp = false;
+      } else {
+        drawLine(display, lastX, lastY, x, y, 15);
+      }
+      lastX = x;
+      lastY = y;
+    }
+    const Continuation next = findContinuation(converter, start, colour, endText);
+    if (next.segment != 0) {
+      markUsed(next.segment);
+      const long first = table(next.segment) + 2, last = table(next.segment + 1) - 1;
+      copy = next.reversed ? ChainCopy{last - 1, first, true, 0}
+                           : ChainCopy{first + 1, last, false, first + 1};
+      continue;
+    }
+    int s = start + 1;
+    while (s <= map.segmentCount && converter.segments[static_cast<std::size_t>(s)].used) ++s;
+    if (s > map.segmentCount) break;
+    markUsed(s);
+    appendRecord(converter, dat, MarkerLine);
+    colour = converter.segments[static_cast<std::size_t>(s)].colour;
+    copy = ChainCopy{table(s) + 1, table(s + 1) - 1, false, table(s) + 2};
+    map.chainCount += 1;
+    start = s;
+    penUp = true;
+  }
+  map.datRecords = dat.records;
+  closeRecordReader(temp);
+  // The EndMarker makes the ".dat" file a complete map file of full detail.
+  appendRecord(converter, dat, EndMarkerLine);
+  closeRecordWriter(converter, dat);
+}
+
+long thinToMap(Converter& converter, long datRecords, int step) {
+  Display& display = converter.platform.display;
+  MapProgress& map = converter.map;
+  RecordReader dat;
+  if (!openRecordReader(converter, dat, map.datName, WorkRecordLength)) return 0;
+  RecordWriter out;
+  if (!openRecordWriter(converter, out, map.mapFileName)) return 0;
+  for (long r = 1; r <= HeaderRecords; ++r)
+    appendRecord(converter, out, recordAt(converter, dat, r, WorkLineLength));
+  const long n = datRecords;
+  const auto line = [&](long r) { return std::string(recordAt(converter, dat, r, WorkLineLength)); };
+  long r = HeaderRecords + 1;
+  while (r <= n && line(r) != MarkerLine) ++r;
+  while (r <= n) {
+    const long f = r + 1;
+    long p = f + 1;
+    while (p <= n) {
+      const std::string text = line(p);
+      if (text == MarkerLine || text == EndMarkerLine) break;
+      ++p;
+    }
+    const long l = p - 1;
+    if (l > f && chainKept(l - f, step)) {
+      appendRecord(converter, out, MarkerLine);
+      appendRecord(converter, out, line(f));
+      const auto writePoint = [&](long k) {
+        const std::string text = line(k);
+        appendRecord(converter, out, text);
+        float x = 0, y = 0;
+        pointOnScreen(converter, text, x, y);
+        plotPoint(display, x, y, 4);
+      };
+      for (long k = f + 1; k < l; k += step) writePoint(k);
+      writePoint(l);
+    }
+    r = p;
+    while (r <= n && line(r) != MarkerLine) ++r;
+  }
+  appendRecord(converter, out, EndMarkerLine);
+  const long written = out.records;
+  closeRecordReader(dat);
+  closeRecordWriter(converter, out);
+  return written;
+}
+
+void reportTooManyChains(Converter& converter) {
+  Display& display = converter.platform.display;
+  printText(display, "WE HAVE A PROBLEM!", true);
+  printText(display, "THERE ARE MORE LINE SEGEMENTS " + padded(converter.map.segmentCount), true);
+  printText(display, "THAN ALLOWABLE POINTS " + padded(HostPointLimit) + " (4 pts/segement)", true);
+  printText(display, "SUGGEST USING PRUNO TO THIN OUT OR REDO WITH", true);
+  printText(display, "WITH A SMALLER MAP RADIUS ---  REGRETS", true);
+  endProgram(converter, 1);
+}
+
+void finishMap(Converter& converter) {
+  Display& display = converter.platform.display;
+  MapProgress& map = converter.map;
+  flushProgress(converter);
+  closeRecordReader(converter.dlg);
+  closeRecordWriter(converter, converter.temp);
+  if (map.linesWritten == HeaderRecords) reportNoData(converter);
+  chainSegments(converter);
+  printText(display, "", true);
+  if (converter.run.mapCount == 1) {
+    printText(display,
+              "Reduction from " + padded(map.linesWritten) + " to " + padded(map.datRecords) +
+                  " points",
+              true);
+    printText(display,
+              "Reduction from " + padded(map.segmentCount) + " to " + padded(map.chainCount) +
+                  " line segments",
+              true);
+  }
+  // Checked before the division: 1496 Chains or more leave no room at all.
+  map.thinningStep = thinningStepFor(map.datRecords, map.chainCount);
+  if (map.thinningStep < 1) reportTooManyChains(converter);
+  const long mapRecords = thinToMap(converter, map.datRecords + 1, map.thinningStep);
+  if (converter.run.mapCount == 1) showThinnedMap(converter, map.mapFileName, mapRecords);
+}

@@ -1,0 +1,172 @@
+#pragma once
+// VORLANE's one context: the answers of the run, the map box, the UTM frame, the counters of the
+// map being made, the segment tables and the run buffer. Everything lives here so that tests can
+// make as many converters as they like.
+//
+// Units where they meet:
+//   degrees      latitude north-positive; longitude east-positive inside the converter (76.6 W is
+//                -76.6); only the map files carry west-positive longitudes.
+//   metres       UTM easting/northing of the DLG files, and the true east/north offsets from the
+//                map centre after turning by the grid convergence.
+//   map pixels   X right (east) and Y down (south) from the map's north-west corner;
+//                1 / pixelsPerDegree of a degree on both axes; the box is 350 pixels high.
+//   screen       the 640 x 350 graphics page; a map point (X, Y) is drawn at
+//                (X * screenXScale, Y), so the box's width fills the page.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+constexpr int MaxDlgFiles = 92;          // what one listing screen holds
+constexpr int MaxRunPoints = 1200;       // points of one inside run of a line
+constexpr int SegmentTableSize = 4096;   // entries of the SegmentTable
+constexpr int MaxSegments = SegmentTableSize - 1;  // the entry after the last must exist
+constexpr int ChainingTableSize = 3000;  // Segments the chaining can take
+constexpr int HeaderRecords = 8;
+constexpr int WorkRecordLength = 11;     // 9 characters + CR LF
+constexpr int WorkLineLength = 9;
+constexpr int HostPointLimit = 3000;
+constexpr int PointBudget = HostPointLimit - HeaderRecords;  // 2992
+constexpr int CdRecordLength = 82;       // 80 characters + CR LF
+constexpr int FtpRecordLength = 80;      // unblocked
+constexpr int DlgFieldWidth = 80;
+constexpr int GridTagCount = 9;
+constexpr int MinimumDetailLevel = 209;
+constexpr int MaximumDetailLevel = 211;
+
+// Error numbers of the converter's own arithmetic and tables.
+constexpr int OverflowErrorNumber = 6;
+constexpr int IndexErrorNumber = 9;
+constexpr int DivisionByZeroErrorNumber = 11;
+constexpr int RecordNumberErrorNumber = 63;
+
+inline constexpr const char* DefaultDlgPath = "c:\\dlg";
+inline constexpr const char* WorkFileName = "temp";
+inline constexpr const char* MarkerLine = "   0,   0";
+inline constexpr const char* UsedMarkerLine = "X       X";
+inline constexpr const char* EndMarkerLine = "   0,  -1";
+
+struct ConverterRun {
+  std::string dlgPath = DefaultDlgPath;
+  int recordLength = CdRecordLength;
+  std::string resultName;
+  float enteredCentreLat = 0;
+  float enteredCentreLon = 0;  // east-positive: the typed longitude is taken as west
+  float entryRadius = 0;       // nautical miles
+  int detailPrefix = 0;        // +1 "+", -1 "-", else 0
+  float mapRadius = 0;         // entryRadius x 1.05
+  int detailLevel = MaximumDetailLevel;
+  std::vector<std::string> dlgFiles;
+  int mapCount = 1;
+};
+
+struct MapBox {
+  float cosCentreLat = 1;
+  float halfHeightMetres = 0;
+  float halfWidthMetres = 0;
+  float degreesLatPerMetre = 0;
+  float degreesLonPerMetre = 0;
+  float halfHeightDegrees = 0;
+  float halfWidthDegrees = 0;
+  float pixelsPerDegree = 0;  // a whole number
+  float screenXScale = 0;
+};
+
+struct GridMap {
+  std::string gridTag = "  ";
+  float mapCentreLat = 0;
+  float mapCentreLon = 0;
+  std::string mapName;
+};
+
+struct UtmFrame {
+  bool zoneSet = false;        // no zone at the start of the run
+  float centralMeridian = 0;
+  double centreEasting = 0;
+  double centreNorthing = 0;
+  float convergenceCos = 1;
+  float convergenceSin = 0;
+};
+
+// The counters and names of the map being made.
+struct MapProgress {
+  int mapIndex = 0;                // 1-based; 0 before the first map
+  std::string mapName;
+  std::string datName;             // file names as the file layer takes them
+  std::string mapFileName;
+  float mapCentreLat = 0;
+  float mapCentreLon = 0;
+  std::string startTime;
+  long linesWritten = HeaderRecords;
+  int segmentCount = 0;
+  int runLabelCounter = 0;
+  int chainCount = 0;
+  long datRecords = 0;
+  int thinningStep = 1;
+  std::string currentFile;         // DLG file being read (failure report)
+  long currentRecord = 0;          // its record last read
+};
+
+// In memory per Segment: the texts of its first and last point, its colour and whether chaining
+// has used it (mirrors the "X       X" mark written into "temp").
+struct SegmentEnds {
+  std::array<char, WorkLineLength> first{};
+  std::array<char, WorkLineLength> last{};
+  int colour = 0;
+  bool used = false;
+};
+
+struct RunBuffer {
+  std::array<std::int16_t, MaxRunPoints> x{};
+  std::array<std::int16_t, MaxRunPoints> y{};
+  int length = 0;
+  bool penDown = false;
+  std::string label;
+  float lastScreenX = 0;
+  float lastScreenY = 0;
+};
+
+// A fixed-record file read through a block of consecutive records (DLG files, "temp", ".dat").
+// Records past the end read as blanks.
+struct RecordReader {
+  RecordFile file;
+  int recordLength = 0;
+  long records = 0;                // round(file size / recordLength)
+  long fileSize = 0;
+  std::string block;
+  long blockFirst = 0;             // record number of the block's first record; 0 = empty
+  long blockRecords = 0;
+  std::string blank;
+  std::string scratch;
+};
+
+// A file written front to back in 11-byte records, buffered.
+struct RecordWriter {
+  OutputFile file;
+  std::string buffer;
+  long records = 0;
+  bool open = false;
+};
+
+struct Converter {
+  explicit Converter(Platform& p) : platform(p) {}
+  Platform& platform;
+  ConverterRun run;
+  MapBox box;
+  std::vector<GridMap> maps;
+  UtmFrame frame;
+  MapProgress map;
+  std::array<std::int32_t, SegmentTableSize + 1> segmentTable{};  // entries 1..4096
+  std::array<SegmentEnds, SegmentTableSize + 1> segments{};       // entries 1..4095
+  RunBuffer runBuffer;
+  RecordReader dlg;                // the open DLG file
+  RecordWriter temp;
+  std::string pendingProgress;     // progress line not yet drawn (see showProgress)
+  bool failing = false;            // the failure report is running
+};
+
+// The program: questions, then the maps one after the other. Installs the failure report as the
+// platform's error handler for the run.
+void runConverter(Converter& converter);

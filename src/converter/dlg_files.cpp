@@ -1,0 +1,205 @@
+#include "converter/dlg_files.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "converter/chaining_and_thinning.h"
+#include "converter/extraction.h"
+#include "converter/record_io.h"
+#include "converter/utm.h"
+#include "map/number_text.h"
+
+namespace {
+
+constexpr long SouthWestRecord = 11;
+constexpr long NorthEastRecord = 13;
+constexpr long CategoryRecord = 15;
+constexpr long FirstElementRecord = 16;
+constexpr long PairsPerRecord = 3;
+constexpr long CodesPerRecord = 6;
+constexpr long MaxElementCount = 1000000000;  // beyond any file; keeps the arithmetic in range
+constexpr long PumpInterval = 256;            // records between window refreshes
+
+std::string_view dlgRecord(Converter& converter, long number) {
+  converter.map.currentRecord = number;
+  return recordAt(converter, converter.dlg, number, DlgFieldWidth);
+}
+
+std::string paddedFileName(const std::string& name) {
+  std::string text = name;
+  if (text.size() < 12) text.resize(12, ' ');
+  return text;
+}
+
+}  // namespace
+
+double dlgFieldNumber(std::string_view record, int firstColumn, int width) {
+  char digits[96];
+  std::size_t count = 0;
+  const std::size_t begin = static_cast<std::size_t>(firstColumn - 1);
+  for (std::size_t i = begin; i < begin + static_cast<std::size_t>(width) && i < record.size();
+       ++i)
+    if (record[i] != ' ' && count < sizeof digits) digits[count++] = record[i];
+  return readNumber(std::string_view(digits, count));
+}
+
+long dlgFieldInteger(std::string_view record, int firstColumn, int width) {
+  const double value = dlgFieldNumber(record, firstColumn, width);
+  const double limited = std::clamp(value, -double(MaxElementCount), double(MaxElementCount));
+  return static_cast<long>(std::nearbyint(limited));
+}
+
+LineElementExtent lineElementExtent(long first, long pairs, long codes) {
+  LineElementExtent extent;
+  extent.coordinateFirst = first;
+  extent.coordinateRecords = (std::max(0L, pairs) + PairsPerRecord - 1) / PairsPerRecord;
+  if (codes > 0) {
+    extent.attributeRecord = first + extent.coordinateRecords;
+    extent.last = extent.attributeRecord + (codes > CodesPerRecord ? 1 : 0);
+  } else {
+    extent.last = first + extent.coordinateRecords - 1;
+  }
+  return extent;
+}
+
+bool cornersOverlap(const MapBox& box, float dxSW, float dySW, float dxNE, float dyNE) {
+  return !(dxSW > box.halfWidthMetres || dxNE < -box.halfWidthMetres ||
+           dyNE < -box.halfHeightMetres || dySW > box.halfHeightMetres);
+}
+
+void showProgress(Converter& converter, std::string text) {
+  converter.pendingProgress = std::move(text);
+}
+
+void flushProgress(Converter& converter) {
+  if (converter.pendingProgress.empty()) return;
+  Display& display = converter.platform.display;
+  moveTextCursor(display, 1, 1);
+  printText(display, converter.pendingProgress, false);
+  converter.pendingProgress.clear();
+}
+
+void listDlgFiles(Converter& converter) {
+  Platform& platform = converter.platform;
+  const std::string pattern = converter.run.dlgPath + "\\*.*";
+  useTextScreen(platform.display);
+  clearScreen(platform.display);
+  listDirectory(platform, pattern);
+  std::vector<DirectoryEntry> entries;
+  converter.run.dlgFiles.clear();
+  if (!matchDirectory(platform, pattern, entries)) return;
+  for (const DirectoryEntry& entry : entries) {
+    if (entry.isDirectory) continue;
+    if (converter.run.dlgFiles.size() >= static_cast<std::size_t>(MaxDlgFiles)) break;
+    converter.run.dlgFiles.push_back(entry.name);
+  }
+}
+
+bool dlgFileCoversMap(Converter& converter) {
+  UtmFrame& frame = converter.frame;
+  const MapProgress& map = converter.map;
+  const std::string_view northEast = dlgRecord(converter, NorthEastRecord);
+  const float longitude = static_cast<float>(dlgFieldNumber(northEast, 19, 12));
+  const float meridian = centralMeridianFor(longitude);
+  if (!frame.zoneSet || meridian != frame.centralMeridian) {
+    frame.zoneSet = true;
+    frame.centralMeridian = meridian;
+    const UtmPosition centre = utmForward(map.mapCentreLat, map.mapCentreLon, meridian);
+    const UtmPosition north = utmForward(map.mapCentreLat + 0.25f, map.mapCentreLon, meridian);
+    frame.centreEasting = centre.easting;
+    frame.centreNorthing = centre.northing;
+    const float dE = static_cast<float>(north.easting - centre.easting);
+    const float dN = static_cast<float>(north.northing - centre.northing);
+    const float theta = -std::atan(dE / dN);
+    frame.convergenceCos = std::cos(theta);
+    frame.convergenceSin = std::sin(theta);
+  }
+  const std::string_view ne = northEast;
+  const float dxNE = static_cast<float>(dlgFieldNumber(ne, 31, 18) - frame.centreEasting);
+  const float dyNE = static_cast<float>(dlgFieldNumber(ne, 49, 12) - frame.centreNorthing);
+  const std::string_view sw = dlgRecord(converter, SouthWestRecord);
+  const float dxSW = static_cast<float>(dlgFieldNumber(sw, 31, 18) - frame.centreEasting);
+  const float dySW = static_cast<float>(dlgFieldNumber(sw, 49, 12) - frame.centreNorthing);
+  return cornersOverlap(converter.box, dxSW, dySW, dxNE, dyNE);
+}
+
+void readDlgFile(Converter& converter) {
+  MapProgress& map = converter.map;
+  map.runLabelCounter = 0;
+  const std::string_view category = dlgRecord(converter, CategoryRecord);
+  const long nodes = dlgFieldInteger(category, 31, 6);
+  const long areas = dlgFieldInteger(category, 47, 6);
+  const long lineCount = dlgFieldInteger(category, 63, 6);
+  const std::string lineCountText = paddedNumberText(static_cast<float>(lineCount));
+  const std::string fileText = "Searching file " + paddedFileName(map.currentFile);
+  const long n = converter.dlg.records;
+  const long estimate = std::lround(15.0 + 2.0 * static_cast<double>(nodes + areas));
+  long r = estimate;
+  bool firstLineSeen = false;
+  long sincePump = 0;
+  while (r < n) {
+    std::string record;
+    do {
+      record.assign(dlgRecord(converter, r));
+      showProgress(converter, fileText + record.substr(0, 1) + record.substr(1, 5) + lineCountText +
+                                  paddedNumberText(static_cast<float>(map.segmentCount)) + "map " +
+                                  map.mapFileName);
+      if (++sincePump >= PumpInterval && !converter.platform.presenter.headless) {
+        sincePump = 0;
+        flushProgress(converter);
+        pumpWindow(converter.platform);
+      }
+      ++r;
+    } while (record[0] != 'L' && r <= n);
+    // No line record left: the rest of the file holds nothing to read.
+    if (record[0] != 'L') break;
+    // The start estimate counts two records per node and area element. When the first line
+    // found is not line 1, the estimate overshot: look again from the first element record.
+    if (!firstLineSeen) {
+      firstLineSeen = true;
+      if (estimate > FirstElementRecord && dlgFieldInteger(record, 2, 5) != 1) {
+        r = FirstElementRecord;
+        continue;
+      }
+    }
+    const long pairs = std::max(0L, dlgFieldInteger(record, 31, 18));
+    const long codes = std::max(0L, dlgFieldInteger(record, 49, 6));
+    const LineElementExtent extent = lineElementExtent(r, pairs, codes);
+    LineClass lineClass;
+    if (codes > 0)
+      lineClass = classifyLine(converter.run.detailLevel,
+                               dlgRecord(converter, extent.attributeRecord));
+    if (!lineClass.keep) {
+      r = extent.last + 1;
+      continue;
+    }
+    flushProgress(converter);
+    extractLine(converter, extent.coordinateFirst, extent.coordinateRecords, lineClass);
+    r = extent.last;
+  }
+  flushProgress(converter);
+}
+
+void scanDlgFiles(Converter& converter) {
+  Platform& platform = converter.platform;
+  MapProgress& map = converter.map;
+  for (const std::string& name : converter.run.dlgFiles) {
+    map.currentFile = name;
+    map.currentRecord = 0;
+    if (!openRecordReader(converter, converter.dlg, converter.run.dlgPath + "\\" + name,
+                          converter.run.recordLength))
+      continue;
+    if (!dlgFileCoversMap(converter)) {
+      closeRecordReader(converter.dlg);
+      continue;
+    }
+    readDlgFile(converter);
+    printText(platform.display, "", true);
+    moveTextCursor(platform.display, 2, 1);
+    printText(platform.display, map.startTime + " " + timeOfDayText(platform), true);
+    converter.segmentTable[static_cast<std::size_t>(map.segmentCount + 1)] =
+        static_cast<std::int32_t>(map.linesWritten + 1);
+    closeRecordReader(converter.dlg);
+  }
+  finishMap(converter);
+}

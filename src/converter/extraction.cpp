@@ -1,0 +1,195 @@
+#include "converter/extraction.h"
+
+#include <cmath>
+
+#include "converter/dlg_files.h"
+#include "converter/map_output.h"
+#include "converter/record_io.h"
+
+namespace {
+
+constexpr int PairsPerRecord = 3;
+constexpr int CoordinateFieldWidth = 12;
+constexpr int CodeFieldWidth = 6;
+
+// The last three characters of a minor-code field ("  0095" gives "095").
+std::string lastThree(std::string_view field) {
+  return std::string(field.size() > 3 ? field.substr(field.size() - 3) : field);
+}
+
+void stopAtTableLimit(Converter& converter, const char* message) {
+  flushProgress(converter);
+  Display& display = converter.platform.display;
+  printText(display, "", true);
+  printText(display, message, true);
+  reportError(converter.platform, IndexErrorNumber);
+}
+
+// Writes the run as a Segment: marker, feature-name record, points.
+void writeRun(Converter& converter, int colour) {
+  RunBuffer& run = converter.runBuffer;
+  MapProgress& map = converter.map;
+  if (map.segmentCount >= MaxSegments) {
+    stopAtTableLimit(converter, "TOO MANY LINE SEGMENTS FOR ONE MAP: MORE THAN 4095");
+    return;
+  }
+  appendRecord(converter, converter.temp, MarkerLine);
+  appendRecord(converter, converter.temp, featureNameLine(colour, run.label));
+  map.linesWritten += 2;
+  map.segmentCount += 1;
+  const auto s = static_cast<std::size_t>(map.segmentCount);
+  converter.segmentTable[s] = static_cast<std::int32_t>(map.linesWritten - 1);
+  SegmentEnds& ends = converter.segments[s];
+  ends.colour = colour;
+  ends.used = false;
+  const std::vector<int> order = segmentPointOrder(run, run.label.compare(0, 2, "st") == 0);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::string line = pointLine(run.x[order[i]], run.y[order[i]]);
+    appendRecord(converter, converter.temp, line);
+    map.linesWritten += 1;
+    if (i == 0) std::copy(line.begin(), line.end(), ends.first.begin());
+    if (i + 1 == order.size()) std::copy(line.begin(), line.end(), ends.last.begin());
+  }
+  converter.segmentTable[s + 1] = static_cast<std::int32_t>(map.linesWritten + 1);
+}
+
+// The pen goes up: an inside run of two or more points becomes a Segment.
+void endRun(Converter& converter, int colour) {
+  RunBuffer& run = converter.runBuffer;
+  if (run.penDown && run.length > 1) writeRun(converter, colour);
+  run.penDown = false;
+  run.length = 0;
+}
+
+}  // namespace
+
+LineClass classifyLine(int detailLevel, std::string_view record) {
+  const auto code = [&](int pair, int part) {
+    return dlgFieldInteger(record, 1 + (2 * pair + part) * CodeFieldWidth, CodeFieldWidth);
+  };
+  const auto minorText = [&](int pair) {
+    const std::size_t begin = static_cast<std::size_t>((2 * pair + 1) * CodeFieldWidth);
+    return record.size() >= begin + CodeFieldWidth ? record.substr(begin, CodeFieldWidth)
+                                                   : std::string_view("      ");
+  };
+  const long maj1 = code(0, 0), min1 = code(0, 1), maj2 = code(1, 0);
+  LineClass result;
+  switch (maj1) {
+    case 50:
+      if ((min1 >= 200 && min1 <= 206 && min1 != 202) || min1 == 605 || min1 == 606)
+        result = {true, 3, "st"};
+      break;
+    case 170:
+      if (min1 > 200 && min1 < detailLevel)
+        result = {true, 7, "rd"};
+      else if (min1 == 615)
+        result = {true, 10, "bp"};
+      // The second pair may keep the line and gives the route's colour and name.
+      switch (maj2) {
+        case 172: result = {true, 10, "I-" + lastThree(minorText(1))}; break;
+        case 173: result = {true, 12, "us" + lastThree(minorText(1))}; break;
+        case 174: result = {true, 4, "sr" + lastThree(minorText(1))}; break;
+        case 176:
+          result.colour = 7;
+          result.tag = "cr" + lastThree(minorText(1));
+          break;
+        default: break;
+      }
+      break;
+    case 172: result = {true, 10, "I" + lastThree(minorText(0))}; break;
+    case 173: result = {true, 12, "us" + lastThree(minorText(0))}; break;
+    case 174: result = {true, 4, "sr" + lastThree(minorText(0))}; break;
+    default: break;
+  }
+  return result;
+}
+
+std::string runLabel(const std::string& tag, int counter) {
+  const std::string head = tag.substr(0, 2);
+  if (head != "st" && head != "rd") return tag;
+  const std::string number = " " + std::to_string(counter);
+  return head + (number.size() > 3 ? number.substr(number.size() - 3) : number);
+}
+
+MapPixel mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, double northing) {
+  const float dx = static_cast<float>(easting - frame.centreEasting);
+  const float dy = static_cast<float>(northing - frame.centreNorthing);
+  const float e = dx * frame.convergenceCos + dy * frame.convergenceSin;
+  const float n = dy * frame.convergenceCos - dx * frame.convergenceSin;
+  MapPixel pixel;
+  if (n < -box.halfHeightMetres || n > box.halfHeightMetres || e < -box.halfWidthMetres ||
+      e > box.halfWidthMetres)
+    return pixel;
+  pixel.inside = true;
+  const float x = std::floor((e + box.halfWidthMetres) * box.degreesLonPerMetre *
+                                 box.pixelsPerDegree + 0.5f);
+  const float y = std::floor((box.halfHeightMetres - n) * box.degreesLatPerMetre *
+                                 box.pixelsPerDegree + 0.5f);
+  pixel.x = static_cast<int>(x);
+  pixel.y = static_cast<int>(y);
+  return pixel;
+}
+
+std::vector<int> segmentPointOrder(const RunBuffer& run, bool stream) {
+  const int length = run.length;
+  std::vector<int> order;
+  if (length < 1) return order;
+  const bool reversed = run.y[length - 1] < run.y[0];
+  const auto index = [&](int k) { return reversed ? length - 1 - k : k; };
+  const int stride = stream ? 2 : 1;
+  for (int k = 0; k < length; k += stride) order.push_back(index(k));
+  if (order.back() != index(length - 1)) order.push_back(index(length - 1));
+  return order;
+}
+
+void extractLine(Converter& converter, long firstRecord, long recordCount,
+                 const LineClass& lineClass) {
+  Display& display = converter.platform.display;
+  MapProgress& map = converter.map;
+  RunBuffer& run = converter.runBuffer;
+  run.penDown = false;
+  run.length = 0;
+  // Records past the end of the file are blank and hold no pairs.
+  const long lastRecord = std::min(firstRecord + recordCount - 1, converter.dlg.records);
+  for (long r = firstRecord; r <= lastRecord; ++r) {
+    map.currentRecord = r;
+    const std::string record(recordAt(converter, converter.dlg, r, DlgFieldWidth));
+    for (int pair = 0; pair < PairsPerRecord; ++pair) {
+      const int column = 1 + 2 * pair * CoordinateFieldWidth;
+      const double x = dlgFieldNumber(record, column, CoordinateFieldWidth);
+      if (x == 0) break;
+      const double y = dlgFieldNumber(record, column + CoordinateFieldWidth, CoordinateFieldWidth);
+      const MapPixel pixel = mapPixelFor(converter.box, converter.frame, x, y);
+      if (!pixel.inside) {
+        endRun(converter, lineClass.colour);
+        continue;
+      }
+      if (!pointFits(pixel.x, pixel.y)) {
+        reportError(converter.platform, OverflowErrorNumber);
+        return;
+      }
+      const float screenX = static_cast<float>(pixel.x) * converter.box.screenXScale;
+      const float screenY = static_cast<float>(pixel.y);
+      if (!run.penDown) {
+        plotPoint(display, screenX, screenY, lineClass.colour);
+        map.runLabelCounter += 1;
+        run.label = runLabel(lineClass.tag, map.runLabelCounter);
+        run.length = 1;
+        run.penDown = true;
+      } else {
+        if (run.length >= MaxRunPoints) {
+          stopAtTableLimit(converter, "A LINE HAS MORE THAN 1200 POINTS INSIDE THE MAP");
+          return;
+        }
+        drawLine(display, run.lastScreenX, run.lastScreenY, screenX, screenY, lineClass.colour);
+        run.length += 1;
+      }
+      run.lastScreenX = screenX;
+      run.lastScreenY = screenY;
+      // X = 0 marks Features in map files.
+      run.x[static_cast<std::size_t>(run.length - 1)] = static_cast<std::int16_t>(pixel.x == 0 ? 1 : pixel.x);
+      run.y[static_cast<std::size_t>(run.length - 1)] = static_cast<std::int16_t>(pixel.y);
+    }
+  }
+  endRun(converter, lineClass.colour);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// From a kept DLG line to Segments in "temp": classification by attribute codes, clipping to the
+// map box, map pixels, run labels, stream halving and the south-to-north reversal.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/converter.h"
+
+struct LineClass {
+  bool keep = false;
+  int colour = 0;
+  std::string tag;
+};
+
+// Decides from the first three code pairs of a line's first attribute record.
+LineClass classifyLine(int detailLevel, std::string_view attributeRecord);
+
+// The label of a run: "st" and "rd" tags get the last three characters of the counter's number
+// text with its leading blank ('st 1', 'rd 12', "rd123", 'rd234'); other tags stay as they are.
+std::string runLabel(const std::string& tag, int counter);
+
+struct MapPixel {
+  bool inside = false;
+  int x = 0;
+  int y = 0;
+};
+// A DLG point (UTM metres) as a map pixel of the current map, or outside the box.
+MapPixel mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, double northing);
+
+// The order (0-based run indexes) in which a run of `length` points is written: from its last
+// point back when it ends further north, every second point from the start and then the far end
+// for streams.
+std::vector<int> segmentPointOrder(const RunBuffer& run, bool stream);
+
+// Reads the coordinate records of a kept line and writes each inside run of two or more points as
+// a Segment of its own.
+void extractLine(Converter& converter, long firstRecord, long recordCount,
+                 const LineClass& lineClass);

@@ -1,0 +1,73 @@
+#include "converter/failure_report.h"
+
+#include "converter/dlg_files.h"
+#include "converter/record_io.h"
+#include "map/number_text.h"
+
+namespace {
+constexpr long FirstCornerRecord = 11;
+constexpr long LastCornerRecord = 14;
+}  // namespace
+
+void endProgram(Converter& converter, int status) {
+  Platform& platform = converter.platform;
+  if (!platform.presenter.headless && status != 0) waitKey(platform);
+  throw ProgramExit{status};
+}
+
+void reportNoData(Converter& converter) {
+  Display& display = converter.platform.display;
+  const ConverterRun& run = converter.run;
+  const MapProgress& map = converter.map;
+  clearScreen(display);
+  printText(display, " Oops! None of the files in " + run.dlgPath, true);
+  printText(display,
+            "contained any data points within " + paddedNumberText(run.mapRadius) +
+                " nautical miles",
+            true);
+  printText(display,
+            "of your map center of " + paddedNumberText(map.mapCentreLat) + " N and " +
+                paddedNumberText(map.mapCentreLon) + " W",
+            true);
+  printText(display, "Get the right files from CD or recenter the VIKO map", true);
+  printText(display, "", true);
+  printText(display, "In the last file examined the four corners of the grid were:", true);
+  // With no file at all there is nothing to open: that is a missing file.
+  if (run.dlgFiles.empty()) reportError(converter.platform, FileNotFound);
+  RecordReader reader;
+  converter.map.currentFile = run.dlgFiles.back();
+  if (openRecordReader(converter, reader, run.dlgPath + "\\" + run.dlgFiles.back(),
+                       run.recordLength)) {
+    for (long r = FirstCornerRecord; r <= LastCornerRecord; ++r)
+      printText(display, std::string(recordAt(converter, reader, r, DlgFieldWidth)), true);
+    closeRecordReader(reader);
+  }
+  printText(display, "", true);
+  printText(display, "Hit any key to STOP", true);
+  waitKey(converter.platform);
+  throw ProgramExit{1};
+}
+
+void reportFailure(Converter& converter, int errorNumber) {
+  // A failure while reporting one cannot be reported again.
+  if (converter.failing) throw ProgramExit{1};
+  converter.failing = true;
+  flushProgress(converter);
+  Display& display = converter.platform.display;
+  const ConverterRun& run = converter.run;
+  const MapProgress& map = converter.map;
+  const auto padded = [](double value) { return paddedNumberText(static_cast<float>(value)); };
+  printText(display, "Unrecoverable error " + padded(errorNumber) + " has occurred!", true);
+  printText(display, "Input variables", true);
+  printText(display, "Path- " + run.dlgPath, true);
+  printText(display, "lat0 -" + padded(map.mapCentreLat), true);
+  printText(display, "long0-" + padded(map.mapCentreLon), true);
+  printText(display, "Radius-" + padded(run.mapRadius), true);
+  printText(display, "Status pointers", true);
+  printText(display, "file- " + map.currentFile, true);
+  printText(display, "Line segements extracted " + padded(map.segmentCount), true);
+  printText(display, "Points extracted " + padded(static_cast<double>(map.linesWritten)), true);
+  printText(display, "File record number " + padded(static_cast<double>(map.currentRecord)), true);
+  printText(display, "Do a screen dump to printer so author can de-bug", true);
+  endProgram(converter, 1);
+}

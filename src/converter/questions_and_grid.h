@@ -1,0 +1,31 @@
+#pragma once
+// The run's questions, the detail level, the map box, the grid of map centres and the names.
+#include <string>
+#include <vector>
+
+#include "converter/converter.h"
+
+// Which radius warning the detail question shows before going on.
+enum class RadiusWarning { none, tooLarge, tooSmall };
+RadiusWarning radiusWarningFor(float entryRadius, int detailPrefix);
+// The detail level for a radius and its prefix, limited to 209 ... 211.
+int detailLevelFor(float entryRadius, int detailPrefix);
+// +1 for a leading "+", -1 for a leading "-", else 0.
+int detailPrefixOf(const std::string& radiusText);
+// A radius whose header numbers fit their 8 columns (refused otherwise: below .1 nautical mile
+// the pixels per degree outgrow them, as does a map radius of 1000 or more).
+bool radiusFitsMapFile(float entryRadius);
+
+MapBox computeMapBox(float mapRadius, float centreLat);
+// The result name of a grid of 4 or 9 maps: its first 6 characters, or padded with "_" to 6.
+std::string gridResultName(const std::string& resultName);
+// The maps of a grid of 1, 4 or 9 around the entered centre, with tags and names.
+std::vector<GridMap> gridMaps(const ConverterRun& run, const MapBox& box, int mapCount);
+
+// Asks everything, lists the DLG files, computes the box and the grid; ends on the graphics
+// screen.
+void askRunQuestions(Converter& converter);
+void chooseDetailLevel(Converter& converter);
+void chooseMapGrid(Converter& converter);
+// Builds map k (1-based).
+void makeOneMap(Converter& converter, int k);

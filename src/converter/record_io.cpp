@@ -1,0 +1,121 @@
+#include "converter/record_io.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+
+namespace {
+
+constexpr long ReadBlockBytes = 64 * 1024;
+constexpr std::size_t WriteBlockBytes = 64 * 1024;
+
+void reportHostError(Converter& converter, int hostErrno) {
+  reportError(converter.platform, errorNumberForErrno(hostErrno));
+}
+
+// Reads the block of records that begins with `number`.
+void loadBlock(Converter& converter, RecordReader& reader, long number) {
+  const long perBlock = std::max(1L, ReadBlockBytes / reader.recordLength);
+  reader.block.resize(static_cast<std::size_t>(perBlock * reader.recordLength));
+  const off_t offset = static_cast<off_t>(number - 1) * reader.recordLength;
+  std::size_t got = 0;
+  while (got < reader.block.size()) {
+    const ssize_t n =
+        pread(reader.file.fd, reader.block.data() + got, reader.block.size() - got,
+              offset + static_cast<off_t>(got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      reader.blockFirst = 0;
+      reportHostError(converter, errno);
+      return;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  // A short last record is filled up with blanks, as are records past the end.
+  for (std::size_t i = got; i < reader.block.size(); ++i) reader.block[i] = ' ';
+  reader.blockFirst = number;
+  reader.blockRecords = perBlock;
+}
+
+}  // namespace
+
+long recordsForSize(long size, int recordLength) {
+  return static_cast<long>(std::nearbyint(static_cast<double>(size) / recordLength));
+}
+
+bool openRecordReader(Converter& converter, RecordReader& reader, const std::string& dosName,
+                      int recordLength) {
+  closeRecordReader(reader);
+  reader.recordLength = recordLength;
+  if (!openRecordFile(converter.platform, reader.file, dosName, recordLength, false)) return false;
+  struct stat status {};
+  if (fstat(reader.file.fd, &status) != 0) {
+    reportHostError(converter, errno);
+    return false;
+  }
+  reader.fileSize = static_cast<long>(status.st_size);
+  reader.records = recordsForSize(reader.fileSize, recordLength);
+  return true;
+}
+
+std::string_view recordAt(Converter& converter, RecordReader& reader, long number, int width) {
+  if (reader.blank.size() < static_cast<std::size_t>(width)) reader.blank.assign(width, ' ');
+  const std::string_view blank(reader.blank.data(), static_cast<std::size_t>(width));
+  if (number < 1) {
+    reportError(converter.platform, RecordNumberErrorNumber);
+    return blank;
+  }
+  if (reader.file.fd < 0 || static_cast<off_t>(number - 1) * reader.recordLength >= reader.fileSize)
+    return blank;
+  if (reader.blockFirst == 0 || number < reader.blockFirst ||
+      number >= reader.blockFirst + reader.blockRecords) {
+    loadBlock(converter, reader, number);
+    if (reader.blockFirst == 0) return blank;
+  }
+  const std::size_t start =
+      static_cast<std::size_t>((number - reader.blockFirst) * reader.recordLength);
+  const int usable = std::min(width, reader.recordLength);
+  std::string_view record(reader.block.data() + start, static_cast<std::size_t>(usable));
+  if (usable == width) return record;
+  // Record shorter than the field width asked for: pad a copy.
+  reader.scratch.assign(record);
+  reader.scratch.resize(static_cast<std::size_t>(width), ' ');
+  return reader.scratch;
+}
+
+void closeRecordReader(RecordReader& reader) {
+  if (reader.file.fd >= 0) closeRecordFile(reader.file);
+  reader.file = RecordFile{};
+  reader.blockFirst = 0;
+  reader.blockRecords = 0;
+  reader.records = 0;
+  reader.fileSize = 0;
+}
+
+bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::string& dosName) {
+  writer.buffer.clear();
+  writer.records = 0;
+  writer.open = openOutput(converter.platform, writer.file, dosName, WriteMode::replace);
+  return writer.open;
+}
+
+void appendRecord(Converter& converter, RecordWriter& writer, std::string_view line) {
+  writer.buffer.append(line);
+  writer.buffer.append("\r\n");
+  ++writer.records;
+  if (writer.buffer.size() >= WriteBlockBytes) {
+    writeBytes(converter.platform, writer.file, writer.buffer);
+    writer.buffer.clear();
+  }
+}
+
+void closeRecordWriter(Converter& converter, RecordWriter& writer) {
+  if (!writer.open) return;
+  writer.open = false;
+  if (!writer.buffer.empty()) writeBytes(converter.platform, writer.file, writer.buffer);
+  writer.buffer.clear();
+  closeOutput(converter.platform, writer.file);
+}

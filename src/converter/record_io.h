@@ -1,0 +1,25 @@
+#pragma once
+// Block-buffered access to the converter's fixed-record files. The file layer opens the files
+// (names, errors); whole blocks of records are then read and written at once, so that a scan of
+// a large DLG file costs one system call per block rather than per record.
+#include <string>
+#include <string_view>
+
+#include "converter/converter.h"
+
+// Opens a file of fixed records for reading. False after the error went to the handler.
+bool openRecordReader(Converter& converter, RecordReader& reader, const std::string& dosName,
+                      int recordLength);
+// Record `number` (1-based), cut to its first `width` characters and padded with blanks;
+// records past the end read as blanks. A number below 1 is reported as error 63.
+std::string_view recordAt(Converter& converter, RecordReader& reader, long number, int width);
+void closeRecordReader(RecordReader& reader);
+
+// Creates (replacing) a file written front to back in 11-byte records.
+bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::string& dosName);
+// Appends one 9-character line and its CR LF.
+void appendRecord(Converter& converter, RecordWriter& writer, std::string_view line);
+void closeRecordWriter(Converter& converter, RecordWriter& writer);
+
+// The number of records of a file of `size` bytes: the nearest whole number, halves to even.
+long recordsForSize(long size, int recordLength);

@@ -1,0 +1,26 @@
+#include "converter/converter.h"
+
+#include "converter/dlg_files.h"
+#include "converter/failure_report.h"
+#include "converter/map_output.h"
+#include "converter/questions_and_grid.h"
+
+void makeOneMap(Converter& converter, int k) {
+  Platform& platform = converter.platform;
+  MapProgress& map = converter.map;
+  clearScreen(platform.display);
+  startMapFile(converter, k);
+  map.linesWritten = HeaderRecords;
+  map.segmentCount = 0;
+  map.chainCount = 0;
+  map.datRecords = 0;
+  converter.segmentTable[1] = HeaderRecords + 1;
+  map.startTime = timeOfDayText(platform);
+  scanDlgFiles(converter);
+}
+
+void runConverter(Converter& converter) {
+  converter.platform.errorHandler = [&converter](int number) { reportFailure(converter, number); };
+  askRunQuestions(converter);
+  for (int k = 1; k <= converter.run.mapCount; ++k) makeOneMap(converter, k);
+}

@@ -1,0 +1,38 @@
+#include "converter/utm.h"
+
+#include <cmath>
+
+namespace {
+constexpr double Pi = 3.14159265359;
+constexpr double SemiMajorAxis = 6378206;
+constexpr double Eccentricity = 0.082269;
+constexpr double ScaleFactor = 0.9996;
+constexpr double FalseEasting = 500000;
+}  // namespace
+
+UtmPosition utmForward(float lat, float lon, float centralMeridian) {
+  const float phi = static_cast<float>(lat * Pi / 180);
+  const float deltaLambda = static_cast<float>((lon - centralMeridian) * Pi / 180);
+  const float cosPhi = static_cast<float>(std::cos(static_cast<double>(phi)));
+  const float sinPhi = static_cast<float>(std::sin(static_cast<double>(phi)));
+  const double tanPhi = std::tan(static_cast<double>(phi));
+  const float t = static_cast<float>(tanPhi * tanPhi);
+
+  const double e2 = Eccentricity * Eccentricity;
+  const double e4 = e2 * e2;
+  const double c = e2 * cosPhi * cosPhi / (1 - e2);
+  const double a = static_cast<double>(deltaLambda) * cosPhi;
+  const double n = SemiMajorAxis / std::sqrt(1 - e2 * sinPhi * sinPhi);
+  const double m = SemiMajorAxis * ((1 - e2 / 4 - 3 * e4 / 64) * phi -
+                                    (3 * e2 / 8 + 3 * e4 / 32) * std::sin(2.0 * phi) +
+                                    (15 * e4 / 256) * std::sin(4.0 * phi));
+  UtmPosition position;
+  position.easting = ScaleFactor * n * (a + (1 - t + c) * a * a * a / 6) + FalseEasting;
+  position.northing =
+      ScaleFactor * (m + n * tanPhi * (a * a / 2 + (5 - t + 9 * c) * a * a * a * a / 24));
+  return position;
+}
+
+float centralMeridianFor(float lon) {
+  return std::trunc(lon / 6.0f) * 6.0f - 3.0f;
+}

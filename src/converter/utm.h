@@ -1,0 +1,17 @@
+#pragma once
+// The Transverse Mercator forward series VORLANE compares DLG coordinates with: Clarke 1866
+// (a = 6378206 m, e = 0.082269), k0 = 0.9996, false easting 500000 m, no false northing, northern
+// hemisphere only. The angles, their cosine, sine and tan^2 are held as 32-bit floats and the rest
+// is worked in 64-bit floats; the output metres depend on that mix.
+
+struct UtmPosition {
+  double easting = 0;
+  double northing = 0;
+};
+
+// lat and lon in degrees (east-positive), centralMeridian in degrees.
+UtmPosition utmForward(float lat, float lon, float centralMeridian);
+
+// The central meridian of the 6-degree zone a longitude falls in: trunc(lon / 6) x 6 - 3, the
+// truncation toward zero (-77.2 -> -75, -78.5 -> -81); meant for west longitudes.
+float centralMeridianFor(float lon);
