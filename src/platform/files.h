@@ -47,6 +47,7 @@ struct InputFile {
   std::string buffer;
   std::size_t position = 0;
   bool endOfFile = false;
+  int pendingError = 0;  // a read failure met where it could not be reported (atEnd)
 };
 bool openInput(Platform& platform, InputFile& file, std::string_view dosName);
 bool atEnd(InputFile& file);
@@ -69,6 +70,7 @@ struct OutputFile {
   std::string hostPath;
   std::string temporaryPath;  // safeReplace only
   bool failed = false;        // a write failed; closeOutput then keeps the old file
+  std::string pending;        // written bytes not yet handed to the host
 };
 bool openOutput(Platform& platform, OutputFile& file, std::string_view dosName, WriteMode mode);
 bool writeBytes(Platform& platform, OutputFile& file, std::string_view bytes);
@@ -78,7 +80,9 @@ bool writeLine(Platform& platform, OutputFile& file, std::string_view line);  //
 bool closeOutput(Platform& platform, OutputFile& file);
 void abandonOutput(OutputFile& file);  // closes and removes a safeReplace temporary file
 
-// Files of fixed-length records addressed by record number (1-based).
+// Files of fixed-length records addressed by record number (1-based). A missing file is created;
+// one that may only be read is opened for reading. A short last record reads padded with blanks;
+// a record wholly past the end is input past end (62).
 struct RecordFile {
   int fd = -1;
   std::string dosName;
