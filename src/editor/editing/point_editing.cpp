@@ -1,16 +1,345 @@
-// Placeholder definitions; replaced by the real ones.
 #include "editor/editing/point_editing.h"
-#include <type_traits>
 
-void addPointAfterCurrent(Editor&) {}
-void movePointToCursor(Editor&) {}
-void deleteCurrentPoint(Editor&) {}
-void removeSlot(Editor&, int) {}
-void removeFeatureName(Editor&, int) {}
-void beginFeature(Editor&) {}
-int chooseColour(Editor&) { return 0; }
-void newFeature(Editor&) {}
-void hotkeyFeature(Editor&, int, std::string_view) {}
-void addReferenceMarker(Editor&) {}
-void changeFeatureColour(Editor&) {}
-void killFeature(Editor&) {}
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "editor/core/prompts.h"
+#include "editor/core/status_lines.h"
+#include "editor/core/viewport.h"
+#include "editor/devices/digitizer.h"
+#include "map/number_text.h"
+
+namespace {
+
+constexpr int ColourChoices = 15;
+constexpr int ReferenceMarkerColour = 14;
+constexpr int ReferenceMarkerPoints = 6;
+
+// A MapPoint slot: inside the used list before the EndMarker, and not a marker.
+bool isMapPointSlot(const MapDocument& document, int slot) {
+  return slot >= 1 && slot < document.pointCount && !isMarker(document, slot);
+}
+
+// The cursor's screen position as last placed by the cursor readout.
+ScreenPoint cursorScreenPosition(const Editor& editor) {
+  return {editor.cursor.shownX, editor.cursor.shownY};
+}
+
+// Puts currentPoint on a MapPoint in 2 .. pointCount - 1 (the preferred slot when it is one,
+// else the nearest one before it, else the nearest after it) and currentFeature on its Feature.
+// Returns false when the map holds no such point.
+bool settleOnMapPoint(Editor& editor, int preferred) {
+  const MapDocument& document = editor.document;
+  EditorState& state = editor.state;
+  const int last = document.pointCount - 1;
+  int found = 0;
+  if (preferred >= 2 && preferred <= last && !isMarker(document, preferred)) {
+    found = preferred;
+  }
+  for (int slot = std::min(preferred, last); found == 0 && slot >= 2; --slot) {
+    if (!isMarker(document, slot)) found = slot;
+  }
+  for (int slot = std::max(preferred, 2); found == 0 && slot <= last; ++slot) {
+    if (!isMarker(document, slot)) found = slot;
+  }
+  if (found == 0) {
+    state.currentPoint = std::max(0, last);
+    state.currentFeature = featureOf(document, state.currentPoint);
+    return false;
+  }
+  state.currentPoint = found;
+  state.currentFeature = featureOf(document, found);
+  return true;
+}
+
+// Stores a pixel into currentPoint, counts the change and shows the point (the common end of a
+// move and of a new point).
+void storeCurrentPoint(Editor& editor, MapPixel pixel) {
+  MapDocument& document = editor.document;
+  document.x[editor.state.currentPoint] = pixel.x;
+  document.y[editor.state.currentPoint] = pixel.y;
+  editor.state.modifiedCount += 1;
+  stepCurrentPoint(editor);
+}
+
+// Inserts a new MapPoint after currentPoint and draws from the previous point on. The new slot
+// stays inside the Feature of the current point, so adding after its last point extends it.
+void addPointAtPixel(Editor& editor, MapPixel pixel) {
+  MapDocument& document = editor.document;
+  EditorState& state = editor.state;
+  if (document.pointCount < 1 || document.pointCount >= MaxPointSlots) {
+    beep(editor, 1);
+    return;
+  }
+  // A current point past the list (or before it) would put the new slot behind the EndMarker.
+  int after = state.currentPoint;
+  if (after > document.pointCount - 1) after = document.pointCount - 1;
+  if (after < 0) after = 0;
+  if (!insertSlotAfter(document, after, pixel.x, pixel.y)) {
+    beep(editor, 1);
+    return;
+  }
+  state.currentPoint = after + 1;
+  storeCurrentPoint(editor, pixel);
+  if (state.currentColour == 0 && state.redrawOn) {
+    redrawMap(editor);
+  } else {
+    editor.drawing.drawColour = state.currentColour;
+    editor.drawing.drawStart = state.currentPoint - 1;
+    drawMapFrom(editor);
+  }
+}
+
+// Room for a new Feature with `points` points: two marker slots are reused or added, one name.
+bool hasRoomForFeature(const MapDocument& document, int points) {
+  return document.pointCount >= 1 && document.featureNameCount >= 1 &&
+         document.pointCount + points <= MaxPointSlots &&
+         document.featureNameCount + 1 <= MaxFeatureNames;
+}
+
+// Begins a Feature whose first point is `pixel` and shows it as the current point.
+bool beginFeatureAt(Editor& editor, std::string_view name, MapPixel pixel) {
+  if (!beginFeature(editor, name, pixel)) return false;
+  storeCurrentPoint(editor, pixel);
+  return true;
+}
+
+// The first point of a Feature from the digitizer (EDIT Begin, hotkeys): the cursor is placed at
+// the pen before the Feature is begun, so a refused point leaves the list as it was.
+void beginFeatureFromDigitizer(Editor& editor, std::string_view name) {
+  readDigitizerPoint(editor);
+  showCursorReadout(editor);
+  const ScreenPoint at = cursorScreenPosition(editor);
+  MapPixel pixel;
+  if (!screenToStoredPixel(editor, at.x, at.y, pixel)) return;
+  beginFeatureAt(editor, name, pixel);
+}
+
+// The slot of the FeatureStart of the current Feature, or 0 when the current point is no MapPoint
+// or belongs to no named Feature (points before the first FeatureStart).
+int currentFeatureStartSlot(Editor& editor) {
+  if (!isMapPointSlot(editor.document, editor.state.currentPoint)) return 0;
+  const int start = featureStart(editor) - 1;
+  if (start < 1 || !isMarker(editor.document, start)) return 0;
+  return start;
+}
+
+}  // namespace
+
+bool screenToStoredPixel(Editor& editor, float x, float y, MapPixel& pixel) {
+  const Viewport& view = editor.view;
+  const float mapX = roundHalfEven((x - ScreenCentreX) / view.horizontalScale + view.centreX);
+  const float mapY = roundHalfEven((y - ScreenCentreY) / view.verticalScale + view.centreY);
+  // Negated tests also refuse the NaN of a view that was never drawn.
+  if (!(mapX >= INT16_MIN && mapX <= INT16_MAX && mapY >= INT16_MIN && mapY <= INT16_MAX)) {
+    beep(editor, 1);
+    printText(editor.platform.display, "OUT OF MAP RANGE!!!", true);
+    return false;
+  }
+  if (mapX == 0) {
+    beep(editor, 1);
+    printText(editor.platform.display, "X=0!!!", true);
+    return false;
+  }
+  pixel.x = static_cast<std::int16_t>(mapX);
+  pixel.y = static_cast<std::int16_t>(mapY);
+  return true;
+}
+
+void addPointAfterCurrent(Editor& editor) {
+  const ScreenPoint at = cursorScreenPosition(editor);
+  MapPixel pixel;
+  if (!screenToStoredPixel(editor, at.x, at.y, pixel)) return;
+  addPointAtPixel(editor, pixel);
+}
+
+void movePointToCursor(Editor& editor) {
+  // Only a MapPoint may move: a marker given a point's X would shift every later Feature's name.
+  if (!isMapPointSlot(editor.document, editor.state.currentPoint)) {
+    beep(editor, 1);
+    return;
+  }
+  const ScreenPoint at = cursorScreenPosition(editor);
+  MapPixel pixel;
+  if (!screenToStoredPixel(editor, at.x, at.y, pixel)) return;
+  storeCurrentPoint(editor, pixel);
+}
+
+void removeSlot(Editor& editor, int slot) {
+  if (slot < 1 || slot > editor.document.pointCount) return;
+  deleteSlot(editor.document, slot);
+  editor.state.modifiedCount += 1;
+}
+
+void removeFeatureName(Editor& editor, int nameIndex) {
+  MapDocument& document = editor.document;
+  if (nameIndex < 1 || nameIndex > document.featureNameCount) return;
+  for (int k = nameIndex; k < document.featureNameCount; ++k) {
+    document.featureNames[k] = document.featureNames[k + 1];
+  }
+  document.featureNames[document.featureNameCount].clear();
+  document.featureNameCount -= 1;
+}
+
+void deleteCurrentPoint(Editor& editor) {
+  MapDocument& document = editor.document;
+  EditorState& state = editor.state;
+  if (!isMapPointSlot(document, state.currentPoint)) {
+    beep(editor, 1);
+    return;
+  }
+  removeSlot(editor, state.currentPoint);
+  // The removed point was the last of its Feature: step back onto the one before.
+  if (isMarker(document, state.currentPoint)) state.currentPoint -= 1;
+  // One point left between two markers: the Feature goes whole, with its name.
+  const int point = state.currentPoint;
+  if (point >= 2 && !isMarker(document, point) && isMarker(document, point + 1) &&
+      isMarker(document, point - 1)) {
+    removeFeatureName(editor, featureOf(document, point));
+    state.currentFeature = featureOf(document, point) - 1;
+    removeSlot(editor, point);
+    removeSlot(editor, point - 1);
+    state.currentPoint = point - 2;
+  }
+  // The map is not redrawn; the removed segments stay until the next redraw.
+  if (settleOnMapPoint(editor, state.currentPoint)) stepCurrentPoint(editor);
+}
+
+bool beginFeature(Editor& editor, std::string_view name, MapPixel firstPoint) {
+  MapDocument& document = editor.document;
+  EditorState& state = editor.state;
+  if (!hasRoomForFeature(document, 2)) {
+    beep(editor, 1);
+    return false;
+  }
+  const int slot = addNewFeature(document, state.currentColour, std::string(name), firstPoint.x,
+                                 firstPoint.y);
+  if (slot == 0) {
+    beep(editor, 1);
+    return false;
+  }
+  state.currentPoint = slot;
+  state.currentFeature = document.featureNameCount - 1;
+  return true;
+}
+
+bool chooseColour(Editor& editor) {
+  Display& display = editor.platform.display;
+  moveTextCursor(display, GraphicsTextRows, 1);
+  for (int c = 1; c <= ColourChoices; ++c) {
+    const std::string number = std::to_string(c);
+    printText(display, (number.size() < 2 ? " " + number : number) + "   ", false);
+    drawLine(display, 40.0f * (c - 1) + 16, 335, 40.0f * c, 349, c, LineKind::filledBox);
+  }
+  const std::string answer =
+      askLine(editor, "Select color (4,7,10-Hwys 11-Water 12-Hwy 13-Spcl 14-City)");
+  const double value = readNumber(answer);
+  const bool rejected = value > ColourChoices || value < 1;
+  if (rejected) {
+    // Kept as given, within what the colour field can hold.
+    const double held = value > 1000 ? 1000 : (value < -1000 ? -1000 : value);
+    editor.state.currentColour = static_cast<int>(held);
+  } else {
+    editor.state.currentColour = static_cast<int>(roundHalfEven(static_cast<float>(value)));
+  }
+  return rejected;
+}
+
+void newFeature(Editor& editor) {
+  Display& display = editor.platform.display;
+  moveTextCursor(display, GraphicsTextRows - 1, 1);
+  printText(display, std::string(27, ' '), false);
+  const std::string name = askLine(editor, "Enter reference name for new feature");
+  if (name.empty()) return;
+  if (chooseColour(editor)) return;
+  if (!hasRoomForFeature(editor.document, 2)) {
+    beep(editor, 1);
+    return;
+  }
+  if (editor.state.lastCommand == "B") {
+    showStatusLine(editor, GraphicsTextRows, "NOW USE DIGITIZER TO ADD NEW POINTS TO THIS FEATURE...",
+                   10);
+    beginFeatureFromDigitizer(editor, name);
+    return;
+  }
+  showStatusLine(editor, GraphicsTextRows,
+                 "NOW MOVE CURSOR AND USE EDIT-ADD TO ADD POINTS TO THIS NEW FEATURE...", 10);
+  const ScreenPoint at = cursorScreenPosition(editor);
+  MapPixel pixel;
+  if (!screenToStoredPixel(editor, at.x, at.y, pixel)) return;
+  beginFeatureAt(editor, name, pixel);
+}
+
+void hotkeyFeature(Editor& editor, int colour, std::string_view name) {
+  editor.state.currentColour = colour;
+  if (!editor.state.digitizerOpen) return;
+  if (!hasRoomForFeature(editor.document, 2)) {
+    beep(editor, 1);
+    return;
+  }
+  beginFeatureFromDigitizer(editor, name);
+}
+
+void addReferenceMarker(Editor& editor) {
+  // A box 10 screen pixels wide and 6 high with its lower-left corner at the cursor, as offsets
+  // from the cursor in screen pixels; the left edge is drawn twice.
+  static constexpr float offsetX[ReferenceMarkerPoints] = {0, 0, 10, 10, 0, 0};
+  static constexpr float offsetY[ReferenceMarkerPoints] = {0, -6, -6, 0, 0, -6};
+  editor.state.currentColour = ReferenceMarkerColour;
+  if (!hasRoomForFeature(editor.document, 2 + ReferenceMarkerPoints - 1)) {
+    beep(editor, 1);
+    return;
+  }
+  // All six points are converted at the zoom of the moment before anything changes, so a refused
+  // corner leaves no half box behind.
+  const ScreenPoint at = cursorScreenPosition(editor);
+  MapPixel pixels[ReferenceMarkerPoints];
+  for (int k = 0; k < ReferenceMarkerPoints; ++k) {
+    if (!screenToStoredPixel(editor, at.x + offsetX[k], at.y + offsetY[k], pixels[k])) return;
+  }
+  if (!beginFeatureAt(editor, "Ref Point", pixels[0])) return;
+  for (int k = 1; k < ReferenceMarkerPoints; ++k) addPointAtPixel(editor, pixels[k]);
+  showCursorReadout(editor);
+}
+
+void changeFeatureColour(Editor& editor) {
+  const int start = currentFeatureStartSlot(editor);
+  if (start == 0) {
+    beep(editor, 1);
+    return;
+  }
+  if (chooseColour(editor)) return;
+  editor.document.y[start] = static_cast<std::int16_t>(editor.state.currentColour);
+  editor.state.modifiedCount += 1;
+  editor.drawing.drawColour = editor.state.currentColour;
+  editor.drawing.drawStart = start + 1;
+  drawMapFrom(editor);
+}
+
+void killFeature(Editor& editor) {
+  MapDocument& document = editor.document;
+  const int start = currentFeatureStartSlot(editor);
+  if (start == 0) {
+    beep(editor, 1);
+    return;
+  }
+  int end = start + 1;
+  while (end < document.pointCount && !isMarker(document, end)) ++end;
+  // The marker at `end` lands on `start`; everything after it moves down.
+  const int removed = end - start;
+  for (int k = end; k <= document.pointCount; ++k) {
+    document.x[start + (k - end)] = document.x[k];
+    document.y[start + (k - end)] = document.y[k];
+  }
+  for (int k = document.pointCount - removed + 1; k <= document.pointCount; ++k) {
+    document.x[k] = 0;
+    document.y[k] = 0;
+  }
+  document.pointCount -= removed;
+  document.y[document.pointCount] = 0;
+  removeFeatureName(editor, featureOf(document, start));
+  // The next Feature's first point, or the last point before the killed Feature.
+  settleOnMapPoint(editor, start + 1);
+  redrawMap(editor);
+}

@@ -1,0 +1,232 @@
+#include "editor/editing/point_editing.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "editing_fixture.h"
+#include "platform/display.h"
+
+namespace {
+
+const std::string EndText = "Labels begin here";
+
+// Two Features: A (colour 4) with one point, B (colour 7) with two.
+const std::vector<Slot> TwoFeatures = {{0, 4}, {10, 10}, {0, 7}, {30, 30}, {40, 40}, {0, 0}};
+const std::vector<std::string> TwoNames = {"A", "B", EndText};
+
+struct EditCase {
+  const char* name;
+  std::vector<Slot> slots;
+  std::vector<std::string> names;
+  int currentPoint;
+  int currentFeature;
+  Slot cursor;          // screen position; the view maps screen (320, 175) to map pixel (100, 100)
+  std::string answers;  // typed answers
+  std::function<void(Editor&)> edit;
+  std::vector<Slot> expectedSlots;
+  std::vector<std::string> expectedNames;
+  int expectedPoint;
+  int expectedFeature;
+  int expectedModified;
+};
+
+const EditCase EditCases[] = {
+    {"NewFeatureOnNewMap", {{0, 0}}, {EndText}, 0, 0, {330, 180}, "road\n4\n",
+     [](Editor& e) {
+       e.state.lastCommand = "N";
+       newFeature(e);
+     },
+     {{0, 4}, {110, 105}, {0, 0}}, {"ROAD", EndText}, 2, 1, 1},
+    {"AddAfterLastPointExtendsFeature", {{0, 4}, {10, 10}, {20, 20}, {0, 7}, {30, 30}, {0, 0}},
+     {"A", "B", EndText}, 3, 1, {340, 190}, "", addPointAfterCurrent,
+     {{0, 4}, {10, 10}, {20, 20}, {120, 115}, {0, 7}, {30, 30}, {0, 0}}, {"A", "B", EndText}, 4,
+     1, 1},
+    {"AddOnOriginColumnRefused", TwoFeatures, TwoNames, 4, 2, {220, 190}, "",
+     addPointAfterCurrent, TwoFeatures, TwoNames, 4, 2, 0},
+    {"AddFarOffTheMapRefused", TwoFeatures, TwoNames, 4, 2, {320, 175}, "",
+     [](Editor& e) {
+       e.view.horizontalScale = 0.0001f;
+       e.cursor.shownX = 400;
+       addPointAfterCurrent(e);
+     },
+     TwoFeatures, TwoNames, 4, 2, 0},
+    {"MovePoint", TwoFeatures, TwoNames, 4, 2, {330, 185}, "", movePointToCursor,
+     {{0, 4}, {10, 10}, {0, 7}, {110, 110}, {40, 40}, {0, 0}}, TwoNames, 4, 2, 1},
+    {"MoveOntoOriginColumnRefused", TwoFeatures, TwoNames, 4, 2, {220, 185}, "",
+     movePointToCursor, TwoFeatures, TwoNames, 4, 2, 0},
+    {"DeleteInTwoPointFeatureRemovesIt", TwoFeatures, TwoNames, 5, 2, {0, 0}, "",
+     deleteCurrentPoint, {{0, 4}, {10, 10}, {0, 0}}, {"A", EndText}, 2, 1, 3},
+    {"DeleteOfOnePointFeatureLeavesItEmpty", TwoFeatures, TwoNames, 2, 1, {0, 0}, "",
+     deleteCurrentPoint, {{0, 4}, {0, 7}, {30, 30}, {40, 40}, {0, 0}}, TwoNames, 3, 2, 1},
+    {"DeleteMiddlePoint", {{0, 4}, {10, 10}, {20, 20}, {30, 30}, {0, 0}}, {"A", EndText}, 3, 1,
+     {0, 0}, "", deleteCurrentPoint, {{0, 4}, {10, 10}, {30, 30}, {0, 0}}, {"A", EndText}, 3, 1,
+     1},
+    {"DeleteLastPointOfMapStaysInList", {{0, 4}, {10, 10}, {20, 20}, {30, 30}, {0, 0}},
+     {"A", EndText}, 4, 1, {0, 0}, "", deleteCurrentPoint, {{0, 4}, {10, 10}, {20, 20}, {0, 0}},
+     {"A", EndText}, 3, 1, 1},
+    {"KillLastFeature", TwoFeatures, TwoNames, 4, 2, {0, 0}, "", killFeature,
+     {{0, 4}, {10, 10}, {0, 0}}, {"A", EndText}, 2, 1, 0},
+    {"KillFirstFeature", TwoFeatures, TwoNames, 2, 1, {0, 0}, "", killFeature,
+     {{0, 7}, {30, 30}, {40, 40}, {0, 0}}, {"B", EndText}, 2, 1, 0},
+    {"ChangeColour", TwoFeatures, TwoNames, 5, 2, {0, 0}, "12\n", changeFeatureColour,
+     {{0, 4}, {10, 10}, {0, 12}, {30, 30}, {40, 40}, {0, 0}}, TwoNames, 5, 2, 1},
+    {"ReferenceMarkerAtDoubleZoom", {{0, 0}}, {EndText}, 0, 0, {300, 200}, "",
+     [](Editor& e) {
+       // Two screen pixels per map pixel: the box is 5 x 3 map pixels, halves going to even.
+       e.view.horizontalScale = 2;
+       e.view.verticalScale = 2;
+       addReferenceMarker(e);
+     },
+     {{0, 14}, {90, 112}, {90, 110}, {95, 110}, {95, 112}, {90, 112}, {90, 110}, {0, 0}},
+     {"Ref Point", EndText}, 7, 1, 6},
+    {"HotkeyWithoutDigitizer", TwoFeatures, TwoNames, 4, 2, {330, 185}, "",
+     [](Editor& e) {
+       hotkeyFeature(e, 4, "Red Rd");
+       EXPECT_EQ(e.state.currentColour, 4);
+     }, TwoFeatures, TwoNames, 4, 2, 0},
+};
+
+class EditCaseTest : public testing::TestWithParam<EditCase> {};
+
+TEST_P(EditCaseTest, GivesTheExpectedListNamesAndCounters) {
+  const EditCase& c = GetParam();
+  EditingFixture f;
+  f.setSlots(c.slots, c.names);
+  f.editor->state.currentPoint = c.currentPoint;
+  f.editor->state.currentFeature = c.currentFeature;
+  f.placeCursor(static_cast<float>(c.cursor.x), static_cast<float>(c.cursor.y));
+  f.type(c.answers);
+  c.edit(*f.editor);
+  EXPECT_EQ(f.slots(), c.expectedSlots);
+  EXPECT_EQ(f.names(), c.expectedNames);
+  EXPECT_EQ(f.editor->state.currentPoint, c.expectedPoint);
+  EXPECT_EQ(f.editor->state.currentFeature, c.expectedFeature);
+  EXPECT_EQ(f.editor->state.modifiedCount, c.expectedModified);
+}
+
+INSTANTIATE_TEST_SUITE_P(PointEditing, EditCaseTest, testing::ValuesIn(EditCases),
+                         [](const testing::TestParamInfo<EditCase>& row) {
+                           return std::string(row.param.name);
+                         });
+
+TEST(PointEditing, OriginColumnBeepsAndPrintsTheRefusal) {
+  EditingFixture f;
+  f.setSlots(TwoFeatures, TwoNames);
+  f.editor->state.currentPoint = 4;
+  f.placeCursor(220.4f, 190);  // X = 0.4 rounds to 0
+  addPointAfterCurrent(*f.editor);
+  EXPECT_EQ(f.beeps(), 1);
+  EXPECT_NE(visibleText(f.platform->display).find("X=0!!!"), std::string::npos);
+  EXPECT_EQ(f.editor->document.pointCount, 6);
+}
+
+// Every colour answer outside 1 to 15 leaves the map as it was, for a new Feature and a recolour.
+TEST(PointEditing, RejectedColourAnswersChangeNothing) {
+  const char* answers[] = {"0\n", "16\n", "RED\n", "\n", "-3\n", "15.5\n"};
+  for (const char* answer : answers) {
+    for (bool recolour : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "answer " << answer << (recolour ? " recolour" : " new"));
+      EditingFixture f;
+      f.setSlots(TwoFeatures, TwoNames);
+      f.editor->state.currentPoint = 4;
+      f.editor->state.currentFeature = 2;
+      f.placeCursor(330, 185);
+      if (recolour) {
+        f.type(answer);
+        changeFeatureColour(*f.editor);
+      } else {
+        f.type(std::string("ROAD\n") + answer);
+        newFeature(*f.editor);
+      }
+      EXPECT_EQ(f.slots(), TwoFeatures);
+      EXPECT_EQ(f.names(), TwoNames);
+      EXPECT_EQ(f.editor->state.modifiedCount, 0);
+    }
+  }
+}
+
+TEST(PointEditing, ColourQuestionShowsNumberedChips) {
+  EditingFixture f;
+  f.type("7\n");
+  EXPECT_FALSE(chooseColour(*f.editor));
+  EXPECT_EQ(f.editor->state.currentColour, 7);
+  // Chip c spans x 40(c-1)+16 .. 40c on rows 335..349; its number stands in the five columns before.
+  const Display& display = f.platform->display;
+  EXPECT_EQ(pixelAt(display, 16, 340), 1);
+  EXPECT_EQ(pixelAt(display, 40 * 14 + 20, 349), 15);
+  EXPECT_EQ(pixelAt(display, 40 * 9 + 8, 349), 0);
+}
+
+TEST(PointEditing, EmptyFeatureNameChangesNothing) {
+  EditingFixture f;
+  f.setSlots({{0, 0}}, {EndText});
+  f.placeCursor(330, 185);
+  f.type("\n");
+  newFeature(*f.editor);
+  EXPECT_EQ(f.editor->document.pointCount, 1);
+  EXPECT_EQ(f.editor->document.featureNameCount, 1);
+}
+
+TEST(PointEditing, FullStoresRefuseWithABeep) {
+  EditingFixture f;
+  f.setSlots(TwoFeatures, TwoNames);
+  MapDocument& document = f.editor->document;
+  document.x[MaxPointSlots - 1] = 50;
+  document.pointCount = MaxPointSlots;
+  f.editor->state.currentPoint = 4;
+  f.placeCursor(330, 185);
+  addPointAfterCurrent(*f.editor);
+  EXPECT_EQ(document.pointCount, MaxPointSlots);
+  EXPECT_FALSE(beginFeature(*f.editor, "X"));
+  EXPECT_EQ(document.featureNameCount, 3);
+
+  f.setSlots(TwoFeatures, TwoNames);
+  document.featureNameCount = MaxFeatureNames;
+  f.editor->state.currentColour = 14;
+  addReferenceMarker(*f.editor);
+  EXPECT_EQ(document.pointCount, 6);
+  EXPECT_EQ(document.featureNameCount, MaxFeatureNames);
+  EXPECT_EQ(f.beeps(), 3);
+  EXPECT_EQ(f.editor->state.modifiedCount, 0);
+}
+
+// Beginning a Feature reuses the EndMarker and moves the end text up one entry.
+TEST(PointEditing, BeginFeatureLeavesTheFirstSlotForTheCaller) {
+  EditingFixture f;
+  f.setSlots({{0, 4}, {10, 10}, {0, 0}}, {"A", EndText});
+  f.editor->state.currentColour = 11;
+  ASSERT_TRUE(beginFeature(*f.editor, "WATER", {25, 26}));
+  EXPECT_EQ(f.slots(), (std::vector<Slot>{{0, 4}, {10, 10}, {0, 11}, {25, 26}, {0, 0}}));
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"A", "WATER", EndText}));
+  EXPECT_EQ(f.editor->state.currentPoint, 4);
+  EXPECT_EQ(f.editor->state.currentFeature, 2);
+  EXPECT_EQ(f.editor->state.modifiedCount, 0);
+}
+
+// Deleting every point in turn never leaves the current point off the list.
+TEST(PointEditing, RepeatedDeletesKeepTheCurrentPointOnAMapPoint) {
+  EditingFixture f;
+  f.setSlots({{0, 4}, {10, 10}, {20, 20}, {0, 7}, {30, 30}, {40, 40}, {50, 50}, {0, 0}},
+             {"A", "B", EndText});
+  f.editor->state.currentPoint = 6;
+  f.editor->state.currentFeature = 2;
+  while (f.editor->document.pointCount > 1) {
+    const int before = f.editor->document.pointCount;
+    deleteCurrentPoint(*f.editor);
+    if (f.editor->document.pointCount == before) break;
+    const int point = f.editor->state.currentPoint;
+    const MapDocument& document = f.editor->document;
+    bool anyPoint = false;
+    for (int k = 2; k < document.pointCount; ++k) anyPoint |= document.x[k] != 0;
+    if (anyPoint) {
+      ASSERT_GE(point, 2);
+      ASSERT_LE(point, document.pointCount - 1);
+      ASSERT_NE(document.x[point], 0);
+      EXPECT_EQ(f.editor->state.currentFeature, featureOf(document, point));
+    }
+  }
+  EXPECT_EQ(f.names().back(), EndText);
+}
+
+}  // namespace
