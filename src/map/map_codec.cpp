@@ -1,21 +1,374 @@
-// Placeholder definitions; replaced by the real ones.
 #include "map/map_codec.h"
 
-MapDecodeResult decodeMap(std::string_view, MapDocument& document) {
-  clearDocument(document);
-  return {};
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "map/number_text.h"
+
+namespace {
+
+constexpr char EndOfFileByte = 26;
+constexpr int CodeBase = 27;  // COMPRESSED characters start here, clear of line ends and byte 26
+constexpr std::string_view CompressedFeatureStart = " 0,0";
+constexpr std::string_view EndMarkerLine = " 0,-1";
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+void consumeLineEnd(MapReader& reader) {
+  if (atEnd(reader)) return;
+  if (reader.bytes[reader.position] == '\r') {
+    ++reader.position;
+    if (!atEnd(reader) && reader.bytes[reader.position] == '\n') ++reader.position;
+  } else if (reader.bytes[reader.position] == '\n') {
+    ++reader.position;
+  }
 }
-std::string encodeMap(const MapDocument&, bool) { return {}; }
-bool canCompress(const MapDocument&) { return false; }
-std::string encodePointCompressed(int, int) { return {}; }
-MapPixel decodePointCompressed(std::string_view) { return {}; }
-std::string labelCoordinateText(float, float) { return {}; }
-MapReader makeMapReader(std::string_view bytes) { return MapReader{bytes}; }
+
+void skipBlanksAndLineEnds(MapReader& reader) {
+  while (!atEnd(reader) && (reader.bytes[reader.position] == ' ' ||
+                            isLineEnd(reader.bytes[reader.position])))
+    ++reader.position;
+}
+
+// The text of one field, from here to a comma (consumed) or a line end (consumed).
+std::string_view takeField(MapReader& reader, bool& endedLine) {
+  skipBlanksAndLineEnds(reader);
+  endedLine = true;
+  if (atEnd(reader)) {
+    reader.pastEnd = true;
+    return {};
+  }
+  const std::size_t start = reader.position;
+  while (!atEnd(reader) && reader.bytes[reader.position] != ',' &&
+         !isLineEnd(reader.bytes[reader.position]))
+    ++reader.position;
+  const std::string_view field = reader.bytes.substr(start, reader.position - start);
+  if (!atEnd(reader) && reader.bytes[reader.position] == ',') {
+    ++reader.position;
+    endedLine = false;
+  } else {
+    consumeLineEnd(reader);
+  }
+  return field;
+}
+
+std::string_view takeLine(MapReader& reader) {
+  if (atEnd(reader)) {
+    reader.pastEnd = true;
+    return {};
+  }
+  const std::size_t start = reader.position;
+  while (!atEnd(reader) && !isLineEnd(reader.bytes[reader.position])) ++reader.position;
+  const std::string_view line = reader.bytes.substr(start, reader.position - start);
+  consumeLineEnd(reader);
+  return line;
+}
+
+// A read number into a 32-bit float; false (and 0) beyond the float range.
+bool toFloat(double value, float& result) {
+  if (!(std::fabs(value) <= FLT_MAX)) {
+    result = 0;
+    return false;
+  }
+  result = static_cast<float>(value);
+  return true;
+}
+
+// A read number into a 16-bit slot value, rounded halves to even; false beyond 16 bits.
+bool toSlotValue(double value, std::int16_t& result) {
+  const double rounded = std::nearbyint(value);  // the default rounding mode: halves to even
+  if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
+        rounded <= std::numeric_limits<std::int16_t>::max())) {
+    result = 0;
+    return false;
+  }
+  result = static_cast<std::int16_t>(rounded);
+  return true;
+}
+
+// Saving writes the comment inside one pair of double quotes; loading takes that pair off again.
+std::string withoutEnclosingQuotes(std::string_view comment) {
+  if (comment.size() >= 2 && comment.front() == '"' && comment.back() == '"')
+    comment = comment.substr(1, comment.size() - 2);
+  return std::string(comment);
+}
+
+// Texts are written on one line each: line ends or an end-of-file byte inside a text would
+// break the file apart, so they become blanks.
+std::string oneLine(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    if (isLineEnd(c) || c == EndOfFileByte) c = ' ';
+  return result;
+}
+
+const std::string& nameOf(const MapDocument& document, int k) {
+  static const std::string none;
+  return k >= 1 && k <= MaxFeatureNames ? document.featureNames[k] : none;
+}
+
+std::string slotText(int slot) { return numberText(static_cast<float>(slot)); }
+
+void readLabels(MapReader& reader, MapDocument& document, MapDecodeResult& result) {
+  int m = 0;
+  while (!atEnd(reader)) {
+    std::string text;
+    float lat = 0, lon = 0, showRange = 0;
+    if (!readLabelFields(reader, text, lat, lon, showRange)) {
+      result.badValue = true;
+      result.problem = "Label value out of range in label " + slotText(m + 1) +
+                       ": map loaded up to there";
+      break;
+    }
+    // A blank or broken last line reads as a label at latitude or longitude 0: not a label.
+    if (atEnd(reader) && (lat == 0 || lon == 0)) break;
+    if (m >= MaxLabels) {
+      result.stoppedFull = true;
+      result.problem = "Too many labels: only the first " + slotText(MaxLabels) + " were loaded";
+      break;
+    }
+    ++m;
+    document.labelText[m] = std::move(text);
+    document.labelLat[m] = lat;
+    document.labelLon[m] = lon;
+    document.labelShowRange[m] = showRange;
+  }
+  document.labelCount = m;
+}
+
+std::string badPointProblem(int slot) {
+  return "Point value out of range in slot " + slotText(slot) + ": map loaded up to there";
+}
+
+}  // namespace
+
+MapReader makeMapReader(std::string_view bytes) {
+  MapReader reader;
+  reader.bytes = bytes.substr(0, bytes.find(EndOfFileByte));
+  return reader;
+}
+
 bool atEnd(const MapReader& reader) { return reader.position >= reader.bytes.size(); }
-double readNumberField(MapReader&, bool*) { return 0; }
-std::string readTextField(MapReader&) { return {}; }
-std::string readRestOfLine(MapReader&) { return {}; }
-double readNumberAndRest(MapReader&, std::string&) { return 0; }
-void readLabelFields(MapReader&, std::string&, float&, float&, float&) {}
-bool readHeader(MapReader&, MapHeader&) { return true; }
-MapHeader decodeHeader(std::string_view) { return {}; }
+
+double readNumberField(MapReader& reader, bool* endedLine) {
+  bool ended = true;
+  const std::string_view field = takeField(reader, ended);
+  if (endedLine) *endedLine = ended;
+  return readNumber(field);
+}
+
+std::string readTextField(MapReader& reader) {
+  bool ended = true;
+  return std::string(takeField(reader, ended));
+}
+
+std::string readRestOfLine(MapReader& reader) { return std::string(takeLine(reader)); }
+
+double readNumberAndRest(MapReader& reader, std::string& rest) {
+  bool ended = true;
+  const double value = readNumberField(reader, &ended);
+  rest = ended ? std::string() : readRestOfLine(reader);
+  return value;
+}
+
+bool readLabelFields(MapReader& reader, std::string& text, float& lat, float& lon,
+                     float& showRange) {
+  text = readTextField(reader);
+  bool fits = toFloat(readNumberField(reader), lat);
+  fits = toFloat(readNumberField(reader), lon) && fits;
+  fits = toFloat(readNumberField(reader), showRange) && fits;
+  return fits;
+}
+
+bool readHeader(MapReader& reader, MapHeader& header) {
+  float* const numbers[HeaderCommentCount + 1] = {
+      nullptr,           &header.originLat, &header.originLon, &header.pixelsPerDegree,
+      &header.mapCentreLat, &header.mapCentreLon, &header.mapRange, &header.reserved};
+  bool fits = true;
+  for (int line = 1; line <= HeaderCommentCount; ++line) {
+    std::string comment;
+    fits = toFloat(readNumberAndRest(reader, comment), *numbers[line]) && fits;
+    header.comments[line] = withoutEnclosingQuotes(comment);
+  }
+  header.formatLine = readRestOfLine(reader);
+  return fits;
+}
+
+MapHeader decodeHeader(std::string_view bytes) {
+  MapReader reader = makeMapReader(bytes);
+  MapHeader header;
+  readHeader(reader, header);
+  return header;
+}
+
+MapDecodeResult decodeMap(std::string_view bytes, MapDocument& document) {
+  clearDocument(document);
+  MapDecodeResult result;
+  MapReader reader = makeMapReader(bytes);
+  const bool headerFits = readHeader(reader, document.header);
+  const std::string& formatLine = document.header.formatLine;
+  result.compressed = formatLine == "Compressed";
+  result.generatedMap = formatLine.compare(0, 14, "Map generated ") == 0;
+  if (!headerFits) {
+    result.badValue = true;
+    result.problem = "Number out of range in the map header: no points loaded";
+    return result;
+  }
+
+  int n = 0;
+  while (!atEnd(reader)) {
+    // One record into temporaries first, so a record that does not fit leaves nothing behind.
+    std::int16_t x = 0, y = 0;
+    bool endMarker = false;
+    if (result.compressed) {
+      const std::string_view line = takeLine(reader);
+      if (line == CompressedFeatureStart) {
+      } else if (line == EndMarkerLine) {
+        endMarker = true;
+      } else if (line.size() == 3) {
+        const MapPixel pixel = decodePointCompressed(line);
+        x = pixel.x;
+        y = pixel.y;
+      } else {
+        result.badValue = true;
+        result.problem = "Bad COMPRESSED point line in slot " + slotText(n + 1) +
+                         ": map loaded up to there";
+        break;
+      }
+    } else {
+      const double xValue = readNumberField(reader);
+      const double t = readNumberField(reader);
+      if (!toSlotValue(xValue, x) || !toSlotValue(t, y)) {
+        result.badValue = true;
+        result.problem = badPointProblem(n + 1);
+        break;
+      }
+      endMarker = t == -1;
+    }
+    if (n >= MaxPointSlots) {
+      result.stoppedFull = true;
+      result.problem = "Map too large: only the first " + slotText(MaxPointSlots) +
+                       " point slots were loaded";
+      break;
+    }
+    if (x == 0 && !atEnd(reader)) {
+      std::string name;
+      std::int16_t colour = 0;
+      if (!toSlotValue(readNumberAndRest(reader, name), colour)) {
+        result.badValue = true;
+        result.problem = badPointProblem(n + 1);
+        break;
+      }
+      if (document.featureNameCount >= MaxFeatureNames) {
+        result.stoppedFull = true;
+        result.problem = "Too many Features: only the first " + slotText(MaxFeatureNames) +
+                         " names were loaded";
+        break;
+      }
+      y = colour;
+      document.featureNames[++document.featureNameCount] = std::move(name);
+    }
+    ++n;
+    document.x[n] = x;
+    document.y[n] = y;
+    if (x == 0 && endMarker && !atEnd(reader)) {
+      readLabels(reader, document, result);
+      break;
+    }
+  }
+  document.pointCount = n;
+  return result;
+}
+
+bool canCompress(const MapDocument& document) {
+  for (int n = 1; n <= document.pointCount && n <= MaxPointSlots; ++n) {
+    if (document.x[n] == 0) continue;
+    if (document.x[n] < 0 || document.x[n] > CompressedMaxX || document.y[n] < 0 ||
+        document.y[n] > CompressedMaxY)
+      return false;
+  }
+  return true;
+}
+
+std::string encodePointCompressed(int x, int y) {
+  const int hx = x / 16;
+  const int lx = x - 16 * hx;
+  const int hy = y / 8;
+  const int ly = y - 8 * hy;
+  std::string line(3, ' ');
+  line[0] = static_cast<char>(CodeBase + hx);
+  line[1] = static_cast<char>(CodeBase + hy);
+  line[2] = static_cast<char>(CodeBase + 8 * lx + ly);
+  return line;
+}
+
+MapPixel decodePointCompressed(std::string_view line) {
+  if (line.size() < 3) return {};
+  const int c1 = static_cast<unsigned char>(line[0]);
+  const int c2 = static_cast<unsigned char>(line[1]);
+  const int c3 = static_cast<unsigned char>(line[2]);
+  const int lx = (c3 - CodeBase) / 8;
+  const int ly = c3 - CodeBase - 8 * lx;
+  MapPixel pixel;
+  pixel.x = static_cast<std::int16_t>(16 * c1 + lx - 16 * CodeBase);
+  pixel.y = static_cast<std::int16_t>(8 * c2 + ly - 8 * CodeBase);
+  return pixel;
+}
+
+std::string labelCoordinateText(float value, float pixelsPerDegree) {
+  // Finer maps keep more digits: k characters, the point and a minus sign counted.
+  std::size_t k = 8;
+  if (pixelsPerDegree <= 30) k = 5;
+  else if (pixelsPerDegree <= 300) k = 6;
+  else if (pixelsPerDegree <= 3000) k = 7;
+  return numberText(value).substr(0, k);
+}
+
+std::string encodeMap(const MapDocument& document, bool compressed) {
+  compressed = compressed && canCompress(document);
+  const MapHeader& header = document.header;
+  std::string out;
+  auto line = [&out](std::string_view text) {
+    out += text;
+    out += "\r\n";
+  };
+
+  const float numbers[HeaderCommentCount + 1] = {
+      0,  header.originLat,    header.originLon, header.pixelsPerDegree, header.mapCentreLat,
+      header.mapCentreLon, header.mapRange, header.reserved};
+  for (int n = 1; n <= HeaderCommentCount; ++n)
+    line(numberText(numbers[n]) + ",\"" + oneLine(header.comments[n]) + "\"");
+  if (compressed) line("Compressed");
+  else line(header.formatLine == "Compressed" ? "ASCII" : oneLine(header.formatLine));
+
+  const int pointCount = document.pointCount < MaxPointSlots ? document.pointCount : MaxPointSlots;
+  int feature = 0;
+  for (int n = 1; n <= pointCount; ++n) {
+    const int x = document.x[n];
+    const int y = document.y[n];
+    if (x != 0) {
+      if (compressed) line(encodePointCompressed(x, y));
+      else line(numberText(static_cast<float>(x)) + "," + numberText(static_cast<float>(y)));
+    }
+    if (n == pointCount) {
+      line(EndMarkerLine);
+    } else if (x == 0) {
+      ++feature;
+      line(compressed ? CompressedFeatureStart : "0,0");
+      line(paddedNumberText(static_cast<float>(y)) + "," + oneLine(nameOf(document, feature)));
+    }
+  }
+  // Without any slot the file still needs its EndMarker, or the end text would read as a point.
+  if (pointCount < 1) line(EndMarkerLine);
+
+  line("0," + oneLine(nameOf(document, document.featureNameCount)));
+  const int labelCount = document.labelCount < MaxLabels ? document.labelCount : MaxLabels;
+  for (int m = 1; m <= labelCount; ++m) {
+    line(oneLine(document.labelText[m]) + "," +
+         labelCoordinateText(document.labelLat[m], header.pixelsPerDegree) + "," +
+         labelCoordinateText(document.labelLon[m], header.pixelsPerDegree) + "," +
+         numberText(document.labelShowRange[m]));
+  }
+  return out;
+}

@@ -65,8 +65,9 @@ std::string readRestOfLine(MapReader& reader);
 // A number then the rest of its line (header lines, feature-name lines). When the number ends
 // at the line end there is no rest: `rest` is empty and the next line is left alone.
 double readNumberAndRest(MapReader& reader, std::string& rest);
-// One label line's four fields: text, latitude, longitude, show range.
-void readLabelFields(MapReader& reader, std::string& text, float& lat, float& lon,
+// One label line's four fields: text, latitude, longitude, show range. Returns false when a
+// number is beyond the 32-bit float range (that number is stored as 0).
+bool readLabelFields(MapReader& reader, std::string& text, float& lat, float& lon,
                      float& showRange);
 
 // The eight header lines as loading reads them: numbers of lines 1-7 with their comments (one
