@@ -91,26 +91,26 @@ bool portReady(Platform& platform) {
 // the device failed or hung up (57), or the buffer overflowed (69; the bytes that fit are kept).
 bool receive(Platform& platform) {
   SerialPort& port = platform.serial;
-  pollfd watch{port.fd, POLLIN, 0};
-  int ready = 0;
-  do {
-    ready = poll(&watch, 1, 0);
-  } while (ready < 0 && errno == EINTR);
-  if (ready < 0 || (watch.revents & POLLNVAL)) {
-    reportError(platform, DeviceIoError);
-    return false;
-  }
-  if (!(watch.revents & POLLIN)) {
-    if (watch.revents & (POLLHUP | POLLERR)) {
-      reportError(platform, DeviceIoError);  // the device went away
-      return false;
-    }
-    return true;
-  }
   bool overflow = false;
   std::size_t taken = 0;
   std::array<char, 512> chunk{};
+  // Each read follows a poll that says bytes are there, so a descriptor without O_NONBLOCK
+  // never blocks here either.
   while (taken < ReceiveLimitPerCall) {
+    pollfd watch{port.fd, POLLIN, 0};
+    const int ready = poll(&watch, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (watch.revents & POLLNVAL)) {
+      reportError(platform, DeviceIoError);
+      return false;
+    }
+    if (!(watch.revents & POLLIN)) {
+      if (taken == 0 && (watch.revents & (POLLHUP | POLLERR))) {
+        reportError(platform, DeviceIoError);  // the device went away
+        return false;
+      }
+      break;
+    }
     const ssize_t count = read(port.fd, chunk.data(), chunk.size());
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
