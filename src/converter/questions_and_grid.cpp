@@ -253,7 +253,7 @@ void askRunQuestions(Converter& converter) {
     radiusText = enterText(converter, "Enter map radius in nautical miles ");
     if (radiusFitsMapFile(std::fabs(static_cast<float>(readNumber(radiusText))))) break;
     // Such a radius would break the fixed-width lines of the map files.
-    printText(display, "That radius does not fit the map file: use .1 to 952 nautical miles", true);
+    printText(display, "That radius does not fit the map file (above .1, below 952 miles)", true);
   }
   converter.frame = UtmFrame{};
   run.entryRadius = std::fabs(static_cast<float>(readNumber(radiusText)));

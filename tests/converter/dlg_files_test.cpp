@@ -1,0 +1,70 @@
+#include "converter/dlg_files.h"
+
+#include <gtest/gtest.h>
+
+#include "converter/questions_and_grid.h"
+#include "converter/record_io.h"
+
+namespace {
+
+TEST(DlgRecords, LineElementExtent) {
+  struct Row {
+    const char* name;
+    long pairs, codes;
+    long coordinateRecords, attributeRecord, last;
+  };
+  // Coordinate records begin at record 100.
+  const Row rows[] = {
+      {"7 pairs, 2 codes", 7, 2, 3, 103, 103},
+      {"7 pairs, no codes", 7, 0, 3, 0, 102},
+      {"7 pairs, 8 codes", 7, 8, 3, 103, 104},
+      {"6 pairs, 6 codes", 6, 6, 2, 102, 102},
+      {"1 pair, 12 codes", 1, 12, 1, 101, 102},
+  };
+  for (const Row& row : rows) {
+    const LineElementExtent extent = lineElementExtent(100, row.pairs, row.codes);
+    EXPECT_EQ(extent.coordinateRecords, row.coordinateRecords) << row.name;
+    EXPECT_EQ(extent.attributeRecord, row.attributeRecord) << row.name;
+    EXPECT_EQ(extent.last, row.last) << row.name;
+  }
+}
+
+TEST(DlgRecords, RecordCountsOfBlockedAndUnblockedFiles) {
+  EXPECT_EQ(recordsForSize(82000, 82), 1000);
+  EXPECT_EQ(recordsForSize(82000, 80), 1025);
+  EXPECT_EQ(recordsForSize(82 * 10 + 41, 82), 10);  // a half record rounds to even
+  EXPECT_EQ(recordsForSize(82 * 11 + 41, 82), 12);
+  EXPECT_EQ(recordsForSize(0, 80), 0);
+}
+
+TEST(DlgRecords, FieldsIgnoreBlanks) {
+  const std::string record = "L    7     1     2  4305206.35    1 2   ";
+  EXPECT_EQ(dlgFieldInteger(record, 2, 5), 7);
+  EXPECT_DOUBLE_EQ(dlgFieldNumber(record, 19, 12), 4305206.35);
+  EXPECT_EQ(dlgFieldInteger(record, 31, 8), 12);
+  EXPECT_EQ(dlgFieldInteger(record, 60, 6), 0);  // past the record's end
+}
+
+TEST(DlgRecords, CornerOverlapAtTheBoxEdges) {
+  const MapBox box = computeMapBox(5.25f, 39.5f);
+  const float w = box.halfWidthMetres, h = box.halfHeightMetres;
+  struct Row {
+    const char* name;
+    float dxSW, dySW, dxNE, dyNE;
+    bool overlaps;
+  };
+  const Row rows[] = {
+      {"covering the box", -2 * w, -2 * h, 2 * w, 2 * h, true},
+      {"south-west corner 1 m east of the east edge", w + 1, -h, w + 5000, h, false},
+      {"south-west corner on the east edge", w, -h, w + 5000, h, true},
+      {"north-east corner on the west edge", -w - 5000, -h, -w, h, true},
+      {"north-east corner 1 m west of the west edge", -w - 5000, -h, -w - 1, h, false},
+      {"north-east corner 1 m south of the south edge", -w, -h - 5000, w, -h - 1, false},
+      {"south-west corner 1 m north of the north edge", -w, h + 1, w, h + 5000, false},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(cornersOverlap(box, row.dxSW, row.dySW, row.dxNE, row.dyNE), row.overlaps)
+        << row.name;
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "converter/extraction.h"
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An attribute record of up to three code pairs, minor codes in four digits ("  0095").
+std::string attributes(std::initializer_list<std::pair<int, int>> codes) {
+  std::string record;
+  char field[32];
+  for (const auto& [major, minor] : codes) {
+    std::snprintf(field, sizeof field, "%6d%6.4d", major, minor);
+    record += field;
+  }
+  record.resize(80, ' ');
+  return record;
+}
+
+TEST(ClassifyLine, EveryRowOfBothTables) {
+  struct Row {
+    const char* name;
+    int level;
+    std::string record;
+    bool keep;
+    int colour;
+    const char* tag;
+  };
+  const Row rows[] = {
+      {"stream 200", 211, attributes({{50, 200}}), true, 3, "st"},
+      {"stream 206", 211, attributes({{50, 206}}), true, 3, "st"},
+      {"stream 202 dropped", 211, attributes({{50, 202}}), false, 0, ""},
+      {"stream 605", 211, attributes({{50, 605}}), true, 3, "st"},
+      {"stream 606", 211, attributes({{50, 606}}), true, 3, "st"},
+      {"hydrography 207 dropped", 211, attributes({{50, 207}}), false, 0, ""},
+      {"road 201 at 209", 209, attributes({{170, 201}}), true, 7, "rd"},
+      {"road 208 at 209", 209, attributes({{170, 208}}), true, 7, "rd"},
+      {"road 209 at 209 dropped", 209, attributes({{170, 209}}), false, 0, ""},
+      {"road 209 at 210", 210, attributes({{170, 209}}), true, 7, "rd"},
+      {"road 210 at 211", 211, attributes({{170, 210}}), true, 7, "rd"},
+      {"road 200 dropped", 211, attributes({{170, 200}}), false, 0, ""},
+      {"bypass 615", 209, attributes({{170, 615}}), true, 10, "bp"},
+      {"road 203, interstate 95", 209, attributes({{170, 203}, {172, 95}}), true, 10, "I-095"},
+      {"dropped road, US 40", 209, attributes({{170, 210}, {173, 40}}), true, 12, "us040"},
+      {"dropped road, state 2", 209, attributes({{170, 300}, {174, 2}}), true, 4, "sr002"},
+      {"road 205, county 1234", 209, attributes({{170, 205}, {176, 1234}}), true, 7, "cr234"},
+      {"dropped road, county", 209, attributes({{170, 209}, {176, 12}}), false, 7, "cr012"},
+      {"bypass, other second pair", 209, attributes({{170, 615}, {180, 1}}), true, 10, "bp"},
+      {"interstate first", 209, attributes({{172, 95}}), true, 10, "I095"},
+      {"US first", 209, attributes({{173, 301}}), true, 12, "us301"},
+      {"state first", 209, attributes({{174, 32}}), true, 4, "sr032"},
+      {"railroad dropped", 211, attributes({{180, 201}}), false, 0, ""},
+      {"third pair not used", 209, attributes({{190, 1}, {50, 1}, {172, 95}}), false, 0, ""},
+  };
+  for (const Row& row : rows) {
+    const LineClass result = classifyLine(row.level, row.record);
+    EXPECT_EQ(result.keep, row.keep) << row.name;
+    if (row.keep || row.colour != 0) {
+      EXPECT_EQ(result.colour, row.colour) << row.name;
+      EXPECT_EQ(result.tag, row.tag) << row.name;
+    }
+  }
+}
+
+TEST(RunLabel, CounterTextCutToThreeCharacters) {
+  const struct {
+    const char* tag;
+    int counter;
+    const char* label;
+  } rows[] = {{"st", 1, "st 1"},     {"st", 12, "st 12"},   {"rd", 123, "rd123"},
+              {"rd", 1234, "rd234"}, {"I-095", 7, "I-095"}, {"cr012", 3, "cr012"}};
+  for (const auto& row : rows) EXPECT_EQ(runLabel(row.tag, row.counter), row.label) << row.label;
+}
+
+TEST(SegmentPoints, StreamHalvingAndReversal) {
+  struct Row {
+    const char* name;
+    std::vector<int> ys;
+    bool stream;
+    std::vector<int> order;
+  };
+  const Row rows[] = {
+      {"stream of 6", {1, 2, 3, 4, 5, 6}, true, {0, 2, 4, 5}},
+      {"stream of 5", {1, 2, 3, 4, 5}, true, {0, 2, 4}},
+      {"stream of 2", {1, 2}, true, {0, 1}},
+      {"road north to south", {1, 5, 9}, false, {0, 1, 2}},
+      {"road south to north", {9, 5, 1}, false, {2, 1, 0}},
+      {"level road kept in order", {4, 2, 4}, false, {0, 1, 2}},
+      {"stream of 6 south to north", {6, 5, 4, 3, 2, 1}, true, {5, 3, 1, 0}},
+  };
+  for (const Row& row : rows) {
+    RunBuffer run;
+    run.length = static_cast<int>(row.ys.size());
+    for (std::size_t k = 0; k < row.ys.size(); ++k) run.y[k] = static_cast<std::int16_t>(row.ys[k]);
+    EXPECT_EQ(segmentPointOrder(run, row.stream), row.order) << row.name;
+  }
+}
+
+}  // namespace
