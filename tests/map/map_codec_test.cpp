@@ -387,6 +387,41 @@ TEST(MapCodec, ReaderFieldsForTheImport) {
   EXPECT_EQ(header.formatLine, "Compressed");
 }
 
+// Documents made of random Features come back slot for slot from both encodings.
+TEST(MapCodec, RandomDocumentsRoundTrip) {
+  std::mt19937 random(777);
+  auto document = std::make_unique<MapDocument>();
+  auto back = std::make_unique<MapDocument>();
+  for (int round = 0; round < 40; ++round) {
+    decodeMap(fixture("new_map.map"), *document);
+    const int features = 1 + static_cast<int>(random() % 30);
+    for (int f = 0; f < features; ++f) {
+      std::string name;
+      for (int i = static_cast<int>(random() % 12); i > 0; --i) name += static_cast<char>(32 + random() % 95);
+      const int colour = static_cast<int>(random() % 16);
+      int slot = addNewFeature(*document, colour, name, 1 + static_cast<int>(random() % CompressedMaxX),
+                               static_cast<int>(random() % (CompressedMaxY + 1)));
+      ASSERT_NE(slot, 0);
+      for (int p = static_cast<int>(random() % 50); p > 0; --p, ++slot)
+        ASSERT_TRUE(insertSlotAfter(*document, slot, 1 + static_cast<int>(random() % CompressedMaxX),
+                                    static_cast<int>(random() % (CompressedMaxY + 1))));
+    }
+    for (const bool compressed : {false, true}) {
+      SCOPED_TRACE(compressed ? "compressed" : "ascii");
+      const MapDecodeResult result = decodeMap(encodeMap(*document, compressed), *back);
+      EXPECT_EQ(result.compressed, compressed);
+      ASSERT_EQ(back->pointCount, document->pointCount);
+      for (int n = 1; n <= document->pointCount; ++n) {
+        ASSERT_EQ(back->x[n], document->x[n]) << n;
+        ASSERT_EQ(back->y[n], document->y[n]) << n;
+      }
+      ASSERT_EQ(back->featureNameCount, document->featureNameCount);
+      for (int k = 1; k <= document->featureNameCount; ++k)
+        ASSERT_EQ(back->featureNames[k], document->featureNames[k]) << k;
+    }
+  }
+}
+
 // Random and damaged files never crash the reader or push a count past its store, and whatever
 // loads can be written again.
 TEST(MapCodec, RandomBytesNeverBreakTheLoad) {
