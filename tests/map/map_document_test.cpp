@@ -50,6 +50,8 @@ TEST(MapDocument, ToMapPixelAndBack) {
       {"map centre of a new map", header(39.5f, 77, 900), 39.5f - 500.0f / 900, 77 - 756.0f / 900,
        756, 500},
       {"half pixel to even", header(0, 0, 2), -1.25f, -1.25f, 2, 2},
+      {"half pixel up to even", header(0, 0, 2), -1.75f, -1.75f, 4, 4},
+      {"negative half pixel to even", header(0, 0, 2), 1.25f, 1.25f, -2, -2},
       {"beyond 16 bits stays at the end", header(0, 0, 3600), -20, -20, 32767, 32767},
   };
   for (const PixelCase& c : cases) {
