@@ -1,7 +1,8 @@
 #pragma once
 // Numbers as text, as the map files and the screens write them: at most 7 significant digits,
 // no trailing zeros or point, no 0 before the point (".5"), "-" for negatives, E-notation with a
-// signed two-digit exponent from 1E7 on ("1.234568E+07").
+// signed two-digit exponent from 1E7 on ("1.234568E+07") and for magnitudes so small that the
+// plain form would need more than 7 digits after the point (".0000001" but "1.234E-05").
 #include <string>
 #include <string_view>
 
