@@ -73,10 +73,13 @@ TEST(Labels, PickingAHiddenLabelShowsAllLabels) {
   f.editor->view.range = 16;
   f.editor->cursor.cursorLat = 39.0f;
   f.editor->cursor.cursorLon = 76.5f;
+  f.editor->view.centreLat = 39.0f;  // the label at the screen centre
+  f.editor->view.centreLon = 76.5f;
   f.editor->state.lastCommand = "L";
   pickLabelAtCursor(*f.editor);
   EXPECT_EQ(f.editor->state.currentLabel, 1);
   EXPECT_EQ(f.editor->state.lastCommand, "S");
+  EXPECT_EQ(pixelAt(f.platform->display, 330, 175), 13);  // the magenta ring, radius 10
 
   f.editor->state.lastCommand = "L";
   f.editor->view.range = 4;
