@@ -32,10 +32,15 @@ constexpr const char* Script =
     "FSC:\\AGAIN.MAP\n"
     "Q\n";
 
-TEST(NewMapScenario, DrawnMapSavesAndReloadsByteForByte) {
+std::filesystem::path makeDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "veldor_new_map_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path directory = pattern;
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
+TEST(NewMapScenario, DrawnMapSavesAndReloadsByteForByte) {
+  const std::filesystem::path directory = makeDirectory();
+  ASSERT_FALSE(directory.empty());
 
   const VeldorRun run = runVeldor(directory, Script);
   EXPECT_EQ(run.status, 0) << run.errorOutput;
@@ -44,6 +49,21 @@ TEST(NewMapScenario, DrawnMapSavesAndReloadsByteForByte) {
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(readBytes(directory / "NEWMAP.MAP"), expected);
   EXPECT_EQ(readBytes(directory / "AGAIN.MAP"), expected);
+  std::filesystem::remove_all(directory);
+}
+
+// The label is picked 2 arrow steps away (inside range / 1000 degrees), the cursor snaps back onto
+// it, and the Enter after two more steps places it there.
+TEST(NewMapScenario, PendingEnterPlacesTheMovedLabel) {
+  const std::filesystem::path directory = makeDirectory();
+  ASSERT_FALSE(directory.empty());
+  const VeldorRun run = runVeldor(directory,
+                                  " NEW\n39.5\n77\n900\n LAMark\n\n<Right><Right>"
+                                  "LM<Right><Right>\nFSC:\\MOVED.MAP\nQ\n");
+  EXPECT_EQ(run.status, 0) << run.errorOutput;
+  const std::string bytes = readBytes(directory / "MOVED.MAP");
+  EXPECT_NE(bytes.find("0,Labels begin here\r\nMark,38.9444,76.1344,32\r\n"), std::string::npos)
+      << bytes;
   std::filesystem::remove_all(directory);
 }
 
