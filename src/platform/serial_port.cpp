@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -118,7 +119,12 @@ bool receive(Platform& platform) {
       reportError(platform, DeviceIoError);
       return false;
     }
-    if (count == 0) break;
+    if (count == 0) {
+      // Readable yet nothing to read: the other end has gone (a pty or pipe after hang-up).
+      if (taken > 0) break;  // hand over what came first; the next call reports it
+      reportError(platform, DeviceIoError);
+      return false;
+    }
     taken += static_cast<std::size_t>(count);
     for (ssize_t i = 0; i < count; ++i) {
       if (port.buffer.size() < SerialBufferLimit) {
@@ -197,6 +203,26 @@ bool parseSerialSettings(std::string_view text, SerialSettings& settings) {
   return true;
 }
 
+void applySerialSettings(termios& line, const SerialSettings& settings) {
+  speed_t speed = B9600;
+  speedForBaud(settings.baud, speed);
+  cfmakeraw(&line);
+  cfsetispeed(&line, speed);
+  cfsetospeed(&line, speed);
+  line.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+  constexpr std::array<tcflag_t, 4> sizes{CS5, CS6, CS7, CS8};
+  line.c_cflag |= sizes[static_cast<std::size_t>(std::clamp(settings.dataBits, 5, 8) - 5)];
+  if (settings.parity == 'E') line.c_cflag |= PARENB;
+  if (settings.parity == 'O') line.c_cflag |= PARENB | PARODD;
+  if (settings.parity == 'M') line.c_cflag |= PARENB | CMSPAR | PARODD;
+  if (settings.parity == 'S') line.c_cflag |= PARENB | CMSPAR;
+  if (settings.stopBits == 2) line.c_cflag |= CSTOPB;
+  line.c_cflag |= CLOCAL | CREAD;
+  line.c_iflag &= ~(IXON | IXOFF | IXANY);
+  line.c_cc[VMIN] = 0;
+  line.c_cc[VTIME] = 0;
+}
+
 bool openSerial(Platform& platform, std::string_view settingsText) {
   SerialPort& port = platform.serial;
   if (port.fd >= 0) {
@@ -215,25 +241,9 @@ bool openSerial(Platform& platform, std::string_view settingsText) {
     return false;
   }
   termios line{};
-  speed_t speed{};
-  speedForBaud(settings.baud, speed);
   bool configured = tcgetattr(fd, &line) == 0;
   if (configured) {
-    cfmakeraw(&line);
-    cfsetispeed(&line, speed);
-    cfsetospeed(&line, speed);
-    line.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
-    constexpr std::array<tcflag_t, 4> sizes{CS5, CS6, CS7, CS8};
-    line.c_cflag |= sizes[static_cast<std::size_t>(settings.dataBits - 5)];
-    if (settings.parity == 'E') line.c_cflag |= PARENB;
-    if (settings.parity == 'O') line.c_cflag |= PARENB | PARODD;
-    if (settings.parity == 'M') line.c_cflag |= PARENB | CMSPAR | PARODD;
-    if (settings.parity == 'S') line.c_cflag |= PARENB | CMSPAR;
-    if (settings.stopBits == 2) line.c_cflag |= CSTOPB;
-    line.c_cflag |= CLOCAL | CREAD;
-    line.c_iflag &= ~(IXON | IXOFF | IXANY);
-    line.c_cc[VMIN] = 0;
-    line.c_cc[VTIME] = 0;
+    applySerialSettings(line, settings);
     configured = tcsetattr(fd, TCSANOW, &line) == 0;
   }
   if (!configured) {  // not a serial device

@@ -6,6 +6,7 @@
 #include <string_view>
 
 struct Platform;
+struct termios;
 
 constexpr std::size_t SerialBufferLimit = 4096;  // bytes buffered before an overflow (error 69)
 constexpr double SerialWaitSeconds = 2.0;  // readBytes/readLine give up (error 57) after this silence
@@ -26,6 +27,10 @@ struct SerialSettings {
 };
 // Reads "COM1:9600,N,8,1,CS0,DS0,CD0" (any case); false when it is not of that form.
 bool parseSerialSettings(std::string_view text, SerialSettings& settings);
+
+// Puts the line settings into a termios record: raw bytes, baud rate, parity, data and stop bits,
+// modem lines ignored (CLOCAL), no hardware or software flow control.
+void applySerialSettings(termios& line, const SerialSettings& settings);
 
 // Opens the port's device with the settings; failures go to the error handler (68 when the device
 // cannot be opened, 55 when the port is already open). Returns true on success.
