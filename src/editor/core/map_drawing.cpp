@@ -170,7 +170,8 @@ void drawMapFrom(Editor& editor) {
   showCursorReadout(editor);
   showStatusFlags(editor);
   if (!isExtendedKey(editor.state.lastCommand, KeyCode::AltA)) drawPurpleBox(editor);
-  showMapStatus(editor);
+  // Under the MAPLIST borders row 43 is left to the border display.
+  if (editor.state.screenMode != "SHOW") showMapStatus(editor);
   drawLabels(editor);
 }
 

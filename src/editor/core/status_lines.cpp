@@ -199,10 +199,13 @@ void showPointInspector(Editor& editor) {
     centreOnCursor(editor);
     ring = mapToScreen(editor, x, y);
   }
-  drawCircle(display, ring.x, ring.y, RingRadius, ringColour);
-  drawing.ringX = ring.x;
-  drawing.ringY = ring.y;
-  drawing.ringShown = true;
+  // A map without a usable scale puts its points nowhere; then there is no ring to show.
+  drawing.ringShown = std::isfinite(ring.x) && std::isfinite(ring.y);
+  if (drawing.ringShown) {
+    drawCircle(display, ring.x, ring.y, RingRadius, ringColour);
+    drawing.ringX = ring.x;
+    drawing.ringY = ring.y;
+  }
 
   moveTextCursor(display, 41, 1);
   printText(display, "MapPt#" + printedNumber(static_cast<float>(state.currentPoint)), false);

@@ -1,0 +1,163 @@
+#include "editor/commands/menus.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "editor/core/error_handler.h"
+#include "editor/core/map_page_fixture.h"
+#include "editor/core/viewport.h"
+
+namespace {
+
+constexpr const char* Esc = "\x1b";
+
+// A map on the page with one label and a sentinel pixel that only a full redraw removes.
+struct MenuPage : MapPageFixture {
+  MenuPage() {
+    setMap(40, 80, 100, 64, {{2, "ONE", {{150, 60}, {250, 60}}}});
+    addLabel("TOWN", 40.1f, 79.9f, 64);
+    redrawMap(editor);
+    markPage();
+  }
+  void markPage() { plotPoint(platform->display, 600, 250, 13); }
+  bool redrawn() const { return pixelAt(platform->display, 600, 250) != 13; }
+  bool labelShown() const {
+    for (int number = 1; number <= 43; ++number) {
+      if (row(number).find("TOWN") != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+TEST(Menus, PromptsOnRow43) {
+  struct Row {
+    const char* letter;
+    const char* prompt;
+  };
+  const Row rows[] = {
+      {"E", "EDIT CMDS:  Add, Begin, Color, Delete, KillFeature, Lock, Move, New-feature"},
+      {"F", "FILES CMDS:  Directory, Load, OpenDgtzrCom, Quit, Save, ViewMaplst"},
+      {"L", "LABEL COMMANDS:  Add,  Import,  Kill,  Move,  NewRange,  On/Off,  Show-all"},
+      {"T", "TASKS:  ClearSinglePts, GPStrack, Import, Join, Overlay, Scrunch, Trim"},
+      {"S", "SETUP:  AutoCntr, BOXppd, Endpoints, Mplst-bordrs, Points, Redraw, WhiteRR"},
+      {"C", "CHANGE:   Beeps,  Center,  Origin,  Range"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.letter);
+    MenuPage page;
+    const std::string textFile = testing::TempDir() + "/menu_prompt.txt";
+    std::string error;
+    ASSERT_TRUE(loadKeyScript(*page.platform,
+                              std::string(row.letter) + "<Text:" + textFile + "><Esc>", error))
+        << error;
+    mainLoopTurn(page.editor);  // the menu asks, the text is taken, Esc closes it
+    std::ifstream file(textFile);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find(std::string(row.prompt) + " ? _"), std::string::npos)
+        << text.str();
+  }
+}
+
+TEST(Menus, UnknownKeyClosesSilently) {
+  for (const char* letter : {"E", "F", "L", "T", "S", "C"}) {
+    for (const char* key : {Esc, "Z"}) {
+      SCOPED_TRACE(std::string(letter) + " then " + (key == Esc ? "Esc" : key));
+      MenuPage page;
+      const EditorState before = page.editor.state;
+      page.press({letter, key});
+      EXPECT_EQ(page.row(43), "");
+      EXPECT_FALSE(page.redrawn());
+      const EditorState& after = page.editor.state;
+      EXPECT_EQ(after.labelsOn, before.labelsOn);
+      EXPECT_EQ(after.redrawOn, before.redrawOn);
+      EXPECT_EQ(after.autoCentre, before.autoCentre);
+      EXPECT_EQ(after.beepsOff, before.beepsOff);
+      EXPECT_EQ(after.modifiedCount, 0);
+      EXPECT_EQ(page.editor.document.pointCount, 4);
+    }
+  }
+}
+
+struct ToggleRow {
+  const char* name;
+  const char* menu;
+  const char* letter;
+  bool EditorState::*flag;
+  bool redraws;
+};
+
+const ToggleRow ToggleRows[] = {
+    {"setupAutoCentre", "S", "A", &EditorState::autoCentre, false},
+    {"setupRedraw", "S", "R", &EditorState::redrawOn, false},
+    {"setupPoints", "S", "P", &EditorState::showPoints, true},
+    {"setupEndpoints", "S", "E", &EditorState::showEndpoints, true},
+    {"setupWhiteRailroads", "S", "W", &EditorState::whiteRailroads, true},
+    {"changeBeeps", "C", "B", &EditorState::beepsOff, false},
+    {"tasksOverlayTurnsRedrawOff", "T", "O", &EditorState::redrawOn, false},
+};
+
+TEST(Menus, ToggleCommands) {
+  for (const ToggleRow& row : ToggleRows) {
+    SCOPED_TRACE(row.name);
+    MenuPage page;
+    const bool before = page.editor.state.*row.flag;
+    page.press({row.menu, row.letter});
+    EXPECT_NE(page.editor.state.*row.flag, before);
+    EXPECT_EQ(page.redrawn(), row.redraws);
+  }
+}
+
+TEST(Menus, SetupRedrawRewritesOnlyTheFlag) {
+  MenuPage page;
+  EXPECT_EQ(page.row(1).substr(48, 9), "REDRAW-ON");
+  page.press({"S", "R"});
+  EXPECT_EQ(page.row(1).substr(48, 9), "redrw-off");
+  page.press({"S", "R"});
+  EXPECT_EQ(page.row(1).substr(48, 9), "REDRAW-ON");
+  EXPECT_FALSE(page.redrawn());
+}
+
+TEST(Menus, LabelsOnOffTwice) {
+  MenuPage page;
+  ASSERT_TRUE(page.labelShown());
+  page.press({"L", "O"});
+  EXPECT_FALSE(page.editor.state.labelsOn);
+  EXPECT_TRUE(page.redrawn());
+  EXPECT_FALSE(page.labelShown());
+  EXPECT_EQ(page.row(1).substr(58, 11), "LABELS-OFF!");
+
+  page.markPage();
+  page.press({"L", "O"});
+  EXPECT_TRUE(page.editor.state.labelsOn);
+  EXPECT_FALSE(page.redrawn());
+  EXPECT_TRUE(page.labelShown());
+}
+
+TEST(Menus, LabelsShowAllUntilTheNextKey) {
+  MenuPage page;
+  page.editor.document.labelShowRange[1] = 1;
+  redrawMap(page.editor);
+  ASSERT_FALSE(page.labelShown());
+  page.press({"L", "S"});
+  EXPECT_TRUE(page.labelShown());
+  page.press({" "});  // the map page is shown: a full redraw
+  EXPECT_FALSE(page.labelShown());
+}
+
+TEST(Menus, EditBeginNeedsTheDigitizer) {
+  MenuPage page;
+  page.press({"E", "B"});
+  EXPECT_EQ(page.row(41), "This command ONLY used in DIGITIZER mode");
+  EXPECT_EQ(page.editor.document.pointCount, 4);
+}
+
+TEST(Menus, FilesLoadStartsAgain) {
+  MenuPage page;
+  EXPECT_THROW(page.press({"F", "L"}), RestartEditor);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#pragma once
+// A small in-process editor for the map-page tests: a headless platform, a map built from a
+// list of features, and helpers to press keys and read the page back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/commands/main_loop.h"
+#include "editor/core/editor.h"
+#include "editor/core/viewport.h"
+#include "platform/platform.h"
+
+struct FeatureRows {
+  int colour = 0;
+  std::string name;
+  std::vector<std::pair<int, int>> points;  // map pixels (X, Y)
+};
+
+struct MapPageFixture {
+  std::unique_ptr<Platform> platform = makeHeadlessPlatform();
+  std::unique_ptr<Editor> editorHolder = std::make_unique<Editor>(*platform);
+  Editor& editor = *editorHolder;
+
+  MapPageFixture() {
+    Display& display = platform->display;
+    resetDisplay(display);
+    // The cursor sprite as start-up makes it: a yellow ring of radius 4 kept as a block.
+    drawCircle(display, 4, 3, 4, 14);
+    editor.cursorSprite = saveBlock(display, 0, 0, 8, 6);
+    putBlock(display, 0, 0, editor.cursorSprite);
+  }
+
+  // A map whose origin is one degree north and west of the view centre (centreX = centreY =
+  // ppd), with the map centre and its range box well off the screen.
+  void setMap(float viewLat, float viewLon, float pixelsPerDegree, float range,
+              const std::vector<FeatureRows>& features) {
+    MapDocument& document = editor.document;
+    clearDocument(document);
+    MapHeader& header = document.header;
+    header.originLat = viewLat + 1;
+    header.originLon = viewLon + 1;
+    header.pixelsPerDegree = pixelsPerDegree;
+    header.mapCentreLat = viewLat + 30;
+    header.mapCentreLon = viewLon;
+    header.mapRange = 1;
+    int slot = 0;
+    for (const FeatureRows& feature : features) {
+      ++slot;
+      document.x[slot] = 0;
+      document.y[slot] = static_cast<std::int16_t>(feature.colour);
+      document.featureNames[++document.featureNameCount] = feature.name;
+      for (const auto& [x, y] : feature.points) {
+        ++slot;
+        document.x[slot] = static_cast<std::int16_t>(x);
+        document.y[slot] = static_cast<std::int16_t>(y);
+      }
+    }
+    ++slot;
+    document.x[slot] = 0;
+    document.y[slot] = 0;
+    document.featureNames[++document.featureNameCount] = "Labels begin here";
+    document.pointCount = slot;
+    editor.state.currentPoint = 2;
+    editor.state.currentFeature = 1;
+    editor.state.screenMode = "MAP";
+    editor.view.centreLat = viewLat;
+    editor.view.centreLon = viewLon;
+    editor.view.range = range;
+    editor.cursor.cursorLat = viewLat;
+    editor.cursor.cursorLon = viewLon;
+  }
+
+  void addLabel(const std::string& text, float lat, float lon, float showRange) {
+    MapDocument& document = editor.document;
+    const int label = ++document.labelCount;
+    document.labelText[label] = text;
+    document.labelLat[label] = lat;
+    document.labelLon[label] = lon;
+    document.labelShowRange[label] = showRange;
+  }
+
+  // Types the keys into the keyboard queue and runs main-loop turns until they are used up.
+  void press(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) platform->keyboard.queue.push_back(key);
+    for (int turn = 0; turn < 100 && !platform->keyboard.queue.empty(); ++turn) {
+      mainLoopTurn(editor);
+    }
+  }
+
+  std::string row(int number) const { return visibleTextRow(platform->display, number); }
+  int pixel(float x, float y) const {
+    return pixelAt(platform->display, static_cast<int>(std::lround(x)),
+                   static_cast<int>(std::lround(y)));
+  }
+  int beeps() const {
+    int count = 0;
+    for (const ToneRecord& tone : platform->tone.played) count += tone.frequency == 1200;
+    return count;
+  }
+  int bells() const {
+    int count = 0;
+    for (const ToneRecord& tone : platform->tone.played) count += tone.frequency == 0;
+    return count;
+  }
+};

@@ -1,0 +1,275 @@
+#include "editor/core/status_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/core/map_page_fixture.h"
+#include "editor/core/viewport.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+struct ReadoutRow {
+  const char* name;
+  float range;
+  float lat, lon;
+  const char* rangeRow;
+  const char* latRow;
+  const char* lonRow;
+};
+
+constexpr ReadoutRow ReadoutRows[] = {
+    {"northWest", 64, 33.5f, 97.25f, " RNG  64 Miles Decimal", " LAT  33 30.00 33.5",
+     " LON  97 15.00 97.25"},
+    {"southWidest", 8192, -33.5f, 97.25f, " RNG8192 Miles Decimal", " LAT  33 30.00-33.5",
+     " LON  97 15.00 97.25"},
+    {"minutesBelowTen", 512, 10.091666f, -5.5f, " RNG 512 Miles Decimal",
+     " LAT  10  5.50 10.0916", " LON  5 30.00-5.5"},
+};
+
+TEST(StatusLines, CursorReadoutRows) {
+  for (const ReadoutRow& row : ReadoutRows) {
+    SCOPED_TRACE(row.name);
+    MapPageFixture page;
+    page.setMap(row.lat, row.lon, 100, row.range, {{2, "ONE", {{150, 60}, {160, 60}}}});
+    redrawMap(page.editor);
+    EXPECT_EQ(page.row(1).substr(0, 22), row.rangeRow);
+    // The left block ends at column 22; the map counts follow from column 71.
+    const std::string latRow = std::string(row.latRow) + " ";
+    const std::string lonRow = std::string(row.lonRow) + " ";
+    EXPECT_EQ(page.row(2).substr(0, latRow.size()), latRow);
+    EXPECT_EQ(page.row(3).substr(0, lonRow.size()), lonRow);
+    // The cursor sits on the view centre, map pixel (100, 100).
+    EXPECT_EQ(page.row(42), "Cursor coordnts: 100   100");
+    EXPECT_TRUE(page.editor.state.key.empty());
+  }
+}
+
+TEST(StatusLines, CursorSpriteMovesByXor) {
+  MapPageFixture page;
+  page.setMap(40, 80, 100, 64, {{2, "ONE", {{150, 60}, {160, 60}}}});
+  redrawMap(page.editor);
+  const Display& display = page.platform->display;
+  // The map area between the text rows of the top and the bottom.
+  const auto mapArea = [&display] {
+    return std::vector<std::uint8_t>(display.pages[1].pixels.begin() + 32 * ScreenWidth,
+                                     display.pages[1].pixels.begin() + 312 * ScreenWidth);
+  };
+  const std::vector<std::uint8_t> before = mapArea();
+  // The sprite at the view centre: its ring's rightmost pixel is yellow.
+  EXPECT_EQ(pixelAt(display, 324, 175), 14);
+  page.editor.cursor.cursorLat += 0.5f;
+  showCursorReadout(page.editor);
+  EXPECT_EQ(pixelAt(display, 324, 175), 0);
+  page.editor.cursor.cursorLat -= 0.5f;
+  showCursorReadout(page.editor);
+  EXPECT_EQ(mapArea(), before);
+}
+
+TEST(StatusLines, FlagsAndMapCounts) {
+  MapPageFixture page;
+  page.setMap(40, 80, 100, 64, {{2, "ONE", {{150, 60}, {160, 60}}}});
+  Editor& editor = page.editor;
+  editor.document.header.mapRange = 123.456f;
+  editor.state.loadSeconds = 1.234567f;
+  editor.state.compressed = true;
+  editor.state.redrawOn = false;
+  editor.state.labelsOn = false;
+  redrawMap(editor);
+  EXPECT_EQ(page.row(1).substr(23), "LOADtime 1.23 COMPRESSED redrw-off LABELS-OFF! PTS 4");
+  EXPECT_EQ(page.row(2).substr(70), "LBLS  0");
+  EXPECT_EQ(page.row(3).substr(70), "PPD 100");
+  EXPECT_EQ(page.row(4).substr(70), "Rng 123.");
+  EXPECT_EQ(page.row(43),
+            "Use +/- to move MAPpoint.   N/P for Next/Previous Feature.   H for HELP!.");
+
+  editor.state.compressed = false;
+  editor.state.redrawOn = true;
+  editor.state.labelsOn = true;
+  showStatusFlags(editor);
+  EXPECT_EQ(page.row(1).substr(23, 34), "LOADtime 1.23            REDRAW-ON");
+}
+
+TEST(StatusLines, InspectorRowKeepsValueColumns) {
+  std::vector<std::pair<int, int>> points(1100, {150, 60});
+  struct Row {
+    int point;
+    const char* text;
+  };
+  for (const Row row : {Row{999, "MapPt# 999 vals: 150   60"}, Row{1000, "MapPt# 1000 val: 150   60"}}) {
+    SCOPED_TRACE(row.point);
+    MapPageFixture page;
+    page.setMap(40, 80, 100, 64, {{2, "ONE", points}});
+    redrawMap(page.editor);
+    page.editor.state.currentPoint = row.point;
+    showPointInspector(page.editor);
+    EXPECT_EQ(page.row(41), row.text);
+  }
+}
+
+// Feature ONE in slots 2-4, marker 5, feature TWO in slots 6-7, EndMarker 8.
+std::vector<FeatureRows> twoFeatures() {
+  return {{2, "ONE", {{150, 60}, {160, 60}, {170, 60}}}, {3, "TWO", {{200, 80}, {210, 80}}}};
+}
+
+struct StepRow {
+  const char* name;
+  int startPoint, startFeature;
+  std::vector<std::string> keys;
+  int point, feature;
+  int beeps;
+  bool featureRowWritten;
+};
+
+TEST(StatusLines, SteppingThroughPointsAndFeatures) {
+  const StepRow rows[] = {
+      {"plusInsideFeature", 2, 1, {"+"}, 3, 1, 0, true},
+      {"plusOverMarker", 4, 1, {"+"}, 6, 2, 0, true},
+      {"plusOnLastPoint", 7, 2, {"+"}, 7, 2, 1, true},
+      {"minusOverMarker", 6, 2, {"-"}, 4, 1, 0, true},
+      {"minusOnFirstPoint", 2, 1, {"-"}, 2, 1, 1, true},
+      {"nextFeature", 3, 1, {"N"}, 6, 2, 0, true},
+      {"nextOnLastFeature", 6, 2, {"N"}, 7, 2, 1, true},
+      {"nextOnLastPoint", 7, 2, {"N"}, 7, 2, 1, false},
+      {"previousFeature", 7, 2, {"P"}, 4, 1, 0, true},
+      {"previousOnFirstFeature", 3, 1, {"P"}, 2, 1, 1, true},
+      {"resetThenPlus", 7, 2, {"R", "+"}, 3, 1, 0, true},
+  };
+  for (const StepRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    MapPageFixture page;
+    page.setMap(40, 80, 100, 64, twoFeatures());
+    redrawMap(page.editor);
+    page.editor.state.currentPoint = row.startPoint;
+    page.editor.state.currentFeature = row.startFeature;
+    page.platform->tone.played.clear();
+    page.press(row.keys);
+    EXPECT_EQ(page.editor.state.currentPoint, row.point);
+    EXPECT_EQ(page.editor.state.currentFeature, row.feature);
+    EXPECT_EQ(page.beeps(), row.beeps);
+    if (row.featureRowWritten) {
+      EXPECT_EQ(page.row(40), row.feature == 1 ? "Fture# 1   ONE" : "Fture# 2   TWO");
+    }
+  }
+}
+
+TEST(StatusLines, GoToPointPutsCursorOnIt) {
+  MapPageFixture page;
+  page.setMap(40, 80, 100, 64, twoFeatures());
+  redrawMap(page.editor);
+  page.editor.state.currentPoint = 6;
+  goToCurrentPoint(page.editor);
+  EXPECT_NEAR(page.editor.cursor.cursorLon, 79, 1e-4);  // X 200 is 1 degree east of 80
+  EXPECT_NEAR(page.editor.cursor.cursorLat, 40.2f, 1e-4);
+  EXPECT_EQ(page.row(42), "Cursor coordnts: 200   80");
+  EXPECT_EQ(featureStart(page.editor), 6);
+  page.editor.state.currentPoint = 4;
+  EXPECT_EQ(featureStart(page.editor), 2);
+}
+
+// ONE (colour 2): slots 2, 3. TWO (3): 5, 6. THREE (4): 8 on the same pixel as slot 2, 9 next
+// to it. EndMarker 10.
+std::vector<FeatureRows> searchMap() {
+  return {{2, "ONE", {{150, 60}, {250, 60}}},
+          {3, "TWO", {{150, 100}, {250, 100}}},
+          {4, "THREE", {{150, 60}, {152, 61}}}};
+}
+
+void putCursorOn(MapPageFixture& page, int x, int y) {
+  const LatLon place = mapPixelToDegrees(page.editor, static_cast<float>(x), static_cast<float>(y));
+  page.editor.cursor.cursorLon = place.lon;
+  page.editor.cursor.cursorLat = place.lat;
+}
+
+const std::string SearchText = "SEARCHING THROUGH ALL POINTS IN FILE... ";
+
+TEST(StatusLines, SearchExactHitInSecondPass) {
+  MapPageFixture page;
+  page.setMap(40, 80, 100, 64, searchMap());
+  redrawMap(page.editor);
+  // Under the MAPLIST borders row 43 keeps the search line, dots included.
+  page.editor.state.screenMode = "SHOW";
+  putCursorOn(page, 152, 61);
+  page.press({"\r"});
+  EXPECT_EQ(page.editor.state.currentPoint, 9);
+  EXPECT_EQ(page.editor.state.currentFeature, 3);
+  EXPECT_EQ(page.row(43), SearchText + "..");
+}
+
+TEST(StatusLines, SearchFindingNothing) {
+  MapPageFixture page;
+  page.setMap(40, 80, 100, 64, searchMap());
+  redrawMap(page.editor);
+  page.editor.state.currentPoint = 3;
+  putCursorOn(page, 150, 135);  // 35 map pixels below the nearest point
+  const float cursorLat = page.editor.cursor.cursorLat;
+  page.press({"\r"});
+  EXPECT_EQ(page.row(43), SearchText + std::string(21, '.') + "None found!");
+  EXPECT_EQ(page.editor.state.currentPoint, 3);
+  EXPECT_FLOAT_EQ(page.editor.cursor.cursorLat, cursorLat);
+}
+
+TEST(StatusLines, SearchHighlightsFoundFeatureInWhiteDots) {
+  MapPageFixture page;
+  page.setMap(40, 80, 100, 64, searchMap());
+  redrawMap(page.editor);
+  putCursorOn(page, 150, 100);
+  page.press({"\r"});
+  EXPECT_EQ(page.editor.state.currentPoint, 5);
+  const ScreenPoint from = mapToScreen(page.editor, 170, 100);
+  std::string pattern;
+  for (int x = 0; x < 32; ++x) {
+    const int colour = page.pixel(from.x + static_cast<float>(x), from.y);
+    pattern += colour == 15 ? 'w' : colour == 3 ? 'c' : '?';
+  }
+  EXPECT_NE(std::string("wwccwwccwwccwwccwwccwwccwwccwwccwwcc").find(pattern),
+            std::string::npos)
+      << pattern;
+}
+
+TEST(StatusLines, CtrlEnterContinuesAndWrapsOnce) {
+  MapPageFixture page;
+  // Slots 2 and 8 share one pixel; the other points are far from it.
+  page.setMap(40, 80, 100, 64,
+              {{2, "ONE", {{150, 60}, {250, 60}}},
+               {3, "TWO", {{150, 100}, {250, 100}}},
+               {4, "THREE", {{150, 60}, {400, 60}}}});
+  redrawMap(page.editor);
+  putCursorOn(page, 150, 60);
+  struct Step {
+    std::string key;
+    int point, feature;
+  };
+  const Step steps[] = {{"\r", 2, 1}, {"\n", 8, 3}, {"\n", 2, 1}, {"\n", 8, 3}};
+  for (const Step& step : steps) {
+    page.press({step.key});
+    EXPECT_EQ(page.editor.state.currentPoint, step.point);
+    EXPECT_EQ(page.editor.state.currentFeature, step.feature);
+  }
+}
+
+TEST(StatusLines, MoveOnlyClickTurnsRingRedUntilTheCursorMoves) {
+  MapPageFixture page;
+  page.setMap(40, 80, 100, 64, searchMap());
+  redrawMap(page.editor);
+  const ScreenPoint point = mapToScreen(page.editor, 150, 60);
+  const ScreenPoint ringTop{point.x, point.y - 10 * CircleAspect};
+  const auto ringHas = [&](int colour) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      if (page.pixel(ringTop.x, ringTop.y + static_cast<float>(dy)) == colour) return true;
+    }
+    return false;
+  };
+  page.press({extendedKey(KeyCode::F1)});
+  EXPECT_TRUE(page.editor.state.moveOnlyClick);
+  EXPECT_TRUE(ringHas(12));
+  page.press({extendedKey(KeyCode::Up)});
+  EXPECT_FALSE(page.editor.state.moveOnlyClick);
+  EXPECT_TRUE(ringHas(15));
+  EXPECT_FALSE(ringHas(12));
+}
+
+}  // namespace
