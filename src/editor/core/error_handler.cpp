@@ -33,9 +33,11 @@ void handleError(Editor& editor, int number) {
   switch (number) {
     case DeviceIoError:
     case CommBufferOverflow:
-      // The caller's next poll retries; a device that keeps failing is given up after a limit.
+      // The caller's next poll retries; a device that keeps failing is closed and the command
+      // abandoned after a limit, so the loop does not fail on it for ever.
       if (++state.serialRetryCount > SerialRetryLimit) {
         state.serialRetryCount = 0;
+        closeDevices(editor);
         abandonBeyondRepair(editor, number);
       }
       say(editor, number == DeviceIoError ? "  I/O-error-User-logoff" : "  Comm-buffer-overflow",

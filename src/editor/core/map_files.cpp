@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char EscapeKey = 27;
+constexpr const char* EscapeKeyText = "\x1b";
 
 // Clears the save flag however the save ends, an abandoned command included.
 struct SaveInProgress {
@@ -30,7 +30,9 @@ bool readMapFile(Editor& editor, std::string& bytes) {
   return read && editor.state.lastErrorNumber == 0;
 }
 
-void takeLoadedMap(Editor& editor, const std::string& bytes) {
+}  // namespace
+
+void takeLoadedMap(Editor& editor, std::string_view bytes) {
   EditorState& state = editor.state;
   const MapDecodeResult result = decodeMap(bytes, editor.document);
   state.compressed = result.compressed;
@@ -49,6 +51,8 @@ void takeLoadedMap(Editor& editor, const std::string& bytes) {
   state.currentFeature = 1;
   if (!result.problem.empty()) showStatusLine(editor, 41, result.problem, 12);
 }
+
+namespace {
 
 // Writes the whole map through a temporary file; true when the file is complete and in place.
 bool writeMapFile(Editor& editor, const std::string& name, const std::string& bytes) {
@@ -143,9 +147,11 @@ void loadMap(Editor& editor) {
     state.mapFileName = completeLoadName(answer, state.mapDirectory);
     std::string bytes;
     if (!readMapFile(editor, bytes)) {
-      // The handler has shown why; the question comes back.
+      // The handler has shown why; the question comes back. The empty line is left out on the
+      // last row, where it would scroll the message up under the question.
       state.lastErrorNumber = 0;
-      printText(editor.platform.display, "", true);
+      Display& display = editor.platform.display;
+      if (display.cursorRow < textRowCount(display)) printText(display, "", true);
       continue;
     }
     state.mapDirectory = rememberedDirectory(state.mapFileName, state.mapDirectory);
@@ -158,26 +164,22 @@ void loadMap(Editor& editor) {
 
 void saveMap(Editor& editor) {
   EditorState& state = editor.state;
-  const std::string previousName = state.mapFileName;
   for (;;) {
     const std::string answer =
         askLine(editor, "Enter file name to save (" + state.mapFileName + ")");
-    if (answer.find(EscapeKey) != std::string::npos) {
-      state.mapFileName = previousName;
-      showStatusLine(editor, 41, "Save given up: the map was NOT saved.", 12);
-      return;
-    }
+    const std::string previousName = state.mapFileName;
     const std::string name = completeSaveName(answer, state.mapFileName);
     state.mapFileName = name;
     showStatusLine(editor, 43, "Saving map to file named " + name + " ...", 10);
-    if (!writeMapFile(editor, name, encodeMap(editor.document, state.compressed))) {
-      // The handler has shown why; the old file is untouched and the question comes back.
-      state.lastErrorNumber = 0;
-      printText(editor.platform.display, " The map was NOT saved. Give another name, or Esc to give up.",
-                true);
-      continue;
+    if (writeMapFile(editor, name, encodeMap(editor.document, state.compressed))) break;
+    // The handler has shown why; the old file is untouched and the changes are still counted.
+    state.lastErrorNumber = 0;
+    state.mapFileName = previousName;
+    if (askKey(editor, " MAP NOT SAVED!  Esc gives up the save; any other key asks for a name") ==
+        EscapeKeyText) {
+      showStatusLine(editor, 41, " The map was NOT saved.", 12);
+      return;
     }
-    break;
   }
   Display& display = editor.platform.display;
   moveTextCursor(display, textRowCount(display) - 1, 1);

@@ -1,0 +1,74 @@
+// The real veldor program driven headless by key scripts.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "support/editor_harness.h"
+#include "support/veldor_run.h"
+
+namespace {
+
+std::string readBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+struct ScenarioDirectory {
+  EditorHarness files;  // only its temporary directory is used
+  std::filesystem::path path() const { return files.directory; }
+  void copySample(const char* name) const {
+    std::filesystem::copy_file(std::filesystem::path(SAMPLES_DIR) / name, path() / name);
+  }
+};
+
+TEST(VeldorScenario, LoadsTheSampleSavesItUnchangedAndQuits) {
+  ScenarioDirectory dir;
+  dir.copySample("DEMO.MAP");
+  // HIT key, load, move about, save under a new name, quit (nothing changed since the save).
+  const VeldorRun run =
+      runVeldor(dir.path(), " C:\\DEMO\n<PgDn><Right><Up>88<PgUp>FSC:\\SAVED.MAP\nQ\n");
+  EXPECT_EQ(run.status, 0) << run.errorOutput;
+  EXPECT_TRUE(std::filesystem::exists(run.screenshot));
+  EXPECT_EQ(readBytes(dir.path() / "SAVED.MAP"), readBytes(dir.path() / "DEMO.MAP"));
+}
+
+TEST(VeldorScenario, CompressesAndReloadsTheSample) {
+  ScenarioDirectory dir;
+  dir.copySample("DEMO.MAP");
+  const VeldorRun first = runVeldor(dir.path(), " DEMO\n<S-F3>Q\n\nC:\\PACKED.MAP\n");
+  EXPECT_EQ(first.status, 0) << first.errorOutput;
+  const std::string packed = readBytes(dir.path() / "PACKED.MAP");
+  ASSERT_NE(packed.find("\r\nCompressed\r\n"), std::string::npos);
+  // Loaded again and saved as ASCII (Shift-F4), it is the sample again.
+  const VeldorRun second =
+      runVeldor(dir.path(), " PACKED\n<S-F4>FSC:\\PLAIN.MAP\nQ\n");
+  EXPECT_EQ(second.status, 0) << second.errorOutput;
+  std::string expected = readBytes(dir.path() / "DEMO.MAP");
+  EXPECT_EQ(readBytes(dir.path() / "PLAIN.MAP"), expected);
+}
+
+TEST(VeldorScenario, EndsAtTheLoadQuestionAndWhenTheScriptRunsOut) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int status;
+  };
+  const Case cases[] = {
+      {"Q at the load question", " q\n", 0},
+      {"script ran out", " ", 3},
+      {"missing map asked again", " C:\\NONE\nq\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScenarioDirectory dir;
+    const VeldorRun run = runVeldor(dir.path(), c.script);
+    EXPECT_EQ(run.status, c.status) << run.errorOutput;
+    EXPECT_TRUE(std::filesystem::exists(run.screenshot));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "editor/core/error_handler.h"
+
+#include <gtest/gtest.h>
+
+#include "support/editor_harness.h"
+
+namespace {
+
+TEST(HandleError, CarriesOnAfterTheErrorsItKnowsWithTheirMessages) {
+  struct Case {
+    int number;
+    const char* shown;  // the whole text shown afterwards
+  };
+  const Case cases[] = {
+      {53, "  file-C:\\MAPS\\NONE.MAP-not-found"},
+      {70, " WRITE PROTECTED!..."},
+      {76, "Wrong Path!"},
+      {71, "no disk!"},
+      {62, ""},
+      {64, ""},
+      {52, ""},
+      {55, ""},
+      {57, "  I/O-error-User-logoff"},
+      {69, "  Comm-buffer-overflow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    EditorHarness h;
+    h.platform->files.lastOpenedName = "C:\\MAPS\\NONE.MAP";
+    EXPECT_NO_THROW(reportError(*h.platform, c.number));
+    EXPECT_EQ(h.editor->state.lastErrorNumber, c.number);
+    EXPECT_EQ(h.row(1), c.shown);
+    EXPECT_EQ(h.keysLeft(), 0u);
+  }
+}
+
+TEST(HandleError, FileNotFoundClosesThePointingDevice) {
+  EditorHarness h;
+  h.editor->state.digitizerOpen = true;
+  h.editor->state.mouseOpen = true;
+  reportError(*h.platform, FileNotFound);
+  EXPECT_FALSE(h.editor->state.digitizerOpen);
+  EXPECT_FALSE(h.editor->state.mouseOpen);
+}
+
+TEST(HandleError, BeyondRepairShowsTheNumberWaitsForEnterAndAbandonsTheCommand) {
+  struct Case {
+    int number;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {9, {"", "Error beyond repair. Number =  9", "Hit ENTER to resume? typed"}},
+      {61, {"", "Error beyond repair. Number =  61", "Hit ENTER to resume? typed"}},
+      {2, {"SYNTAX-error", "", "Error beyond repair. Number =  2", "Hit ENTER to resume? typed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    EditorHarness h;
+    h.keys("typed\n");
+    EXPECT_THROW(reportError(*h.platform, c.number), AbandonCommand);
+    EXPECT_EQ(h.keysLeft(), 0u);
+    EXPECT_EQ(h.editor->state.lastErrorNumber, c.number);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(h.row(static_cast<int>(i) + 1), c.rows[i]) << "row " << i + 1;
+    }
+  }
+}
+
+TEST(HandleError, DeviceErrorsAreRetriedUpToTheLimitThenAbandoned) {
+  for (int number : {DeviceIoError, CommBufferOverflow}) {
+    SCOPED_TRACE(number);
+    EditorHarness h;
+    for (int i = 0; i < SerialRetryLimit; ++i) EXPECT_NO_THROW(reportError(*h.platform, number));
+    h.keys("\n");
+    EXPECT_THROW(reportError(*h.platform, number), AbandonCommand);
+    EXPECT_EQ(h.editor->state.serialRetryCount, 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "support/editor_harness.h"
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "editor/core/error_handler.h"
+#include "editor/core/map_files.h"
+
+namespace {
+
+std::filesystem::path freshDirectory() {
+  static std::atomic<int> counter{0};
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (;;) {
+    std::filesystem::path candidate =
+        base / ("veldor_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    if (std::filesystem::create_directory(candidate)) return candidate;
+  }
+}
+
+}  // namespace
+
+EditorHarness::EditorHarness() : directory(freshDirectory()) {
+  platform = makeHeadlessPlatform(directory.string());
+  editor = std::make_unique<Editor>(*platform);
+  platform->clock.fixed = true;
+  installErrorHandler(*editor);
+}
+
+EditorHarness::~EditorHarness() {
+  if (serialWriteEnd >= 0) close(serialWriteEnd);
+  if (platform && platform->serial.fd >= 0) closeSerial(*platform);
+  editor.reset();
+  platform.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(directory, ignored);
+}
+
+void EditorHarness::keys(std::string_view script) {
+  KeyScript parsed;
+  std::string error;
+  ASSERT_TRUE(parseKeyScript(script, parsed, error)) << error;
+  KeyScript& queued = platform->keyboard.script;
+  queued.steps.insert(queued.steps.end(), parsed.steps.begin(), parsed.steps.end());
+  queued.loaded = true;
+}
+
+std::size_t EditorHarness::keysLeft() const {
+  const KeyScript& queued = platform->keyboard.script;
+  return queued.steps.size() - queued.next;
+}
+
+int EditorHarness::run(const std::function<void(Editor&)>& operation) {
+  try {
+    operation(*editor);
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
+  return -1;
+}
+
+void EditorHarness::feedSerial(std::string_view bytes) {
+  if (serialWriteEnd < 0) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+    platform->serial.fd = ends[0];
+    serialWriteEnd = ends[1];
+  }
+  ASSERT_EQ(write(serialWriteEnd, bytes.data(), bytes.size()),
+            static_cast<ssize_t>(bytes.size()));
+}
+
+void EditorHarness::hangUpSerial() {
+  feedSerial("");
+  close(serialWriteEnd);
+  serialWriteEnd = -1;
+}
+
+void EditorHarness::useMap(std::string_view bytes) { takeLoadedMap(*editor, bytes); }
+
+std::string EditorHarness::row(int number) const {
+  return visibleTextRow(platform->display, number);
+}
+
+std::string EditorHarness::screen() const { return visibleText(platform->display); }
+
+std::filesystem::path EditorHarness::path(std::string_view name) const {
+  return directory / std::filesystem::path(std::string(name));
+}
+
+void EditorHarness::writeFile(std::string_view name, std::string_view bytes) const {
+  std::ofstream out(path(name), std::ios::binary);
+  out << bytes;
+}
+
+std::string EditorHarness::readFile(std::string_view name) const {
+  std::ifstream in(path(name), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string EditorHarness::textShot(std::string_view name) const {
+  return "<Text:" + path(name).string() + ">";
+}
+
+std::vector<std::string> EditorHarness::textShotRows(std::string_view name) const {
+  const std::string text = readFile(name);
+  std::vector<std::string> rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    rows.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return rows;
+}
+
+std::string crlfLines(std::initializer_list<std::string_view> lines) {
+  std::string bytes;
+  for (std::string_view line : lines) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  return bytes;
+}

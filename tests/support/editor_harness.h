@@ -1,0 +1,58 @@
+#pragma once
+// A headless editor for tests: a platform on a fresh temporary directory (every drive letter and
+// the current directory point there), an Editor with its error handler installed, and a key
+// script to feed it. Operations run through run(), which catches the program's end.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/core/editor.h"
+#include "platform/platform.h"
+
+struct EditorHarness {
+  EditorHarness();
+  ~EditorHarness();
+  EditorHarness(const EditorHarness&) = delete;
+  EditorHarness& operator=(const EditorHarness&) = delete;
+
+  std::filesystem::path directory;  // the temporary directory behind every drive
+  std::unique_ptr<Platform> platform;
+  std::unique_ptr<Editor> editor;
+
+  // Appends key-script text (platform key-script form: "<PgDn>", "<A-A>", a line break = Enter).
+  void keys(std::string_view script);
+  // Keys still waiting in the script.
+  std::size_t keysLeft() const;
+  // Runs `operation`; returns -1 when it returned, or the status of the program's end
+  // (ProgramExit: 0 quit, 3 the key script ran out while a key was awaited).
+  int run(const std::function<void(Editor&)>& operation);
+
+  // Serial port 1 as a pipe the test writes into: bytes arrive as from a device; a hang-up makes
+  // every later poll fail as a device that went away does.
+  void feedSerial(std::string_view bytes);
+  void hangUpSerial();
+  int serialWriteEnd = -1;
+
+  // Puts a map into the editor as loading it would (document, flags, view, current point).
+  void useMap(std::string_view bytes);
+
+  // A <Text:...> directive writing the shown text rows to file `name` when the next key is
+  // awaited, and those rows read back (rows[0] is row 1).
+  std::string textShot(std::string_view name) const;
+  std::vector<std::string> textShotRows(std::string_view name) const;
+
+  // The shown text: one row (1-based) or every row joined by line ends.
+  std::string row(int number) const;
+  std::string screen() const;
+
+  // Files in the temporary directory, by plain host name.
+  std::filesystem::path path(std::string_view name) const;
+  void writeFile(std::string_view name, std::string_view bytes) const;
+  std::string readFile(std::string_view name) const;
+};
+
+// Where a map line list turns into file bytes: each line followed by CR LF.
+std::string crlfLines(std::initializer_list<std::string_view> lines);
