@@ -84,10 +84,14 @@ void listDlgFiles(Converter& converter) {
   const std::string pattern = converter.run.dlgPath + "\\*.*";
   useTextScreen(platform.display);
   clearScreen(platform.display);
-  listDirectory(platform, pattern);
   std::vector<DirectoryEntry> entries;
   converter.run.dlgFiles.clear();
   if (!matchDirectory(platform, pattern, entries)) return;
+  // An empty directory is no failure here: the map then finds no data.
+  if (entries.empty())
+    printText(platform.display, converter.run.dlgPath, true);
+  else
+    listDirectory(platform, pattern);
   for (const DirectoryEntry& entry : entries) {
     if (entry.isDirectory) continue;
     if (converter.run.dlgFiles.size() >= static_cast<std::size_t>(MaxDlgFiles)) break;

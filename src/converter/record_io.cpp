@@ -50,6 +50,16 @@ bool openRecordReader(Converter& converter, RecordReader& reader, const std::str
                       int recordLength) {
   closeRecordReader(reader);
   reader.recordLength = recordLength;
+  // Record files open for update and would be created: a missing file is refused first.
+  const ResolvedName resolved = resolveDosName(converter.platform.files, dosName, false);
+  if (resolved.error != 0) {
+    reportError(converter.platform, resolved.error);
+    return false;
+  }
+  if (!fileExists(converter.platform, dosName)) {
+    reportError(converter.platform, FileNotFound);
+    return false;
+  }
   if (!openRecordFile(converter.platform, reader.file, dosName, recordLength, false)) return false;
   struct stat status {};
   if (fstat(reader.file.fd, &status) != 0) {

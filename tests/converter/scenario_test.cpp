@@ -1,0 +1,227 @@
+// The converter run whole on generated DLG files: files written, screens shown, ends.
+#include <gtest/gtest.h>
+
+#include "converter_scenario.h"
+
+namespace {
+
+using scenario::line;
+
+const std::vector<std::string> BaltHeader = {" 39.5875,", " 76.6512,", " 2000.00,", " 39.5000,",
+                                             " 76.5000,", "  5.2500,", "0,Reservd", "*balt  .d"};
+
+TEST(ConverterRun, OneRoadAcrossTheBox) {
+  const auto directory = scenario::freshDirectory("one_road");
+  DlgQuad quad = scenario::baltimoreQuad();
+  quad.lines.push_back(line({{170, 203}}, {{39.5, -76.7}, {39.5, -76.6}, {39.52, -76.5},
+                                           {39.5, -76.4}, {39.5, -76.3}}));
+  scenario::writeQuad(directory / "dlg" / "BALT1.DLG", quad);
+  const std::string shot = (directory / "before_preview.txt").string();
+  const auto result =
+      scenario::run(directory, scenario::singleMapKeys() + "<Text:" + shot + ">xx");
+  EXPECT_EQ(result.status, 0) << result.screen;
+  const auto map = result.lines("balt.map");
+  ASSERT_EQ(map.size(), 8u + 2 + 3 + 1) << result.screen;
+  for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(map[k], BaltHeader[k]);
+  EXPECT_EQ(map[8], "   0,   0");
+  EXPECT_EQ(map[9], " 7,rd 1  ");
+  EXPECT_EQ(map[13], "   0,  -1");
+  EXPECT_EQ(result.lines("balt.dat"), map);  // nothing to thin
+  const std::string screen = scenario::readFile(shot);
+  EXPECT_NE(screen.find("Reduction from  13  to  13  points"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Reduction from  1  to  1  line segments"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Hit any key to see the thinned map as it will appear in VIKO"),
+            std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using scenario::line;
+
+// Runs one map named balt over one quad and returns the result.
+scenario::Result runOneQuad(const std::string& name, const DlgQuad& quad,
+                            const std::string& keys = scenario::singleMapKeys() + "xx") {
+  const auto directory = scenario::freshDirectory(name);
+  scenario::writeQuad(directory / "dlg" / "QUAD.DLG", quad);
+  return scenario::run(directory, keys);
+}
+
+// Points of the map's rows and columns: latitude 39.5 is map Y 175, 0.05 degrees are 100 pixels.
+DlgPoint at(double lat, double lon) { return {lat, lon}; }
+
+TEST(ConverterRun, ChainingJoinsOneColourEndToEnd) {
+  DlgQuad quad = scenario::baltimoreQuad();
+  // Two roads meeting end to end, the second drawn towards the shared point, and a stream
+  // starting there that must not join them.
+  quad.lines.push_back(line({{170, 205}}, {at(39.5, -76.6), at(39.5, -76.55), at(39.5, -76.5)}));
+  quad.lines.push_back(line({{170, 205}}, {at(39.5, -76.4), at(39.5, -76.45), at(39.5, -76.5)}));
+  quad.lines.push_back(line({{50, 200}}, {at(39.5, -76.5), at(39.45, -76.5), at(39.45, -76.45)}));
+  quad.lines.push_back(line({{170, 205}}, {at(39.55, -76.6), at(39.55, -76.5)}));
+  quad.lines.push_back(line({{170, 205}}, {at(39.55, -76.5), at(39.55, -76.4)}));
+  const auto result = runOneQuad("chaining", quad);
+  ASSERT_EQ(result.status, 0) << result.screen;
+  const auto dat = result.lines("balt.dat");
+  const std::vector<std::string> body(dat.begin() + 8, dat.end());
+  const std::vector<std::string> expected = {
+      "   0,   0", " 7,rd 1  ", " 102, 175", " 202, 175", " 302, 175", " 403, 175", " 503, 175",
+      "   0,   0", " 3,st 3  ", " 302, 175", " 403, 275",
+      "   0,   0", " 7,rd 4  ", " 102,  75", " 302,  75", " 503,  75",
+      "   0,  -1"};
+  EXPECT_EQ(body, expected);
+  // Used Segments are marked in "temp"; the one that starts the first Chain is never a candidate.
+  const auto temp = result.lines("temp");
+  EXPECT_EQ(temp[8], "   0,   0");
+  EXPECT_EQ(temp[13], "X       X");
+}
+
+TEST(ConverterRun, LineLeavingAndReturningGivesTwoSegments) {
+  DlgQuad quad = scenario::baltimoreQuad();
+  quad.lines.push_back(line({{173, 40}}, {at(39.5, -76.6), at(39.5, -76.55), at(39.7, -76.5),
+                                          at(39.5, -76.45), at(39.5, -76.4), at(39.7, -76.35),
+                                          at(39.5, -76.6)}));
+  const auto result = runOneQuad("reentry", quad);
+  ASSERT_EQ(result.status, 0) << result.screen;
+  const auto dat = result.lines("balt.dat");
+  const std::vector<std::string> body(dat.begin() + 8, dat.end());
+  // The lone last point is a run of one: it writes nothing.
+  const std::vector<std::string> expected = {"   0,   0", "12,us040 ", " 102, 175", " 202, 175",
+                                             "   0,   0", "12,us040 ", " 403, 175", " 503, 175",
+                                             "   0,  -1"};
+  EXPECT_EQ(body, expected);
+}
+
+TEST(ConverterRun, StreamsHalvedAndDrawnNorthToSouth) {
+  DlgQuad quad = scenario::baltimoreQuad();
+  // Six points from south to north: written from the north end, every second point and the end.
+  std::vector<DlgPoint> points;
+  for (int k = 0; k < 6; ++k) points.push_back(at(39.45 + 0.01 * k, -76.5));
+  quad.lines.push_back(line({{50, 605}}, points));
+  const auto result = runOneQuad("stream", quad);
+  ASSERT_EQ(result.status, 0) << result.screen;
+  const auto dat = result.lines("balt.dat");
+  const std::vector<std::string> body(dat.begin() + 10, dat.end() - 1);
+  EXPECT_EQ(body, (std::vector<std::string>{" 302, 175", " 302, 215", " 302, 255", " 302, 275"}));
+  EXPECT_EQ(dat[9], " 3,st 1  ");
+}
+
+TEST(ConverterRun, UnblockedRecordsAndAnOvershootingStartEstimate) {
+  DlgQuad quad = scenario::baltimoreQuad();
+  quad.recordLength = 80;
+  // Nodes and areas of one record each: the estimate of two records each lands past line 1.
+  quad.nodeCount = 3;
+  quad.areaCount = 2;
+  quad.recordsPerNode = 1;
+  quad.lines.push_back(line({{170, 203}}, {at(39.5, -76.6), at(39.5, -76.5)}));
+  quad.lines.push_back(line({{170, 203}}, {at(39.55, -76.6), at(39.55, -76.5)}));
+  quad.lines.push_back(line({{170, 203}}, {at(39.45, -76.6), at(39.45, -76.5)}));
+  const auto result = runOneQuad("unblocked", quad, "\nybalt\n39,30\n76,30\n5\n1xx");
+  ASSERT_EQ(result.status, 0) << result.screen;
+  const auto dat = result.lines("balt.dat");
+  ASSERT_EQ(dat.size(), 8u + 3 * 4 + 1);
+  EXPECT_EQ(dat[9], " 7,rd 1  ");
+  EXPECT_EQ(dat[13], " 7,rd 2  ");
+  EXPECT_EQ(dat[17], " 7,rd 3  ");
+}
+
+TEST(ConverterRun, TooManyChainsGiveTheProblemMessage) {
+  DlgQuad quad = scenario::baltimoreQuad();
+  // 1496 short roads that never meet: 1496 Chains leave no room for points.
+  for (int k = 0; k < 1496; ++k) {
+    const double lat = 39.42 + 0.004 * (k / 40), lon = -76.62 + 0.006 * (k % 40);
+    quad.lines.push_back(line({{170, 205}}, {at(lat, lon), at(lat + 0.0015, lon + 0.002)}));
+  }
+  const auto result = runOneQuad("problem", quad, scenario::singleMapKeys());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.screen.find("WE HAVE A PROBLEM!"), std::string::npos) << result.screen;
+  EXPECT_NE(result.screen.find("THERE ARE MORE LINE SEGEMENTS  1496"), std::string::npos);
+  EXPECT_NE(result.screen.find("THAN ALLOWABLE POINTS  3000  (4 pts/segement)"),
+            std::string::npos);
+  EXPECT_TRUE(result.exists("balt.dat"));
+  EXPECT_FALSE(result.exists("balt.map"));
+  EXPECT_EQ(result.lines("balt.dat").back(), "   0,  -1");
+}
+
+TEST(ConverterRun, RunLongerThanTheTableStops) {
+  DlgQuad quad = scenario::baltimoreQuad();
+  std::vector<DlgPoint> points;
+  for (int k = 0; k < 1201; ++k) points.push_back(at(39.45 + 0.00008 * k, -76.5));
+  quad.lines.push_back(line({{170, 203}}, points));
+  const auto result = runOneQuad("long_run", quad, scenario::singleMapKeys());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.screen.find("A LINE HAS MORE THAN 1200 POINTS INSIDE THE MAP"),
+            std::string::npos)
+      << result.screen;
+  EXPECT_NE(result.screen.find("Unrecoverable error  9  has occurred!"), std::string::npos);
+}
+
+TEST(ConverterRun, NoDataReportShowsTheCorners) {
+  DlgQuad quad = scenario::baltimoreQuad();
+  quad.lines.push_back(line({{170, 203}}, {at(39.3, -76.9), at(39.3, -76.8)}));
+  const auto result = runOneQuad("no_data", quad, scenario::singleMapKeys() + "x");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.screen.find(" Oops! None of the files in c:\\dlg"), std::string::npos)
+      << result.screen;
+  EXPECT_NE(result.screen.find("contained any data points within  5.25  nautical miles"),
+            std::string::npos);
+  EXPECT_NE(result.screen.find("of your map center of  39.5  N and -76.5  W"), std::string::npos);
+  EXPECT_NE(result.screen.find("SW       39.250000  -77.000000"), std::string::npos);
+  EXPECT_NE(result.screen.find("SE       39.250000  -76.000000"), std::string::npos);
+  EXPECT_NE(result.screen.find("Hit any key to STOP"), std::string::npos);
+  EXPECT_EQ(result.lines("temp").size(), 8u);
+}
+
+TEST(ConverterRun, NoDataWithoutAnyFileEndsInTheFailureReport) {
+  const auto directory = scenario::freshDirectory("no_files");
+  const auto result = scenario::run(directory, scenario::singleMapKeys());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.screen.find(" Oops! None of the files in c:\\dlg"), std::string::npos)
+      << result.screen;
+  EXPECT_NE(result.screen.find("Unrecoverable error  53  has occurred!"), std::string::npos);
+  EXPECT_NE(result.screen.find("Path- c:\\dlg"), std::string::npos);
+  EXPECT_NE(result.screen.find("Radius- 5.25"), std::string::npos);
+}
+
+TEST(ConverterRun, MissingDirectoryEndsInTheFailureReport) {
+  const auto directory = scenario::freshDirectory("no_directory");
+  const auto result = scenario::run(directory, "c:\\nowhere\nnbalt\n39,30\n76,30\n5\n1");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.screen.find("Unrecoverable error  76  has occurred!"), std::string::npos)
+      << result.screen;
+  EXPECT_NE(result.screen.find("Path- c:\\nowhere"), std::string::npos);
+}
+
+TEST(ConverterRun, QuestionsRefuseAndAskAgain) {
+  DlgQuad quad = scenario::baltimoreQuad();
+  quad.lines.push_back(line({{170, 203}}, {at(39.5, -76.6), at(39.5, -76.5)}));
+  const auto directory = scenario::freshDirectory("refusals");
+  scenario::writeQuad(directory / "dlg" / "QUAD.DLG", quad);
+  const std::string shot = (directory / "questions.txt").string();
+  const auto result = scenario::run(
+      directory, "\nnbalt\n39\n39,30\n-76,30\n.05\n5\n2<Text:" + shot + ">1xx");
+  EXPECT_EQ(result.status, 0) << result.screen;
+  const std::string questions = scenario::readFile(shot);
+  EXPECT_NE(questions.find("That's not an acceptable answer!\nTry it again"), std::string::npos)
+      << questions;
+  EXPECT_EQ(result.lines("balt.map")[4], " 76.5000,");  // -76,30 is taken as west as well
+}
+
+TEST(ConverterRun, FourMapsNamedAndHeadedByTheirTags) {
+  DlgQuad quad = scenario::baltimoreQuad();
+  for (double lat : {39.45, 39.55})
+    for (double lon : {-76.6, -76.4})
+      quad.lines.push_back(line({{170, 203}}, {at(lat, lon - 0.01), at(lat, lon + 0.01)}));
+  const auto directory = scenario::freshDirectory("four_maps");
+  scenario::writeQuad(directory / "dlg" / "QUAD.DLG", quad);
+  const auto result = scenario::run(directory, "\nnbaltimore\n39,30\n76,30\n5\n4");
+  EXPECT_EQ(result.status, 0) << result.screen;
+  for (const char* tag : {"nw", "ne", "sw", "se"}) {
+    const std::string name = std::string("baltim") + tag;
+    ASSERT_TRUE(result.exists(name + ".map")) << name;
+    EXPECT_EQ(result.lines(name + ".map")[7], "*" + name) << name;
+    EXPECT_EQ(result.lines(name + ".dat").size(), 8u + 4 + 1) << name;
+  }
+}
+
+}  // namespace
