@@ -220,7 +220,7 @@ bool beginFeature(Editor& editor, std::string_view name, MapPixel firstPoint) {
     return false;
   }
   state.currentPoint = slot;
-  state.currentFeature = document.featureNameCount - 1;
+  state.currentFeature = featureOf(document, slot);
   return true;
 }
 

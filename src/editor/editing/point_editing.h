@@ -18,9 +18,11 @@ void removeSlot(Editor& editor, int slot);
 // Removes entry `nameIndex` of the feature names; the end text moves down with the others.
 void removeFeatureName(Editor& editor, int nameIndex);
 // Turns the EndMarker into a FeatureStart of currentColour named `name`, makes the next slot the
-// new Feature's first point (filled with `firstPoint`; the caller may fill it later) and adds a
-// new EndMarker. False, with beep(1) and nothing changed, when the point or name store is full.
-bool beginFeature(Editor& editor, std::string_view name, MapPixel firstPoint = {});
+// new Feature's first point `firstPoint` (its X must not be 0) and currentPoint, and adds a new
+// EndMarker. The point is given here, not filled in later, so the list never holds an unfilled
+// slot that would read as a marker. False, with beep(1) and nothing changed, when the point or
+// name store is full or the point's X is 0.
+bool beginFeature(Editor& editor, std::string_view name, MapPixel firstPoint);
 // The colour question with its chips on row 43. Sets currentColour; returns true when the answer
 // was rejected (outside 1 to 15), which leaves the rejected value in currentColour.
 bool chooseColour(Editor& editor);

@@ -178,7 +178,7 @@ TEST(PointEditing, FullStoresRefuseWithABeep) {
   f.placeCursor(330, 185);
   addPointAfterCurrent(*f.editor);
   EXPECT_EQ(document.pointCount, MaxPointSlots);
-  EXPECT_FALSE(beginFeature(*f.editor, "X"));
+  EXPECT_FALSE(beginFeature(*f.editor, "X", {5, 5}));
   EXPECT_EQ(document.featureNameCount, 3);
 
   f.setSlots(TwoFeatures, TwoNames);
