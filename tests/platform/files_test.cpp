@@ -1,0 +1,347 @@
+// DOS names on a temporary directory tree, the error numbers of failing file operations, and
+// reading, writing, record files and listings as bytes.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void put(const fs::path& path, std::string_view bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// root/start is the start directory (and drive C); root/drived is drive D.
+struct FileTree : testing::Test {
+  fs::path root;
+  std::unique_ptr<Platform> platform = std::make_unique<Platform>();
+  std::vector<int> errors;
+
+  void SetUp() override {
+    root = fs::temp_directory_path() /
+           ("files_test_" + std::to_string(getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    put(root / "start/Maps/Balt.map", "balt");
+    put(root / "start/Maps/OTHER.MAP", "other");
+    put(root / "start/plain.txt", "plain");
+    put(root / "start/DUP.TXT", "upper");
+    put(root / "start/dup.txt", "lower");
+    put(root / "drived/Data/x.dat", "x");
+    fs::create_symlink("/dev/full", root / "drived/full");
+    resetDisplay(platform->display);
+    platform->files.drives.startDirectory = (root / "start").string();
+    platform->files.drives.directories['D' - 'A'] = (root / "drived").string();
+    platform->errorHandler = [this](int number) { errors.push_back(number); };
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  // The take of recorded error numbers since the last call.
+  std::vector<int> takeErrors() { return std::exchange(errors, {}); }
+};
+
+TEST_F(FileTree, NameResolution) {
+  struct Row {
+    const char* name;
+    std::string dosName;
+    bool forWriting;
+    std::string expected;  // under root; empty when an error is expected
+    int error;
+  };
+  // The host absolute form of the tree, in upper case as typed answers arrive.
+  std::string hostForm = root.string();
+  for (char& c : hostForm) c = c == '/' ? '\\' : static_cast<char>(std::toupper(c));
+  const Row rows[] = {
+      {"drive C is the start directory", "C:\\MAPS\\BALT.MAP", false, "start/Maps/Balt.map", 0},
+      {"drive without a separator", "c:maps\\balt.map", false, "start/Maps/Balt.map", 0},
+      {"drive D", "D:\\DATA\\X.DAT", false, "drived/Data/x.dat", 0},
+      {"drive alone", "D:", false, "drived", 0},
+      {"relative, exact", "Maps/OTHER.MAP", false, "start/Maps/OTHER.MAP", 0},
+      {"relative, case differs", "MAPS\\other.map", false, "start/Maps/OTHER.MAP", 0},
+      {"leading separator under drive C", "\\MAPS\\BALT.MAP", false, "start/Maps/Balt.map", 0},
+      {"leading separator, host path", hostForm + "\\START\\PLAIN.TXT", false, "start/plain.txt", 0},
+      {"parent directory", "MAPS\\..\\PLAIN.TXT", false, "start/plain.txt", 0},
+      {"current directory", ".\\MAPS\\.\\BALT.MAP", false, "start/Maps/Balt.map", 0},
+      {"doubled separators", "C:\\\\MAPS//BALT.MAP", false, "start/Maps/Balt.map", 0},
+      {"exact match first", "dup.txt", false, "start/dup.txt", 0},
+      {"else first in sorted order", "Dup.Txt", false, "start/DUP.TXT", 0},
+      {"blanks around", "  PLAIN.TXT ", false, "start/plain.txt", 0},
+      {"missing file", "MAPS\\NONE.MAP", false, "", FileNotFound},
+      {"missing directory", "NOWHERE\\X.MAP", false, "", PathNotFound},
+      {"missing directory for writing", "NOWHERE\\X.MAP", true, "", PathNotFound},
+      {"file as a directory", "PLAIN.TXT\\X", false, "", PathNotFound},
+      {"writing replaces a case match", "MAPS\\BALT.MAP", true, "start/Maps/Balt.map", 0},
+      {"writing creates as given", "MAPS\\New.Map", true, "start/Maps/New.Map", 0},
+      {"empty name", "", false, "", BadFileName},
+      {"NUL byte", std::string("A\0B", 3), true, "", BadFileName},
+      {"component too long", std::string(300, 'A'), true, "", BadFileName},
+  };
+  for (const Row& row : rows) {
+    const ResolvedName resolved = resolveDosName(platform->files, row.dosName, row.forWriting);
+    EXPECT_EQ(resolved.error, row.error) << row.name;
+    if (row.error != 0) continue;
+    EXPECT_EQ(fs::path(resolved.hostPath).lexically_normal(), (root / row.expected).lexically_normal())
+        << row.name;
+  }
+}
+
+TEST_F(FileTree, OpenErrorsAndTheNameLastOpened) {
+  InputFile input;
+  EXPECT_FALSE(openInput(*platform, input, "C:\\MAPS\\NONE.MAP"));
+  EXPECT_EQ(platform->files.lastOpenedName, "C:\\MAPS\\NONE.MAP");
+  EXPECT_FALSE(openInput(*platform, input, "C:\\NOPE\\NONE.MAP"));
+  EXPECT_FALSE(openInput(*platform, input, "MAPS"));  // a directory
+  EXPECT_EQ(takeErrors(), (std::vector<int>{FileNotFound, PathNotFound, FileNotFound}));
+  EXPECT_EQ(input.fd, -1);
+
+  ASSERT_TRUE(openInput(*platform, input, "plain.txt"));
+  EXPECT_EQ(platform->files.lastOpenedName, "plain.txt");
+  EXPECT_FALSE(openInput(*platform, input, "plain.txt"));  // this file is open already
+  EXPECT_EQ(takeErrors(), std::vector<int>{FileAlreadyOpen});
+  closeInput(input);
+
+  // The fault seam stands in for write-protected disks (tests run as root): it fails the next
+  // operation of its kind once.
+  OutputFile output;
+  platform->files.faults.openForWriteError = PermissionDenied;
+  EXPECT_FALSE(openOutput(*platform, output, "NEW.TXT", WriteMode::replace));
+  EXPECT_EQ(takeErrors(), std::vector<int>{PermissionDenied});
+  EXPECT_FALSE(fs::exists(root / "start/NEW.TXT"));
+  ASSERT_TRUE(openOutput(*platform, output, "NEW.TXT", WriteMode::replace));
+  EXPECT_TRUE(closeOutput(*platform, output));
+  platform->files.faults.openForReadError = DiskNotReady;
+  EXPECT_FALSE(openInput(*platform, input, "NEW.TXT"));
+  EXPECT_EQ(takeErrors(), std::vector<int>{DiskNotReady});
+}
+
+TEST_F(FileTree, DiskFullThroughDevFull) {
+  const char* names[] = {"D:\\FULL", "\\DEV\\FULL"};
+  for (const WriteMode mode : {WriteMode::replace, WriteMode::safeReplace}) {
+    for (const char* name : names) {
+      OutputFile output;
+      ASSERT_TRUE(openOutput(*platform, output, name, mode)) << name;
+      writeLine(*platform, output, "a line");
+      EXPECT_FALSE(closeOutput(*platform, output)) << name;
+      EXPECT_EQ(takeErrors(), std::vector<int>{DiskFull}) << name;
+    }
+  }
+  struct stat status {};
+  ASSERT_EQ(stat("/dev/full", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));  // a device is written, never renamed over
+}
+
+TEST_F(FileTree, ReadOnlyMountIsWriteProtected) {
+  const fs::path mountPoint = root / "start/ro";
+  fs::create_directories(mountPoint);
+  if (mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0)
+    GTEST_SKIP() << "no read-only mount here; the fault seam covers error 70";
+  OutputFile output;
+  EXPECT_FALSE(openOutput(*platform, output, "RO\\MAP.MAP", WriteMode::safeReplace));
+  EXPECT_FALSE(openOutput(*platform, output, "RO\\MAP.MAP", WriteMode::replace));
+  umount(mountPoint.c_str());
+  EXPECT_EQ(takeErrors(), (std::vector<int>{PermissionDenied, PermissionDenied}));
+}
+
+TEST_F(FileTree, ReadingLinesAndBytes) {
+  // Every line end form, bytes kept as they are, and a CR LF split over the reading chunks.
+  const std::string head("a\r\nb\nc\rd\xe9\x00z\r\n\r\n", 15);
+  const std::string longLine(64 * 1024 - 1 - head.size(), 'x');  // its CR ends the first chunk
+  put(root / "start/lines.txt", head + longLine + "\r\nlast");
+  InputFile file;
+  ASSERT_TRUE(openInput(*platform, file, "LINES.TXT"));
+  std::vector<std::string> lines;
+  std::string line;
+  while (readLineBytes(*platform, file, line)) lines.push_back(line);
+  const std::vector<std::string> expected{"a", "b", "c", std::string("d\xe9\x00z", 4), "",
+                                          longLine, "last"};
+  EXPECT_TRUE(lines == expected) << lines.size() << " lines";
+  EXPECT_TRUE(atEnd(file));
+  closeInput(file);
+
+  put(root / "start/bytes.bin", "ABCDEFG");
+  ASSERT_TRUE(openInput(*platform, file, "BYTES.BIN"));
+  EXPECT_EQ(readByteCount(*platform, file, 3), "ABC");
+  EXPECT_FALSE(atEnd(file));
+  EXPECT_EQ(readByteCount(*platform, file, 10), "DEFG");
+  EXPECT_TRUE(atEnd(file));
+  closeInput(file);
+
+  std::string bytes;
+  ASSERT_TRUE(readWholeFile(*platform, "LINES.TXT", bytes));
+  EXPECT_EQ(bytes, slurp(root / "start/lines.txt"));
+  EXPECT_FALSE(readWholeFile(*platform, "MISSING.TXT", bytes));
+  EXPECT_EQ(takeErrors(), std::vector<int>{FileNotFound});
+}
+
+TEST_F(FileTree, WritingLinesReplaceAndAppend) {
+  OutputFile output;
+  ASSERT_TRUE(openOutput(*platform, output, "MAPS\\BALT.MAP", WriteMode::replace));
+  writeLine(*platform, output, "one");
+  writeBytes(*platform, output, "two");
+  ASSERT_TRUE(closeOutput(*platform, output));
+  EXPECT_EQ(slurp(root / "start/Maps/Balt.map"), "one\r\ntwo");
+  EXPECT_FALSE(fs::exists(root / "start/Maps/BALT.MAP"));  // the case match was replaced
+  ASSERT_TRUE(openOutput(*platform, output, "maps\\balt.map", WriteMode::append));
+  writeLine(*platform, output, "three");
+  ASSERT_TRUE(closeOutput(*platform, output));
+  EXPECT_EQ(slurp(root / "start/Maps/Balt.map"), "one\r\ntwothree\r\n");
+  EXPECT_TRUE(errors.empty());
+}
+
+int entriesIn(const fs::path& directory) {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(directory)) ++count;
+  return count;
+}
+
+TEST_F(FileTree, SafeReplaceKeepsTheOldFileUntilTheNewOneIsComplete) {
+  const fs::path target = root / "start/Maps/Balt.map";
+  const int before = entriesIn(target.parent_path());
+  OutputFile output;
+  ASSERT_TRUE(openOutput(*platform, output, "MAPS\\BALT.MAP", WriteMode::safeReplace));
+  writeLine(*platform, output, "new map");
+  EXPECT_EQ(slurp(target), "balt");  // untouched while it is written
+  ASSERT_TRUE(closeOutput(*platform, output));
+  EXPECT_EQ(slurp(target), "new map\r\n");
+  EXPECT_EQ(entriesIn(target.parent_path()), before);  // no temporary file left
+
+  // A failing write: reported, the temporary file gone, the old file as it was.
+  ASSERT_TRUE(openOutput(*platform, output, "MAPS\\BALT.MAP", WriteMode::safeReplace));
+  writeLine(*platform, output, "half");
+  platform->files.faults.writeError = DiskFull;
+  EXPECT_FALSE(writeLine(*platform, output, "more"));
+  EXPECT_FALSE(writeLine(*platform, output, "still more"));
+  EXPECT_FALSE(closeOutput(*platform, output));
+  EXPECT_EQ(takeErrors(), std::vector<int>{DiskFull});
+  EXPECT_EQ(slurp(target), "new map\r\n");
+  EXPECT_EQ(entriesIn(target.parent_path()), before);
+
+  // Abandoned before closing: the same.
+  ASSERT_TRUE(openOutput(*platform, output, "MAPS\\NEW.MAP", WriteMode::safeReplace));
+  writeLine(*platform, output, "never");
+  abandonOutput(output);
+  EXPECT_EQ(entriesIn(target.parent_path()), before);
+}
+
+TEST_F(FileTree, RecordFiles) {
+  RecordFile file;
+  ASSERT_TRUE(openRecordFile(*platform, file, "TEMP", 11, true));
+  EXPECT_TRUE(writeRecord(*platform, file, 1, "ABC"));
+  EXPECT_TRUE(writeRecord(*platform, file, 3, "12345678901"));
+  EXPECT_EQ(recordCount(file), 3);
+  std::string record;
+  EXPECT_TRUE(readRecord(*platform, file, 1, record));
+  EXPECT_EQ(record, "ABC        ");
+  EXPECT_TRUE(readRecord(*platform, file, 3, record));
+  EXPECT_EQ(record, "12345678901");
+  EXPECT_TRUE(errors.empty());
+  EXPECT_FALSE(readRecord(*platform, file, 4, record));              // past the end
+  EXPECT_FALSE(readRecord(*platform, file, 0, record));              // no record 0
+  EXPECT_FALSE(writeRecord(*platform, file, 2, "123456789012"));     // would spill into 3
+  EXPECT_EQ(takeErrors(), (std::vector<int>{InputPastEnd, BadFileNameOrNumber, BadFileNameOrNumber}));
+  closeRecordFile(file);
+  EXPECT_EQ(slurp(root / "start/TEMP").substr(22), "12345678901");
+
+  // A short last record reads padded; reopening without truncating keeps the records.
+  put(root / "start/short.dat", "0123456789ABC");
+  ASSERT_TRUE(openRecordFile(*platform, file, "SHORT.DAT", 10, false));
+  EXPECT_EQ(recordCount(file), 2);
+  EXPECT_TRUE(readRecord(*platform, file, 2, record));
+  EXPECT_EQ(record, "ABC       ");
+  closeRecordFile(file);
+}
+
+TEST_F(FileTree, RemoveAndExists) {
+  EXPECT_TRUE(fileExists(*platform, "C:\\PLAIN.TXT"));
+  EXPECT_FALSE(fileExists(*platform, "MAPS"));  // a directory is not a file
+  EXPECT_TRUE(removeFile(*platform, "plain.TXT"));
+  EXPECT_FALSE(fileExists(*platform, "C:\\PLAIN.TXT"));
+  EXPECT_FALSE(removeFile(*platform, "plain.TXT"));
+  EXPECT_EQ(takeErrors(), std::vector<int>{FileNotFound});
+}
+
+TEST_F(FileTree, MatchingNames) {
+  put(root / "start/Maps/a.map", "");
+  put(root / "start/Maps/notes.txt", "");
+  put(root / "start/Maps/README", "");
+  put(root / "start/Maps/.hidden.map", "");
+  fs::create_directories(root / "start/Maps/Old.map");
+  struct Row {
+    const char* pattern;
+    std::vector<std::string> names;
+  };
+  const Row rows[] = {
+      {"\\VIKO\\..\\MAPS\\*.map", {}},  // \VIKO does not exist: see the error case below
+      {"\\MAPS\\*.map", {"Balt.map", "OTHER.MAP", "Old.map", "a.map"}},
+      {"maps\\*.MAP", {"Balt.map", "OTHER.MAP", "Old.map", "a.map"}},
+      {"C:\\MAPS\\?ALT.*", {"Balt.map"}},
+      {"MAPS\\*.*", {"Balt.map", "OTHER.MAP", "Old.map", "README", "a.map", "notes.txt"}},
+      {"MAPS\\", {"Balt.map", "OTHER.MAP", "Old.map", "README", "a.map", "notes.txt"}},
+      {"MAPS\\*.dat", {}},
+  };
+  for (const Row& row : rows) {
+    std::vector<DirectoryEntry> entries;
+    const bool read = matchDirectory(*platform, row.pattern, entries);
+    std::vector<std::string> names;
+    for (const DirectoryEntry& entry : entries) names.push_back(entry.name);
+    if (std::string_view(row.pattern).starts_with("\\VIKO")) {
+      EXPECT_FALSE(read);
+      EXPECT_EQ(takeErrors(), std::vector<int>{PathNotFound});
+      continue;
+    }
+    EXPECT_TRUE(read) << row.pattern;
+    EXPECT_EQ(names, row.names) << row.pattern;
+  }
+  std::vector<DirectoryEntry> entries;
+  ASSERT_TRUE(matchDirectory(*platform, "MAPS\\O*", entries));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_FALSE(entries[0].isDirectory);
+  EXPECT_EQ(entries[0].size, 5u);
+  EXPECT_TRUE(entries[1].isDirectory);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FileTree, ListingInColumns) {
+  for (const char* name : {"a.map", "b.map", "c.map"}) put(root / "start/Maps" / name, "");
+  fs::create_directories(root / "start/Maps/Old.map");
+  Display& display = platform->display;
+  useTextScreen(display);
+  clearScreen(display);
+  listDirectory(*platform, "\\MAPS\\*.map");
+  EXPECT_EQ(platform->files.lastOpenedName, "\\MAPS\\*.map");
+  EXPECT_EQ(visibleTextRow(display, 1), "\\MAPS");
+  EXPECT_EQ(visibleTextRow(display, 2), "Balt.map          OTHER.MAP         Old.map <DIR>     a.map");
+  EXPECT_EQ(visibleTextRow(display, 3), "b.map             c.map");
+  const std::string freeLine = visibleTextRow(display, 4);
+  ASSERT_GT(freeLine.size(), 11u);
+  EXPECT_EQ(freeLine.substr(freeLine.size() - 11), " Bytes free");
+  EXPECT_GT(std::stoull(freeLine), 0u);
+  EXPECT_TRUE(errors.empty());
+
+  clearScreen(display);
+  listDirectory(*platform, "\\MAPS\\*.xyz");
+  EXPECT_EQ(takeErrors(), std::vector<int>{FileNotFound});
+  EXPECT_EQ(platform->files.lastOpenedName, "\\MAPS\\*.xyz");
+}
+
+}  // namespace
