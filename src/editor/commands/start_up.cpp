@@ -25,6 +25,11 @@ void makeCursorSprite(Editor& editor) {
       if (centreFirst) {
         centreFirst = false;
         cursorToCentre(editor);
+        // A load that stopped early says so on the map it drew.
+        if (!editor.state.loadProblem.empty()) {
+          showStatusLine(editor, 41, editor.state.loadProblem, 12);
+          editor.state.loadProblem.clear();
+        }
       }
       for (;;) mainLoopTurn(editor);
     } catch (const AbandonCommand&) {

@@ -55,6 +55,7 @@ struct EditorState {
   std::string key;                  // the main loop's key text of this turn
   int serialRetryCount = 0;         // device errors 57/69 met in a row (retried up to a limit)
   bool saveInProgress = false;      // saveMap is writing: write errors carry on, the save asks again
+  std::string loadProblem;          // why the last load stopped early; shown again after its redraw
 };
 
 // Device errors 57 and 69 are retried this many times in a row, then abandoned as beyond repair.

@@ -49,6 +49,7 @@ void takeLoadedMap(Editor& editor, std::string_view bytes) {
   editor.cursor.cursorLon = editor.document.header.mapCentreLon;
   state.currentPoint = 2;
   state.currentFeature = 1;
+  state.loadProblem = result.problem;
   if (!result.problem.empty()) showStatusLine(editor, 41, result.problem, 12);
 }
 

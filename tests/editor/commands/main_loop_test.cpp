@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/core/map_files.h"
+#include "editor/core/prompts.h"
+#include "map/map_codec.h"
 #include "editor/core/viewport.h"
 #include "support/editor_harness.h"
 
@@ -308,6 +310,19 @@ TEST(StartEditor, LoadsAgainWithFreshSettingsAfterFilesLoad) {
   EXPECT_EQ(e.state.modifiedCount, 0);
   EXPECT_EQ(h.textShotRows("question.txt").at(40),
             " MAP FILENAME, or NEW, ? for list, or Q to quit)");
+}
+
+TEST(StartEditor, ALoadStoppedEarlyShowsItsReasonOnTheDrawnMap) {
+  EditorHarness h;
+  const std::string bytes = mapWithPoints({"100,200", "40000,5", "110,205"});
+  MapDocument expected;
+  const MapDecodeResult result = decodeMap(bytes, expected);
+  ASSERT_FALSE(result.problem.empty());
+  h.writeFile("BAD.MAP", bytes);
+  h.keys(" BAD\n" + h.textShot("map.txt") + "Q\n");
+  EXPECT_EQ(h.run(startEditor), 0);
+  EXPECT_EQ(h.textShotRows("map.txt").at(40), result.problem);
+  EXPECT_EQ(h.editor->document.pointCount, expected.pointCount);
 }
 
 }  // namespace

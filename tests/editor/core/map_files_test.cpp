@@ -218,6 +218,19 @@ TEST(SaveMap, AFailedSaveKeepsTheOldFileAndTheCountAndAsksAgain) {
   }
 }
 
+TEST(SaveMap, AFullDeviceIsReportedAndTheQuestionComesBack) {
+  EditorHarness h;
+  h.useMap(SmallMap);
+  h.editor->state.mapFileName = "\\dev\\full";  // the host's always-full device
+  h.editor->state.modifiedCount = 2;
+  h.keys("\n" + h.textShot("full.txt") + " " + h.textShot("again.txt") + "C:\\KEPT.MAP\n");
+  ASSERT_EQ(h.run(saveMap), -1);
+  EXPECT_TRUE(anyRowHas(h.textShotRows("full.txt"), " DISK FULL!..."));
+  EXPECT_EQ(h.textShotRows("again.txt").at(40), "Enter file name to save (\\dev\\full)");
+  EXPECT_EQ(h.readFile("KEPT.MAP"), SmallMap);
+  EXPECT_EQ(h.editor->state.modifiedCount, 0);
+}
+
 TEST(SaveMap, AMapBeyondTheHostLimitsShowsTheCautionPageAfterSaving) {
   std::string bytes = crlfLines({"39.5,\"\"", "77,\"\"", "900,\"\"", "38.9,\"\"", "76.1,\"\"",
                                  "33,\"\"", "1,\"\"", "ASCII", "0,0", " 3 ,A"});
