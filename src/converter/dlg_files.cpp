@@ -31,6 +31,16 @@ std::string paddedFileName(const std::string& name) {
   return text;
 }
 
+// A control-point record holds plain numbers from column 7 to 60, with a non-zero easting and
+// northing. Anything else is not a DLG file.
+bool isControlPoint(std::string_view record) {
+  for (std::size_t i = 6; i < 60 && i < record.size(); ++i) {
+    const char c = record[i];
+    if (!(c == ' ' || c == '.' || c == '-' || c == '+' || (c >= '0' && c <= '9'))) return false;
+  }
+  return dlgFieldNumber(record, 31, 18) != 0 && dlgFieldNumber(record, 49, 12) != 0;
+}
+
 }  // namespace
 
 double dlgFieldNumber(std::string_view record, int firstColumn, int width) {
@@ -102,6 +112,12 @@ void listDlgFiles(Converter& converter) {
 bool dlgFileCoversMap(Converter& converter) {
   UtmFrame& frame = converter.frame;
   const MapProgress& map = converter.map;
+  // A file that is not in the DLG layout (a note beside the data) is passed over unread and
+  // leaves the frame as it was.
+  if (converter.dlg.records < CategoryRecord ||
+      !isControlPoint(std::string(dlgRecord(converter, SouthWestRecord))) ||
+      !isControlPoint(std::string(dlgRecord(converter, NorthEastRecord))))
+    return false;
   const std::string_view northEast = dlgRecord(converter, NorthEastRecord);
   const float longitude = static_cast<float>(dlgFieldNumber(northEast, 19, 12));
   const float meridian = centralMeridianFor(longitude);

@@ -1,0 +1,49 @@
+// The real vorlane program, headless from a key script, over DLG files generated from the
+// fixture descriptions; its .dat and .map files must match the hand-checked fixtures byte for byte.
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "converter_scenario.h"
+
+namespace {
+
+const std::filesystem::path Fixtures = std::filesystem::path(FIXTURE_DIR) / "converter";
+
+void writeDlgFromDescription(const std::string& description, const std::filesystem::path& file) {
+  DlgQuad quad;
+  std::string error;
+  ASSERT_TRUE(parseDlgDescription(scenario::readFile(Fixtures / description), quad, error))
+      << description << ": " << error;
+  scenario::writeQuad(file, quad);
+}
+
+TEST(VorlaneProgram, OneMapFromTwoQuadsMatchesTheFixtures) {
+  const auto directory = scenario::freshDirectory("program");
+  writeDlgFromDescription("e2e_far.txt", directory / "dlg" / "FAR.DLG");
+  writeDlgFromDescription("e2e_north.txt", directory / "dlg" / "NORTH.DLG");
+  writeDlgFromDescription("e2e_south.txt", directory / "dlg" / "SOUTH.DLG");
+  std::filesystem::create_directories(directory / "dlg" / "OLD");
+  {
+    std::ofstream note(directory / "dlg" / "README.TXT");
+    note << "Notes on the quads.\nNot a DLG file.\n";
+  }
+  {
+    std::ofstream keys(directory / "keys.txt", std::ios::binary);
+    keys << "\nnbalt\n39,30\n76,30\n5\n1xx";
+  }
+  const std::string command = "cd '" + directory.string() + "' && '" VORLANE_BINARY
+                              "' --headless --keys keys.txt --drive C=. --screenshot shot.png";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(std::filesystem::exists(directory / "shot.png"));
+  for (const char* name : {"balt.dat", "balt.map"}) {
+    const std::string actual = scenario::readFile(directory / name);
+    const std::string expected = scenario::readFile(Fixtures / (std::string("e2e_") + name));
+    EXPECT_EQ(actual, expected) << name << " differs; the actual file is in " << directory;
+  }
+}
+
+}  // namespace
