@@ -51,6 +51,16 @@ TEST(VeldorScenario, CompressesAndReloadsTheSample) {
   EXPECT_EQ(readBytes(dir.path() / "PLAIN.MAP"), expected);
 }
 
+TEST(VeldorScenario, SavesAConverterMapInTheEditorsForm) {
+  ScenarioDirectory dir;
+  std::filesystem::copy_file(std::filesystem::path(FIXTURE_DIR) / "map" / "vorlane.map",
+                             dir.path() / "BALT.MAP");
+  const VeldorRun run = runVeldor(dir.path(), " balt\nFS\\OUT.MAP\nQ\n");
+  EXPECT_EQ(run.status, 0) << run.errorOutput;
+  EXPECT_EQ(readBytes(dir.path() / "OUT.MAP"),
+            readBytes(std::filesystem::path(FIXTURE_DIR) / "map" / "vorlane_saved.map"));
+}
+
 TEST(VeldorScenario, EndsAtTheLoadQuestionAndWhenTheScriptRunsOut) {
   struct Case {
     const char* name;
