@@ -89,6 +89,7 @@ constexpr int SecondBellRow = 12;
 
 void showHelpPage(Editor& editor) {
   Display& display = editor.platform.display;
+  if (display.textScreenShown) useGraphicsScreen(display);
   setPages(display, 0, 0);
   editor.state.mapPageShown = false;
   clearScreen(display);

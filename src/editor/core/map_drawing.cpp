@@ -127,6 +127,7 @@ void redrawMap(Editor& editor) {
   EditorState& state = editor.state;
   if (state.displayFrozen) return;
   Display& display = editor.platform.display;
+  if (display.textScreenShown) useGraphicsScreen(display);
   setPages(display, 1, 1);
   state.mapPageShown = true;
   clearScreen(display);

@@ -58,6 +58,12 @@ DegreesMinutes splitDegrees(float value) {
   return split;
 }
 
+// A tab stop on the instrument rows. A number too long for its field pushes the rest of the
+// row right instead of wrapping it onto the next instrument row.
+void tabOnRow(Display& display, int column) {
+  if (display.cursorColumn <= column) tabToColumn(display, column);
+}
+
 bool spriteFits(float x, float y) { return x > 4 && x < 635 && y > 3 && y < 343; }
 
 void putSprite(Editor& editor, float x, float y) {
@@ -171,9 +177,9 @@ void showCursorReadout(Editor& editor) {
   const MapPixel underCursor = screenToMap(editor, at.x, at.y);
   moveTextCursor(display, 42, 1);
   printText(display, "Cursor coordnts:", false);
-  tabToColumn(display, 17);
+  tabOnRow(display, 17);
   printText(display, printedNumber(underCursor.x), false);
-  tabToColumn(display, 23);
+  tabOnRow(display, 23);
   printText(display, printedNumber(underCursor.y), false);
 
   drawLine(display, 0, 0, 178, 24, 12, LineKind::box);
@@ -211,15 +217,15 @@ void showPointInspector(Editor& editor) {
   printText(display, "MapPt#" + printedNumber(static_cast<float>(state.currentPoint)), false);
   // The shorter word after a four-digit index keeps the values in their columns.
   if (state.currentPoint > 999) {
-    tabToColumn(display, 13);
+    tabOnRow(display, 13);
     printText(display, "val:", false);
   } else {
-    tabToColumn(display, 12);
+    tabOnRow(display, 12);
     printText(display, "vals:", false);
   }
-  tabToColumn(display, 17);
+  tabOnRow(display, 17);
   printText(display, printedNumber(static_cast<float>(x)), false);
-  tabToColumn(display, 23);
+  tabOnRow(display, 23);
   printText(display, printedNumber(static_cast<float>(y)), true);
 }
 
@@ -241,7 +247,7 @@ void stepCurrentPoint(Editor& editor) {
         feature >= 0 && feature <= MaxFeatureNames ? document.featureNames[feature] : "";
     moveTextCursor(display, 40, 1);
     printText(display, "Fture#" + printedNumber(static_cast<float>(feature)), false);
-    tabToColumn(display, 12);
+    tabOnRow(display, 12);
     printText(display, fitted(name, 12), false);
   }
   showPointInspector(editor);

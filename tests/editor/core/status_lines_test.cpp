@@ -94,12 +94,17 @@ TEST(StatusLines, FlagsAndMapCounts) {
 }
 
 TEST(StatusLines, InspectorRowKeepsValueColumns) {
-  std::vector<std::pair<int, int>> points(1100, {150, 60});
+  std::vector<std::pair<int, int>> points(12100, {150, 60});
   struct Row {
     int point;
     const char* text;
   };
-  for (const Row row : {Row{999, "MapPt# 999 vals: 150   60"}, Row{1000, "MapPt# 1000 val: 150   60"}}) {
+  const Row rows[] = {
+      {999, "MapPt# 999 vals: 150   60"},
+      {1000, "MapPt# 1000 val: 150   60"},
+      {12000, "MapPt# 12000 val: 150  60"},  // too long for its field: stays on the row
+  };
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.point);
     MapPageFixture page;
     page.setMap(40, 80, 100, 64, {{2, "ONE", points}});
@@ -107,7 +112,22 @@ TEST(StatusLines, InspectorRowKeepsValueColumns) {
     page.editor.state.currentPoint = row.point;
     showPointInspector(page.editor);
     EXPECT_EQ(page.row(41), row.text);
+    EXPECT_EQ(page.row(42), "Cursor coordnts: 100   100");
   }
+}
+
+TEST(StatusLines, AutoCentreBringsAFarPointToTheMiddle) {
+  MapPageFixture page;
+  page.setMap(40, 80, 100, 64, {{2, "ONE", {{900, 700}, {910, 700}}}});
+  page.editor.state.autoCentre = true;
+  redrawMap(page.editor);
+  // Map pixel (900, 700) is 9 degrees east and 7 south of the origin at 41 N 81 W.
+  EXPECT_NEAR(page.editor.view.centreLon, 72, 1e-3);
+  EXPECT_NEAR(page.editor.view.centreLat, 34, 1e-3);
+  const ScreenPoint point = mapToScreen(page.editor, 900, 700);
+  EXPECT_NEAR(point.x, 320, 0.01);
+  EXPECT_NEAR(point.y, 175, 0.01);
+  EXPECT_NEAR(page.editor.drawing.ringX, 320, 0.01);
 }
 
 // Feature ONE in slots 2-4, marker 5, feature TWO in slots 6-7, EndMarker 8.
