@@ -34,9 +34,6 @@ bool settleOnMapPoint(Editor& editor, int preferred) {
   EditorState& state = editor.state;
   const int last = document.pointCount - 1;
   int found = 0;
-  if (preferred >= 2 && preferred <= last && !isMarker(document, preferred)) {
-    found = preferred;
-  }
   for (int slot = std::min(preferred, last); found == 0 && slot >= 2; --slot) {
     if (!isMarker(document, slot)) found = slot;
   }
