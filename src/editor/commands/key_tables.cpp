@@ -1,3 +1,5 @@
+// The main loop's two key tables, in the order they are tested: the ordinary keys (one
+// upper-cased character) and the extended keys (NUL and the PC BIOS code). At most one row matches.
 #include <algorithm>
 
 #include "editor/commands/main_loop.h"

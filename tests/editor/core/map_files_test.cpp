@@ -218,6 +218,16 @@ TEST(SaveMap, AFailedSaveKeepsTheOldFileAndTheCountAndAsksAgain) {
   }
 }
 
+TEST(SaveMap, NoNameAtAllIsNotASave) {
+  EditorHarness h;
+  h.useMap(SmallMap);
+  h.editor->state.modifiedCount = 1;
+  h.keys("\n<Esc>");
+  ASSERT_EQ(h.run(saveMap), -1);
+  EXPECT_EQ(h.editor->state.modifiedCount, 1);
+  EXPECT_EQ(h.row(41), " The map was NOT saved.");
+}
+
 TEST(SaveMap, AFullDeviceIsReportedAndTheQuestionComesBack) {
   EditorHarness h;
   h.useMap(SmallMap);
