@@ -113,9 +113,14 @@ TEST(MainLoop, TheEditLockTakesOnlyAddDeleteLockAndMove) {
   EditorHarness h;
   showMap(h, mapWithPoints({"100,200", "110,205", "120,210"}));
   Editor& e = *h.editor;
-  e.state.editLocked = true;
+  h.keys("EL");  // EDIT Lock
+  EXPECT_EQ(h.run(mainLoop), 3);
+  EXPECT_TRUE(e.state.editLocked);
+  EXPECT_EQ(pixelAt(e.platform.display, 0, 0), 15);  // the lock frame
+  EXPECT_EQ(pixelAt(e.platform.display, 636, 347), 15);
   h.keys("d" + h.textShot("locked.txt") + "C" + h.textShot("change.txt") + "xL");
   EXPECT_EQ(h.run(mainLoop), 3);
+  EXPECT_EQ(pixelAt(e.platform.display, 0, 0), 0);
   EXPECT_EQ(e.document.pointCount, 4);  // D deleted the current point at once
   EXPECT_TRUE(anyRowHas(h.textShotRows("locked.txt"), "*** EDIT IS LOCKED ON ***"));
   EXPECT_EQ(h.textShotRows("change.txt").at(42).rfind("CHANGE:", 0), 0u);
