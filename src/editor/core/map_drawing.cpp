@@ -68,12 +68,10 @@ void applyColourRules(Editor& editor, int markerY) {
   if (editor.state.screenMode == "SHOW" && drawing.drawColour > 8) drawing.drawColour -= 8;
 }
 
-// The end of a feature at slot i, whose next slot is a marker: the end circle, then the next
-// feature's colour. Slot 0 is no point, so it gets no end circle.
+// The end of a feature at point slot i, whose next slot is a marker: the end circle, then the
+// next feature's colour.
 void endFeature(Editor& editor, int i, ScreenPoint end) {
-  if (editor.state.showEndpoints && i > 0) {
-    drawCircle(editor.platform.display, end.x, end.y, 3, LightGreen);
-  }
+  if (editor.state.showEndpoints) drawCircle(editor.platform.display, end.x, end.y, 3, LightGreen);
   editor.drawing.penUp = true;
   applyColourRules(editor, editor.document.y[i + 1]);
 }
@@ -91,12 +89,14 @@ void walkPointList(Editor& editor) {
     if (i == editor.state.currentPoint && document.x[i] != 0) {
       editor.state.currentColour = drawing.drawColour;
     }
+    if (document.x[i] == 0) {
+      // A marker reached by the walk itself: slot 0, a start on a FeatureStart, or a feature
+      // without points. It only sets the colour; nothing is joined to it.
+      applyColourRules(editor, document.y[i]);
+      drawing.penUp = true;
+      continue;
+    }
     if (drawing.penUp) {
-      if (document.x[i] == 0) {
-        // A marker right after a marker: a feature without points.
-        applyColourRules(editor, document.y[i]);
-        continue;
-      }
       plotPoint(display, from.x, from.y, drawing.drawColour);
       if (editor.state.showEndpoints) drawCircle(display, from.x, from.y, 2, LightBlue);
       drawing.penUp = false;
@@ -108,11 +108,8 @@ void walkPointList(Editor& editor) {
         ++i;
       }
     } else if (nextIsPoint) {
-      // Slot 0 is no point: nothing is joined to it.
-      if (i > 0) {
-        drawLine(display, from.x, from.y, to.x, to.y, drawing.drawColour, LineKind::line,
-                 drawing.lineStyle);
-      }
+      drawLine(display, from.x, from.y, to.x, to.y, drawing.drawColour, LineKind::line,
+               drawing.lineStyle);
       if (editor.state.showPoints) drawCircle(display, to.x, to.y, 1, White);
     } else {
       endFeature(editor, i, from);

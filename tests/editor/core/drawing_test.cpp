@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "editor/core/map_page_fixture.h"
@@ -118,6 +119,31 @@ TEST(MapDrawing, OnePointFeatureAndEmptyFeatureKeepTheNextColour) {
   EXPECT_TRUE(colourNear(page, point, 10, 4));
   EXPECT_EQ(page.pixel(screenOf(175, 60).x, 135), 0);  // not joined to the next feature
   EXPECT_EQ(page.pixel(screenOf(225, 60).x, 135), 2);
+}
+
+TEST(MapDrawing, PointsBeforeTheFirstFeatureStandAlone) {
+  MapPageFixture page;
+  page.setMap(ViewLat, ViewLon, Ppd, Range, {{2, "F", {{150, 100}, {250, 100}}}});
+  MapDocument& document = page.editor.document;
+  // Two unnamed points ahead of the first FeatureStart: slots 1 and 2.
+  const std::int16_t xs[] = {150, 250, 0, 150, 250, 0};
+  const std::int16_t ys[] = {60, 60, 2, 100, 100, 0};
+  for (int slot = 1; slot <= 6; ++slot) {
+    document.x[slot] = xs[slot - 1];
+    document.y[slot] = ys[slot - 1];
+  }
+  document.pointCount = 6;
+  redrawMap(page.editor);
+  const ScreenPoint origin = screenOf(0, 0);
+  const ScreenPoint first = screenOf(150, 60);
+  for (int step = 4; step <= 16; ++step) {  // nothing along the way from the origin
+    const float t = static_cast<float>(step) / 20;
+    const ScreenPoint at{origin.x + (first.x - origin.x) * t, origin.y + (first.y - origin.y) * t};
+    EXPECT_EQ(page.pixel(at.x, at.y), 0) << "at " << t;
+  }
+  EXPECT_FALSE(colourNear(page, origin, 10, 4));  // no feature ends at the origin
+  EXPECT_TRUE(colourNear(page, screenOf(200, 60), 15, 1));  // drawn white dotted
+  EXPECT_EQ(page.pixel(screenOf(200, 100).x, 175), 2);
 }
 
 TEST(MapDrawing, PointsCircledWhenShown) {
