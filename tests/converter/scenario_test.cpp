@@ -1,6 +1,7 @@
 // The converter run whole on generated DLG files: files written, screens shown, ends.
 #include <gtest/gtest.h>
 
+#include "converter/dlg_files.h"
 #include "converter_scenario.h"
 
 namespace {
@@ -198,9 +199,14 @@ TEST(ConverterRun, QuestionsRefuseAndAskAgain) {
   const auto directory = scenario::freshDirectory("refusals");
   scenario::writeQuad(directory / "dlg" / "QUAD.DLG", quad);
   const std::string shot = (directory / "questions.txt").string();
-  const auto result = scenario::run(
-      directory, "\nnbalt\n39\n39,30\n-76,30\n.05\n5\n2<Text:" + shot + ">1xx");
+  const std::string entries = (directory / "entries.txt").string();
+  const auto result = scenario::run(directory, "\nnbalt\n39\n39,30\n-76,30\n.05\n<Text:" +
+                                                   entries + ">5\n2<Text:" + shot + ">1xx");
   EXPECT_EQ(result.status, 0) << result.screen;
+  const std::string typed = scenario::readFile(entries);
+  EXPECT_NE(typed.find("File path  is c:\\dlg"), std::string::npos) << typed;
+  EXPECT_NE(typed.find("(dd,mm.m) ? 39\nRedo from start\nEnter latitude"), std::string::npos);
+  EXPECT_NE(typed.find("miles ? .05\nThat radius does not fit the map file"), std::string::npos);
   const std::string questions = scenario::readFile(shot);
   EXPECT_NE(questions.find("That's not an acceptable answer!\nTry it again"), std::string::npos)
       << questions;
@@ -222,6 +228,50 @@ TEST(ConverterRun, FourMapsNamedAndHeadedByTheirTags) {
     EXPECT_EQ(result.lines(name + ".map")[7], "*" + name) << name;
     EXPECT_EQ(result.lines(name + ".dat").size(), 8u + 4 + 1) << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using scenario::line;
+
+TEST(ConverterRun, ThinningKeepsEverySecondPointAndTheLast) {
+  DlgQuad quad = scenario::baltimoreQuad();
+  // Three roads of 1100 points each: 3314 records in ".dat", 3 Chains, step 2.
+  for (int r = 0; r < 3; ++r) {
+    std::vector<DlgPoint> points;
+    for (int k = 0; k < 1100; ++k)
+      points.push_back({39.45 + 0.05 * r + 0.00001 * (k % 2), -76.64 + 0.00025 * k});
+    quad.lines.push_back(line({{170, 205}}, points));
+  }
+  const auto directory = scenario::freshDirectory("thinning");
+  scenario::writeQuad(directory / "dlg" / "QUAD.DLG", quad);
+  const auto result = scenario::run(directory, "\nnbalt\n39,30\n76,30\n5\n1xx");
+  ASSERT_EQ(result.status, 0) << result.screen;
+  const auto dat = result.lines("balt.dat");
+  const auto map = result.lines("balt.map");
+  ASSERT_EQ(dat.size(), 8u + 3 * 1102 + 1);
+  ASSERT_EQ(map.size(), 8u + 3 * (2 + 551) + 1);
+  for (int chain = 0; chain < 3; ++chain) {
+    const std::size_t d = 8 + 1102 * chain, m = 8 + 553 * chain;
+    EXPECT_EQ(map[m], "   0,   0");
+    EXPECT_EQ(map[m + 1], dat[d + 1]);
+    for (std::size_t k = 0; k < 550; ++k) ASSERT_EQ(map[m + 2 + k], dat[d + 2 + 2 * k]) << k;
+    EXPECT_EQ(map[m + 552], dat[d + 1101]);  // the Chain's last point
+  }
+  EXPECT_EQ(map.back(), "   0,  -1");
+}
+
+TEST(ConverterRun, ListingTakesOrdinaryFilesOnly) {
+  const auto directory = scenario::freshDirectory("listing");
+  for (const char* name : {"B.DLG", "A.DLG"}) std::ofstream(directory / "dlg" / name) << "x";
+  std::filesystem::create_directories(directory / "dlg" / "SUB");
+  std::unique_ptr<Platform> platform = makeHeadlessPlatform(directory.string());
+  auto converter = std::make_unique<Converter>(*platform);
+  listDlgFiles(*converter);
+  EXPECT_EQ(converter->run.dlgFiles, (std::vector<std::string>{"A.DLG", "B.DLG"}));
+  EXPECT_NE(visibleText(platform->display).find("<DIR>"), std::string::npos);
 }
 
 }  // namespace
