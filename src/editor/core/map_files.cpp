@@ -25,7 +25,6 @@ struct SaveInProgress {
 // Reads the whole file; false when it cannot be opened or read (the handler has said why).
 bool readMapFile(Editor& editor, std::string& bytes) {
   editor.state.lastErrorNumber = 0;
-  editor.platform.files.lastOpenedName = editor.state.mapFileName;
   const bool read = readWholeFile(editor.platform, editor.state.mapFileName, bytes);
   return read && editor.state.lastErrorNumber == 0;
 }
@@ -105,7 +104,7 @@ void showCautionPage(Editor& editor) {
 std::string completeLoadName(std::string_view typed, std::string_view directory) {
   std::string name(typed);
   const std::size_t dot = name.find('.', 2);
-  if (name.size() < 3 || dot == std::string::npos) name += ".MAP";
+  if (dot == std::string::npos) name += ".MAP";
   if (name.find('\\') == std::string::npos && name.find(':') == std::string::npos) {
     name.insert(0, directory);
   }
