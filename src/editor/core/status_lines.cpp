@@ -13,9 +13,10 @@
 namespace {
 
 constexpr int RingRadius = 10;
-constexpr int SearchTolerancePasses = 30;  // largest tolerance in map pixels
+constexpr int MaxSearchTolerance = 30;  // map pixels; 21 passes from 0 up to this
 constexpr const char* EnterKey = "\r";
 constexpr const char* CtrlEnterKey = "\n";
+constexpr const char* SearchMessage = "SEARCHING THROUGH ALL POINTS IN FILE...";
 
 // The X or Y of a slot; slots outside the store read as 0, like the unused slot 0.
 int slotX(const Editor& editor, int slot) {
@@ -110,7 +111,7 @@ bool searchPasses(Editor& editor, MapPixel target, int startFeature, int startPo
   Display& display = editor.platform.display;
   const int lastSlot = std::min(document.pointCount, MaxPointSlots);
   int tolerance = 0;
-  while (tolerance <= SearchTolerancePasses) {
+  while (tolerance <= MaxSearchTolerance) {
     if (tolerance > 10) tolerance += 1;
     printText(display, ".", false);
     int feature = startFeature;
@@ -133,8 +134,6 @@ bool searchPasses(Editor& editor, MapPixel target, int startFeature, int startPo
   }
   return false;
 }
-
-constexpr const char* SearchMessage = "SEARCHING THROUGH ALL POINTS IN FILE...";
 
 }  // namespace
 
