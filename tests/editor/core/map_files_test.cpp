@@ -97,6 +97,20 @@ TEST(LoadMap, AMissingFileIsNamedAndTheQuestionComesBack) {
   EXPECT_EQ(h.editor->document.pointCount, 4);
 }
 
+TEST(LoadMap, AQuestionMarkListsTheMapsUnderTheQuestion) {
+  EditorHarness h;
+  std::filesystem::create_directories(h.path("viko/MAPS"));
+  h.writeFile("viko/MAPS/BALT.MAP", SmallMap);
+  h.keys("?\n\n" + h.textShot("listed.txt") + "\\viko\\maps\\balt\n");
+  ASSERT_EQ(h.run(loadMap), -1);
+  const std::vector<std::string> rows = h.textShotRows("listed.txt");
+  EXPECT_EQ(rows.at(0), "MAP FILES DIRECTORY");
+  EXPECT_TRUE(anyRowHas(rows, "BALT.MAP"));
+  EXPECT_EQ(rows.at(40), " MAP FILENAME, or NEW, ? for list, or Q to quit)");
+  EXPECT_EQ(h.editor->state.mapFileName, "\\VIKO\\MAPS\\BALT.MAP");
+  EXPECT_EQ(h.editor->state.mapDirectory, "\\VIKO\\MAPS\\");
+}
+
 TEST(LoadMap, EmptyAnswersAskAgainAndQEndsTheProgram) {
   EditorHarness h;
   h.keys("\n\nq\n");
