@@ -1,5 +1,4 @@
 #pragma once
-#include <string_view>
 
 #include "editor/core/editor.h"
 
