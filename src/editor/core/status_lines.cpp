@@ -199,7 +199,10 @@ void showPointInspector(Editor& editor) {
   const int x = slotX(editor, state.currentPoint);
   const int y = slotY(editor, state.currentPoint);
   ScreenPoint ring = mapToScreen(editor, x, y);
-  if (state.autoCentre && (ring.x > 600 || ring.x < 40 || ring.y > 300 || ring.y < 40)) {
+  // Without a usable scale the point has no screen place to centre on.
+  const bool onScreenScale = std::isfinite(ring.x) && std::isfinite(ring.y);
+  if (state.autoCentre && onScreenScale &&
+      (ring.x > 600 || ring.x < 40 || ring.y > 300 || ring.y < 40)) {
     goToCurrentPoint(editor);
     centreOnCursor(editor);
     ring = mapToScreen(editor, x, y);

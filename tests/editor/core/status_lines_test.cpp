@@ -116,6 +116,22 @@ TEST(StatusLines, InspectorRowKeepsValueColumns) {
   }
 }
 
+TEST(StatusLines, AutoCentreEndsOnScalesThatCannotCentre) {
+  struct Row {
+    const char* name;
+    float pixelsPerDegree;
+  };
+  for (const Row row : {Row{"zeroScale", 0}, Row{"tinyScale", 1e-30f}, Row{"hugeScale", 1e30f}}) {
+    SCOPED_TRACE(row.name);
+    MapPageFixture page;
+    page.setMap(40, 80, row.pixelsPerDegree, 64, {{2, "ONE", {{900, 700}, {910, 700}}}});
+    page.editor.state.autoCentre = true;
+    redrawMap(page.editor);
+    EXPECT_TRUE(page.editor.state.autoCentre);
+    EXPECT_EQ(page.editor.state.screenMode, "MAP");
+  }
+}
+
 TEST(StatusLines, AutoCentreBringsAFarPointToTheMiddle) {
   MapPageFixture page;
   page.setMap(40, 80, 100, 64, {{2, "ONE", {{900, 700}, {910, 700}}}});
