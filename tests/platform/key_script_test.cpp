@@ -1,6 +1,7 @@
 // The key-script reader: every key name, directive and line break, and the scripts it refuses.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,31 @@ TEST(KeyScript, ExtendedKeyHelpers) {
   EXPECT_EQ(altLetterCode('a'), 30);
   EXPECT_EQ(altLetterCode('U'), 22);
   EXPECT_EQ(altLetterCode('1'), -1);
+}
+
+// Random scripts from the characters that matter to the reader: each is read into well-formed
+// steps or refused with a message (and, under the sanitizers, without a stray access).
+TEST(KeyScript, RandomScriptsAreReadOrRefused) {
+  const std::string alphabet = "<>:-AaCSFHLWtw0159\r\n \xc3\xa9\xe2\x82\xac\xff";
+  std::mt19937 random(2026);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const std::size_t length = random() % 24;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    KeyScript script;
+    std::string error;
+    if (!parseKeyScript(text, script, error)) {
+      EXPECT_FALSE(error.empty()) << text;
+      continue;
+    }
+    for (const ScriptStep& step : script.steps) {
+      if (step.kind == ScriptStep::Kind::key) {
+        EXPECT_TRUE(step.key.size() == 1 || (step.key.size() == 2 && step.key[0] == '\0')) << text;
+      } else {
+        EXPECT_FALSE(step.argument.empty()) << text;
+      }
+    }
+  }
 }
 
 }  // namespace
