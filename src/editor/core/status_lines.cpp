@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int RingRadius = 10;
+constexpr int MapPage = 1;
 constexpr int MaxSearchTolerance = 30;  // map pixels; 21 passes from 0 up to this
 constexpr const char* EnterKey = "\r";
 constexpr const char* CtrlEnterKey = "\n";
@@ -146,11 +147,15 @@ void showCursorReadout(Editor& editor) {
   state.moveOnlyClick = false;
   if (ringWasRed) showPointInspector(editor);
 
-  if (spriteFits(cursor.shownX, cursor.shownY)) putSprite(editor, cursor.shownX, cursor.shownY);
+  // The sprite lives on the map page only. While another page is drawn on (help, version) it
+  // stays where it was, so the XOR that removes it later still finds it.
   const ScreenPoint at = lonLatToScreen(editor, cursor.cursorLon, cursor.cursorLat);
-  cursor.shownX = at.x;
-  cursor.shownY = at.y;
-  if (spriteFits(at.x, at.y)) putSprite(editor, at.x, at.y);
+  if (display.activePage == MapPage) {
+    if (spriteFits(cursor.shownX, cursor.shownY)) putSprite(editor, cursor.shownX, cursor.shownY);
+    cursor.shownX = at.x;
+    cursor.shownY = at.y;
+    if (spriteFits(at.x, at.y)) putSprite(editor, at.x, at.y);
+  }
 
   const DegreesMinutes lon = splitDegrees(cursor.cursorLon);
   const DegreesMinutes lat = splitDegrees(cursor.cursorLat);

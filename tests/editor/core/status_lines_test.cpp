@@ -54,9 +54,10 @@ TEST(StatusLines, CursorSpriteMovesByXor) {
   redrawMap(page.editor);
   const Display& display = page.platform->display;
   // The map area between the text rows of the top and the bottom.
-  const auto mapArea = [&display] {
-    return std::vector<std::uint8_t>(display.pages[1].pixels.begin() + 32 * ScreenWidth,
-                                     display.pages[1].pixels.begin() + 312 * ScreenWidth);
+  const auto mapArea = [&display](int pageIndex = 1) {
+    const auto& pixels = display.pages[pageIndex].pixels;
+    return std::vector<std::uint8_t>(pixels.begin() + 32 * ScreenWidth,
+                                     pixels.begin() + 312 * ScreenWidth);
   };
   const std::vector<std::uint8_t> before = mapArea();
   // The sprite at the view centre: its ring's rightmost pixel is yellow.
@@ -64,6 +65,18 @@ TEST(StatusLines, CursorSpriteMovesByXor) {
   page.editor.cursor.cursorLat += 0.5f;
   showCursorReadout(page.editor);
   EXPECT_EQ(pixelAt(display, 324, 175), 0);
+  page.editor.cursor.cursorLat -= 0.5f;
+  showCursorReadout(page.editor);
+  EXPECT_EQ(mapArea(), before);
+
+  // Moved while the help page is drawn on: neither page gets a stray sprite.
+  page.editor.state.screenMode = "MAP";
+  setPages(page.platform->display, 0, 0);
+  const std::vector<std::uint8_t> helpPage = mapArea(0);
+  page.editor.cursor.cursorLat += 0.5f;
+  showCursorReadout(page.editor);
+  EXPECT_EQ(mapArea(0), helpPage);
+  setPages(page.platform->display, 1, 1);
   page.editor.cursor.cursorLat -= 0.5f;
   showCursorReadout(page.editor);
   EXPECT_EQ(mapArea(), before);
