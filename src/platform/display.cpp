@@ -1,27 +1,639 @@
-// Placeholder definitions; replaced by the real ones.
 #include "platform/display.h"
-#include <type_traits>
 
-void resetDisplay(Display&) {}
-Rgb egaPaletteColour(int) { return {}; }
-void setPaletteEntry(Display&, int, int) {}
-Rgb shownColour(const Display&, int) { return {}; }
-int textRowCount(const Display&) { return 0; }
-void setPages(Display&, int, int) {}
-void clearScreen(Display&) {}
-void setTextColour(Display&, int, int) {}
-void moveTextCursor(Display&, int, int) {}
-void printText(Display&, std::string_view, bool) {}
-void tabToColumn(Display&, int) {}
-void drawLine(Display&, float, float, float, float, int, LineKind, std::uint16_t) {}
-void plotPoint(Display&, float, float, int) {}
-void drawCircle(Display&, float, float, float, int) {}
-Block saveBlock(const Display&, int, int, int, int) { return {}; }
-void putBlock(Display&, int, int, const Block&) {}
-int pixelAt(const Display&, int, int) { return 0; }
-void useTextScreen(Display&) {}
-void useGraphicsScreen(Display&) {}
-char readScreenChar(const Display&, int, int) { return 0; }
-std::string visibleText(const Display&) { return {}; }
-std::string visibleTextRow(const Display&, int) { return {}; }
-std::string cp437ToUtf8(std::uint8_t) { return {}; }
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/font.h"
+
+namespace {
+
+constexpr std::uint8_t BlankCell = ' ';
+constexpr int GraphicsTextAreaHeight = GraphicsTextRows * CellSize;  // 344: rows 344..349 lie below
+
+// Colour index -> 64-colour palette value at start: the standard EGA mapping (brown is value 20).
+constexpr std::array<int, ColourCount> StandardPaletteValues = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                                56, 57, 58, 59, 60, 61, 62, 63};
+
+// Segments reaching beyond this many pixels are first clipped in floating point to a box a little
+// larger than the page, so that the exact integer stepping below never overflows or runs long.
+constexpr double CoordinateLimit = 1 << 24;
+constexpr double PreClipMargin = 64;
+
+// Page pixels go to a visible change only when drawn on the shown graphics page.
+void pageChanged(Display& display) {
+  if (!display.textScreenShown && display.activePage == display.visiblePage) ++display.changes;
+}
+
+std::uint8_t colourIndex(int colour) {
+  return static_cast<std::uint8_t>(colour & (ColourCount - 1));
+}
+
+// Rounds a page coordinate to the nearest pixel, halves away from zero.
+double roundedCoordinate(float value) { return std::round(static_cast<double>(value)); }
+
+// Liang-Barsky clipping of the segment to [left, right] x [top, bottom]; false when nothing is
+// left.
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double left, double top,
+                 double right, double bottom) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  double enter = 0, leave = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - left, right - x1, y1 - top, bottom - y1};
+  for (int edge = 0; edge < 4; ++edge) {
+    if (p[edge] == 0) {
+      if (q[edge] < 0) return false;
+      continue;
+    }
+    const double t = q[edge] / p[edge];
+    if (p[edge] < 0) {
+      enter = std::max(enter, t);
+    } else {
+      leave = std::min(leave, t);
+    }
+    if (enter > leave) return false;
+  }
+  const double startX = x1 + enter * dx, startY = y1 + enter * dy;
+  x2 = x1 + leave * dx;
+  y2 = y1 + leave * dy;
+  x1 = startX;
+  y1 = startY;
+  return true;
+}
+
+// Ceiling of a / b for a >= 0, b > 0.
+long long ceilingDivide(long long a, long long b) { return (a + b - 1) / b; }
+
+// Narrows [first, last] to the i for which start + sign * i lies in [0, size - 1]: the steps whose
+// major coordinate, or the offsets whose minor coordinate, is on the page.
+void keepOnPage(long long start, int sign, int size, long long& first, long long& last) {
+  if (sign > 0) {
+    first = std::max(first, -start);
+    last = std::min(last, size - 1 - start);
+  } else {
+    first = std::max(first, start - (size - 1));
+    last = std::min(last, start);
+  }
+}
+
+// The pixels of one line, step by step along its major axis: `remainder` accumulates twice the
+// minor extent per step and moves one pixel along the minor axis each time it passes twice the
+// major extent. Bit 15 - (step mod 16) of the pattern decides each pixel, starting at `phase`.
+struct LineWalk {
+  std::uint8_t* pixel;
+  std::ptrdiff_t majorStep, minorStep;
+  long long steps;  // pixels to visit, at least 1
+  long long remainder, twoMajor, twoMinor;
+  unsigned phase;
+};
+
+void walkLine(LineWalk walk, std::uint8_t colour, std::uint16_t pattern) {
+  std::uint8_t* pixel = walk.pixel;
+  long long remainder = walk.remainder;
+  if (pattern == SolidPattern) {
+    for (long long steps = walk.steps;;) {
+      *pixel = colour;
+      if (--steps == 0) break;
+      pixel += walk.majorStep;
+      remainder += walk.twoMinor;
+      if (remainder >= walk.twoMajor) {
+        remainder -= walk.twoMajor;
+        pixel += walk.minorStep;
+      }
+    }
+    return;
+  }
+  const unsigned phase = walk.phase & 15;
+  unsigned bits = static_cast<std::uint16_t>((pattern << phase) | (pattern >> ((16 - phase) & 15)));
+  for (long long steps = walk.steps;;) {
+    if (bits & 0x8000u) *pixel = colour;
+    if (--steps == 0) break;
+    bits = ((bits << 1) | (bits >> 15)) & 0xFFFFu;
+    pixel += walk.majorStep;
+    remainder += walk.twoMinor;
+    if (remainder >= walk.twoMajor) {
+      remainder -= walk.twoMajor;
+      pixel += walk.minorStep;
+    }
+  }
+}
+
+// A line with both ends on the page: nothing to clip, so ints and no divisions.
+void drawInsideSegment(Page& page, int x1, int y1, int x2, int y2, std::uint8_t colour,
+                       std::uint16_t pattern) {
+  int dx = x2 - x1, dy = y2 - y1;
+  std::ptrdiff_t stepX = 1, stepY = ScreenWidth;
+  if (dx < 0) dx = -dx, stepX = -1;
+  if (dy < 0) dy = -dy, stepY = -ScreenWidth;
+  const bool xMajor = dx >= dy;
+  const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  const int unit = major > 0 ? major : 1;
+  walkLine({page.pixels.data() + y1 * ScreenWidth + x1, xMajor ? stepX : stepY,
+            xMajor ? stepY : stepX, major + 1LL, unit, 2LL * unit, 2LL * minor, 0},
+           colour, pattern);
+}
+
+// One straight segment between integer pixels anywhere: the Bresenham pixels of the whole
+// segment (offset(i) = floor((2 i minor + major) / (2 major)) along the minor axis, so ties round
+// away from the start) restricted to the page. The steps off the page are skipped analytically,
+// not walked, and the pattern keeps its phase from the segment's first end.
+void drawSegment(Page& page, long long x1, long long y1, long long x2, long long y2,
+                 std::uint8_t colour, std::uint16_t pattern) {
+  const bool inside = x1 >= 0 && x1 < ScreenWidth && x2 >= 0 && x2 < ScreenWidth && y1 >= 0 &&
+                      y1 < ScreenHeight && y2 >= 0 && y2 < ScreenHeight;
+  if (inside) {
+    drawInsideSegment(page, static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                      static_cast<int>(y2), colour, pattern);
+    return;
+  }
+  const long long dx = x2 - x1, dy = y2 - y1;
+  const long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  const bool xMajor = adx >= ady;
+  const long long major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+  const long long majorStart = xMajor ? x1 : y1, minorStart = xMajor ? y1 : x1;
+  const int majorSign = xMajor ? sx : sy, minorSign = xMajor ? sy : sx;
+
+  long long first = 0, last = major;
+  keepOnPage(majorStart, majorSign, xMajor ? ScreenWidth : ScreenHeight, first, last);
+  if (first > last) return;
+  // The minor offsets allowed, then the steps that produce them (offset(i) grows with i).
+  long long low = 0, high = minor;
+  keepOnPage(minorStart, minorSign, xMajor ? ScreenHeight : ScreenWidth, low, high);
+  if (low > high) return;
+  if (minor > 0) {
+    const long long twoMajor = 2 * major, twoMinor = 2 * minor;
+    if (low > 0) first = std::max(first, ceilingDivide(twoMajor * low - major, twoMinor));
+    if (high < minor) {
+      last = std::min(last, ceilingDivide(twoMajor * (high + 1) - major, twoMinor) - 1);
+    }
+  }
+  if (first > last) return;
+
+  const long long unit = std::max(major, 1LL);
+  const long long numerator = 2 * first * minor + unit;
+  const long long offset = numerator / (2 * unit);
+  const long long x = xMajor ? x1 + sx * first : x1 + sx * offset;
+  const long long y = xMajor ? y1 + sy * offset : y1 + sy * first;
+  const std::ptrdiff_t stepX = sx, stepY = sy * ScreenWidth;
+  walkLine({page.pixels.data() + y * ScreenWidth + x, xMajor ? stepX : stepY,
+            xMajor ? stepY : stepX, last - first + 1, numerator % (2 * unit), 2 * unit, 2 * minor,
+            static_cast<unsigned>(first & 15)},
+           colour, pattern);
+}
+
+// Nearest whole number, halves away from zero, for |value| < CoordinateLimit (exact in float),
+// without a library call: this runs four times for every line of a map.
+long long nearestPixel(float value) {
+  const auto whole = static_cast<long long>(value);
+  const float fraction = value - static_cast<float>(whole);
+  return whole + (fraction >= 0.5f) - (fraction <= -0.5f);
+}
+
+bool near(float value) { return value > -CoordinateLimit && value < CoordinateLimit; }
+
+// A segment between rounded page coordinates, pre-clipped when far out (the pattern then starts
+// at the clipped end), then stepped.
+void drawLineSegment(Page& page, double x1, double y1, double x2, double y2, std::uint8_t colour,
+                     std::uint16_t pattern) {
+  if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return;
+  // Infinite ends become merely far ones, so that the clipping arithmetic stays finite.
+  constexpr double Farthest = 1e18;
+  x1 = std::clamp(x1, -Farthest, Farthest), y1 = std::clamp(y1, -Farthest, Farthest);
+  x2 = std::clamp(x2, -Farthest, Farthest), y2 = std::clamp(y2, -Farthest, Farthest);
+  const auto far = [](double value) { return std::fabs(value) > CoordinateLimit; };
+  if (far(x1) || far(y1) || far(x2) || far(y2)) {
+    if (!clipSegment(x1, y1, x2, y2, -PreClipMargin, -PreClipMargin,
+                     ScreenWidth - 1 + PreClipMargin, ScreenHeight - 1 + PreClipMargin)) {
+      return;
+    }
+    x1 = std::round(x1);
+    y1 = std::round(y1);
+    x2 = std::round(x2);
+    y2 = std::round(y2);
+  }
+  drawSegment(page, static_cast<long long>(x1), static_cast<long long>(y1),
+              static_cast<long long>(x2), static_cast<long long>(y2), colour, pattern);
+}
+
+void fillBox(Page& page, double x1, double y1, double x2, double y2, std::uint8_t colour) {
+  if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return;
+  const double left = std::max(std::min(x1, x2), 0.0);
+  const double right = std::min(std::max(x1, x2), double{ScreenWidth - 1});
+  const double top = std::max(std::min(y1, y2), 0.0);
+  const double bottom = std::min(std::max(y1, y2), double{ScreenHeight - 1});
+  if (left > right || top > bottom) return;
+  const int width = static_cast<int>(right - left) + 1;
+  for (int y = static_cast<int>(top); y <= static_cast<int>(bottom); ++y) {
+    std::memset(page.pixels.data() + y * ScreenWidth + static_cast<int>(left), colour,
+                static_cast<std::size_t>(width));
+  }
+}
+
+void setPixelClipped(Page& page, double x, double y, std::uint8_t colour) {
+  if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) {
+    page.pixels[static_cast<int>(y) * ScreenWidth + static_cast<int>(x)] = colour;
+  }
+}
+
+// Where printed text goes: the text screen when it is shown, else the active graphics page.
+std::uint8_t* textCells(Display& display) {
+  return display.textScreenShown ? display.textScreen.cells.data()
+                                 : display.pages[display.activePage].cells.data();
+}
+
+void drawGlyph(Page& page, int row, int column, std::uint8_t code, std::uint8_t colour) {
+  const auto& glyph = glyphFor(code);
+  std::uint8_t* line =
+      page.pixels.data() + (row - 1) * CellSize * ScreenWidth + (column - 1) * CellSize;
+  for (int glyphRow = 0; glyphRow < CellSize; ++glyphRow, line += ScreenWidth) {
+    const std::uint8_t bits = glyph[glyphRow];
+    for (int bit = 0; bit < CellSize; ++bit) line[bit] = (bits & (0x80 >> bit)) ? colour : 0;
+  }
+}
+
+// Scrolls the whole text area up one row; the last row becomes blank.
+void scrollTextArea(Display& display) {
+  if (display.textScreenShown) {
+    TextScreen& screen = display.textScreen;
+    std::memmove(screen.cells.data(), screen.cells.data() + TextColumns,
+                 TextColumns * (TextScreenRows - 1));
+    std::memmove(screen.colours.data(), screen.colours.data() + TextColumns,
+                 TextColumns * (TextScreenRows - 1));
+    std::memset(screen.cells.data() + TextColumns * (TextScreenRows - 1), BlankCell, TextColumns);
+    std::memset(screen.colours.data() + TextColumns * (TextScreenRows - 1), 0, TextColumns);
+    ++display.changes;
+    return;
+  }
+  Page& page = display.pages[display.activePage];
+  std::memmove(page.pixels.data(), page.pixels.data() + CellSize * ScreenWidth,
+               static_cast<std::size_t>((GraphicsTextAreaHeight - CellSize) * ScreenWidth));
+  std::memset(page.pixels.data() + (GraphicsTextAreaHeight - CellSize) * ScreenWidth, 0,
+              CellSize * ScreenWidth);
+  std::memmove(page.cells.data(), page.cells.data() + TextColumns,
+               TextColumns * (GraphicsTextRows - 1));
+  std::memset(page.cells.data() + TextColumns * (GraphicsTextRows - 1), BlankCell, TextColumns);
+  pageChanged(display);
+}
+
+void newLine(Display& display) {
+  display.cursorColumn = 1;
+  if (display.cursorRow >= textRowCount(display)) {
+    display.cursorRow = textRowCount(display);
+    scrollTextArea(display);
+  } else {
+    ++display.cursorRow;
+  }
+}
+
+void putCell(Display& display, std::uint8_t code) {
+  if (display.cursorColumn > TextColumns) newLine(display);
+  display.cursorRow = std::clamp(display.cursorRow, 1, textRowCount(display));
+  const int row = display.cursorRow, column = display.cursorColumn;
+  const int cell = (row - 1) * TextColumns + (column - 1);
+  textCells(display)[cell] = code;
+  if (display.textScreenShown) {
+    display.textScreen.colours[cell] = colourIndex(display.foreground);
+    ++display.changes;
+  } else {
+    drawGlyph(display.pages[display.activePage], row, column, code,
+              colourIndex(display.foreground));
+    pageChanged(display);
+  }
+  ++display.cursorColumn;
+}
+
+void appendUtf8(std::string& text, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    text += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    text += static_cast<char>(0xC0 | (codePoint >> 6));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    text += static_cast<char>(0xE0 | (codePoint >> 12));
+    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
+// Code page 437: the characters of the control codes, then 0x7F, then 0x80..0xFF.
+constexpr char32_t Cp437Low[32] = {
+    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
+constexpr char32_t Cp437High[128] = {
+    U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E4', U'\u00E0', U'\u00E5', U'\u00E7',
+    U'\u00EA', U'\u00EB', U'\u00E8', U'\u00EF', U'\u00EE', U'\u00EC', U'\u00C4', U'\u00C5',
+    U'\u00C9', U'\u00E6', U'\u00C6', U'\u00F4', U'\u00F6', U'\u00F2', U'\u00FB', U'\u00F9',
+    U'\u00FF', U'\u00D6', U'\u00DC', U'\u00A2', U'\u00A3', U'\u00A5', U'\u20A7', U'\u0192',
+    U'\u00E1', U'\u00ED', U'\u00F3', U'\u00FA', U'\u00F1', U'\u00D1', U'\u00AA', U'\u00BA',
+    U'\u00BF', U'\u2310', U'\u00AC', U'\u00BD', U'\u00BC', U'\u00A1', U'\u00AB', U'\u00BB',
+    U'\u2591', U'\u2592', U'\u2593', U'\u2502', U'\u2524', U'\u2561', U'\u2562', U'\u2556',
+    U'\u2555', U'\u2563', U'\u2551', U'\u2557', U'\u255D', U'\u255C', U'\u255B', U'\u2510',
+    U'\u2514', U'\u2534', U'\u252C', U'\u251C', U'\u2500', U'\u253C', U'\u255E', U'\u255F',
+    U'\u255A', U'\u2554', U'\u2569', U'\u2566', U'\u2560', U'\u2550', U'\u256C', U'\u2567',
+    U'\u2568', U'\u2564', U'\u2565', U'\u2559', U'\u2558', U'\u2552', U'\u2553', U'\u256B',
+    U'\u256A', U'\u2518', U'\u250C', U'\u2588', U'\u2584', U'\u258C', U'\u2590', U'\u2580',
+    U'\u03B1', U'\u00DF', U'\u0393', U'\u03C0', U'\u03A3', U'\u03C3', U'\u00B5', U'\u03C4',
+    U'\u03A6', U'\u0398', U'\u03A9', U'\u03B4', U'\u221E', U'\u03C6', U'\u03B5', U'\u2229',
+    U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
+    U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
+
+}  // namespace
+
+void resetDisplay(Display& display) {
+  for (Page& page : display.pages) {
+    page.pixels.fill(0);
+    page.cells.fill(BlankCell);
+  }
+  display.textScreen.cells.fill(BlankCell);
+  display.textScreen.colours.fill(0);
+  display.textScreenShown = false;
+  display.activePage = 0;
+  display.visiblePage = 0;
+  display.foreground = 15;
+  display.background = 0;
+  for (int index = 0; index < ColourCount; ++index) {
+    display.palette[index] = egaPaletteColour(StandardPaletteValues[index]);
+  }
+  display.cursorRow = 1;
+  display.cursorColumn = 1;
+  ++display.changes;
+}
+
+// The 64-colour palette value is rgbRGB: the low three bits add two thirds of blue, green and
+// red, the high three bits one third.
+Rgb egaPaletteColour(int paletteValue) {
+  const auto level = [paletteValue](int strongBit, int weakBit) {
+    return static_cast<std::uint8_t>(((paletteValue >> strongBit) & 1) * 0xAA +
+                                     ((paletteValue >> weakBit) & 1) * 0x55);
+  };
+  return {level(2, 5), level(1, 4), level(0, 3)};
+}
+
+void setPaletteEntry(Display& display, int index, int paletteValue) {
+  display.palette[index & (ColourCount - 1)] = egaPaletteColour(paletteValue & 63);
+  ++display.changes;
+}
+
+Rgb shownColour(const Display& display, int index) {
+  index &= ColourCount - 1;
+  return display.palette[index == 0 ? display.background & (ColourCount - 1) : index];
+}
+
+int textRowCount(const Display& display) {
+  return display.textScreenShown ? TextScreenRows : GraphicsTextRows;
+}
+
+void setPages(Display& display, int active, int visible) {
+  display.activePage = std::clamp(active, 0, PageCount - 1);
+  const int shown = std::clamp(visible, 0, PageCount - 1);
+  if (shown != display.visiblePage) {
+    display.visiblePage = shown;
+    ++display.changes;
+  }
+}
+
+void clearScreen(Display& display) {
+  if (display.textScreenShown) {
+    display.textScreen.cells.fill(BlankCell);
+    display.textScreen.colours.fill(0);
+    ++display.changes;
+  } else {
+    Page& page = display.pages[display.activePage];
+    page.pixels.fill(0);
+    page.cells.fill(BlankCell);
+    pageChanged(display);
+  }
+  display.cursorRow = 1;
+  display.cursorColumn = 1;
+}
+
+void setTextColour(Display& display, int foreground, int background) {
+  display.foreground = foreground & (ColourCount - 1);
+  if ((background & (ColourCount - 1)) != display.background) {
+    display.background = background & (ColourCount - 1);
+    ++display.changes;
+  }
+}
+
+void moveTextCursor(Display& display, int row, int column) {
+  display.cursorRow = std::clamp(row, 1, textRowCount(display));
+  display.cursorColumn = std::clamp(column, 1, TextColumns);
+}
+
+void printText(Display& display, std::string_view text, bool endLine) {
+  for (const char character : text) {
+    if (character == '\n') {
+      newLine(display);
+    } else {
+      putCell(display, static_cast<std::uint8_t>(character));
+    }
+  }
+  if (endLine) newLine(display);
+}
+
+// Like PRINT TAB(n): the cells passed over are written blank.
+void tabToColumn(Display& display, int column) {
+  column = std::clamp(column, 1, TextColumns);
+  if (display.cursorColumn > column) {
+    newLine(display);
+  }
+  while (display.cursorColumn < column) putCell(display, BlankCell);
+}
+
+void drawLine(Display& display, float x1, float y1, float x2, float y2, int colour, LineKind kind,
+              std::uint16_t pattern) {
+  Page& page = display.pages[display.activePage];
+  const std::uint8_t index = colourIndex(colour);
+  if (kind == LineKind::line && near(x1) && near(y1) && near(x2) && near(y2)) {
+    drawSegment(page, nearestPixel(x1), nearestPixel(y1), nearestPixel(x2), nearestPixel(y2), index,
+                pattern);
+    pageChanged(display);
+    return;
+  }
+  const double left = roundedCoordinate(x1), top = roundedCoordinate(y1);
+  const double right = roundedCoordinate(x2), bottom = roundedCoordinate(y2);
+  switch (kind) {
+    case LineKind::line:
+      drawLineSegment(page, left, top, right, bottom, index, pattern);
+      break;
+    case LineKind::box:
+      drawLineSegment(page, left, top, right, top, index, pattern);
+      drawLineSegment(page, left, bottom, right, bottom, index, pattern);
+      drawLineSegment(page, left, top, left, bottom, index, pattern);
+      drawLineSegment(page, right, top, right, bottom, index, pattern);
+      break;
+    case LineKind::filledBox:
+      fillBox(page, left, top, right, bottom, index);
+      break;
+  }
+  pageChanged(display);
+}
+
+void plotPoint(Display& display, float x, float y, int colour) {
+  setPixelClipped(display.pages[display.activePage], roundedCoordinate(x), roundedCoordinate(y),
+                  colourIndex(colour));
+  pageChanged(display);
+}
+
+// The outline of the ellipse with horizontal radius r and vertical radius r x CircleAspect: one
+// pixel pair per column and one per row, so that steep and flat parts both stay connected. Only
+// the columns and rows on the page are visited.
+void drawCircle(Display& display, float x, float y, float radius, int colour) {
+  const double centreX = roundedCoordinate(x), centreY = roundedCoordinate(y);
+  const double radiusX = std::fabs(static_cast<double>(radius));
+  const double radiusY = radiusX * static_cast<double>(CircleAspect);
+  if (!std::isfinite(centreX) || !std::isfinite(centreY) || std::isnan(radiusX)) return;
+  Page& page = display.pages[display.activePage];
+  const std::uint8_t index = colourIndex(colour);
+
+  const double spanX = std::floor(radiusX), spanY = std::floor(radiusY);
+  const double firstColumn = std::max(-spanX, -centreX - 1);
+  const double lastColumn = std::min(spanX, ScreenWidth - centreX);
+  const int columns =
+      lastColumn >= firstColumn ? static_cast<int>(lastColumn - firstColumn) + 1 : 0;
+  for (int step = 0; step < columns; ++step) {
+    const double dx = firstColumn + step;
+    const double ratio = radiusX > 0 ? dx / radiusX : 0;
+    const double dy = std::round(radiusY * std::sqrt(std::max(0.0, 1 - ratio * ratio)));
+    setPixelClipped(page, centreX + dx, centreY + dy, index);
+    setPixelClipped(page, centreX + dx, centreY - dy, index);
+  }
+  const double firstRow = std::max(-spanY, -centreY - 1);
+  const double lastRow = std::min(spanY, ScreenHeight - centreY);
+  const int rows = lastRow >= firstRow ? static_cast<int>(lastRow - firstRow) + 1 : 0;
+  for (int step = 0; step < rows; ++step) {
+    const double dy = firstRow + step;
+    const double ratio = radiusY > 0 ? dy / radiusY : 0;
+    const double dx = std::round(radiusX * std::sqrt(std::max(0.0, 1 - ratio * ratio)));
+    setPixelClipped(page, centreX + dx, centreY + dy, index);
+    setPixelClipped(page, centreX - dx, centreY + dy, index);
+  }
+  pageChanged(display);
+}
+
+// The block keeps the full rectangle asked for (pixels off the page read as 0, which XOR leaves
+// alone), so putBlock at the same corner lines it up again. Corners are limited to a page's
+// width or height beyond the page.
+Block saveBlock(const Display& display, int x1, int y1, int x2, int y2) {
+  const auto limit = [](int value, int size) { return std::clamp(value, -size, 2 * size); };
+  const int left = limit(std::min(x1, x2), ScreenWidth),
+            right = limit(std::max(x1, x2), ScreenWidth);
+  const int top = limit(std::min(y1, y2), ScreenHeight),
+            bottom = limit(std::max(y1, y2), ScreenHeight);
+  Block block;
+  block.width = right - left + 1;
+  block.height = bottom - top + 1;
+  block.pixels.resize(static_cast<std::size_t>(block.width) * block.height);
+  for (int row = 0; row < block.height; ++row) {
+    for (int column = 0; column < block.width; ++column) {
+      block.pixels[static_cast<std::size_t>(row) * block.width + column] =
+          static_cast<std::uint8_t>(pixelAt(display, left + column, top + row));
+    }
+  }
+  return block;
+}
+
+void putBlock(Display& display, int x, int y, const Block& block) {
+  Page& page = display.pages[display.activePage];
+  const long long firstColumn = std::max(0LL, -static_cast<long long>(x));
+  const long long lastColumn =
+      std::min<long long>(block.width, static_cast<long long>(ScreenWidth) - x);
+  const long long firstRow = std::max(0LL, -static_cast<long long>(y));
+  const long long lastRow =
+      std::min<long long>(block.height, static_cast<long long>(ScreenHeight) - y);
+  for (long long row = firstRow; row < lastRow; ++row) {
+    const std::uint8_t* source = block.pixels.data() + row * block.width;
+    std::uint8_t* target = page.pixels.data() + (y + row) * ScreenWidth;
+    for (long long column = firstColumn; column < lastColumn; ++column) {
+      std::uint8_t& pixel = target[x + column];
+      pixel = (pixel ^ source[column]) & (ColourCount - 1);
+    }
+  }
+  pageChanged(display);
+}
+
+int pixelAt(const Display& display, int x, int y) {
+  if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return 0;
+  return display.pages[display.activePage].pixels[y * ScreenWidth + x];
+}
+
+void useTextScreen(Display& display) {
+  display.textScreenShown = true;
+  display.cursorRow = 1;
+  display.cursorColumn = 1;
+  ++display.changes;
+}
+
+void useGraphicsScreen(Display& display) {
+  display.textScreenShown = false;
+  display.cursorRow = 1;
+  display.cursorColumn = 1;
+  ++display.changes;
+}
+
+char readScreenChar(const Display& display, int row, int column) {
+  if (row < 1 || row > TextScreenRows || column < 1 || column > TextColumns) return ' ';
+  const std::uint8_t code = display.textScreen.cells[(row - 1) * TextColumns + (column - 1)];
+  return code == 0 ? ' ' : static_cast<char>(code);
+}
+
+std::string visibleTextRow(const Display& display, int row) {
+  const int rows = textRowCount(display);
+  if (row < 1 || row > rows) return {};
+  const std::uint8_t* cells = display.textScreenShown
+                                  ? display.textScreen.cells.data()
+                                  : display.pages[display.visiblePage].cells.data();
+  cells += (row - 1) * TextColumns;
+  int used = TextColumns;
+  while (used > 0 && (cells[used - 1] == BlankCell || cells[used - 1] == 0)) --used;
+  std::string text;
+  for (int column = 0; column < used; ++column) text += cp437ToUtf8(cells[column]);
+  return text;
+}
+
+std::string visibleText(const Display& display) {
+  std::string text;
+  for (int row = 1; row <= textRowCount(display); ++row) {
+    text += visibleTextRow(display, row);
+    text += '\n';
+  }
+  return text;
+}
+
+std::string cp437ToUtf8(std::uint8_t byte) {
+  std::string text;
+  if (byte < 0x20) {
+    appendUtf8(text, Cp437Low[byte]);
+  } else if (byte == 0x7F) {
+    appendUtf8(text, U'\u2302');
+  } else if (byte < 0x80) {
+    text += static_cast<char>(byte);
+  } else {
+    appendUtf8(text, Cp437High[byte - 0x80]);
+  }
+  return text;
+}
+
+void composeShownIndexes(const Display& display, ShownIndexes& indexes) {
+  if (!display.textScreenShown) {
+    indexes = display.pages[display.visiblePage].pixels;
+    return;
+  }
+  const TextScreen& screen = display.textScreen;
+  for (int y = 0; y < ScreenHeight; ++y) {
+    const int row = y / TextScreenCellHeight;
+    const int glyphRow = (y % TextScreenCellHeight) * CellSize / TextScreenCellHeight;
+    std::uint8_t* line = indexes.data() + y * ScreenWidth;
+    for (int column = 0; column < TextColumns; ++column) {
+      const int cell = row * TextColumns + column;
+      const std::uint8_t bits = glyphFor(screen.cells[cell])[glyphRow];
+      const std::uint8_t colour = screen.colours[cell];
+      for (int bit = 0; bit < CellSize; ++bit) {
+        line[column * CellSize + bit] = (bits & (0x80 >> bit)) ? colour : 0;
+      }
+    }
+  }
+}

@@ -68,7 +68,7 @@ struct Display {
   int background = 0;               // palette colour in which index 0 is shown
   std::array<Rgb, ColourCount> palette{};  // what each index looks like (index 0 see background)
   int cursorRow = 1;                // text cursor, 1-based
-  int cursorColumn = 1;
+  int cursorColumn = 1;             // 81 after a character in column 80: the next one wraps
   std::uint64_t changes = 0;        // grows on every change of what is shown; presenters compare
 };
 
@@ -116,5 +116,11 @@ std::string visibleText(const Display& display);
 // One text row of what is shown now as UTF-8, trailing blanks removed (row is 1-based).
 std::string visibleTextRow(const Display& display, int row);
 
-// Code page 437 byte -> UTF-8 text of that character.
+// Code page 437 byte -> UTF-8 text of that character (NUL as a blank).
 std::string cp437ToUtf8(std::uint8_t byte);
+
+// The colour indexes of what is shown now, 640 x 350: the visible page, or the 80 x 25 text
+// screen drawn with the font in cells of 8 x 14 pixels (glyph rows repeated to fill the 14).
+using ShownIndexes = std::array<std::uint8_t, ScreenWidth * ScreenHeight>;
+constexpr int TextScreenCellHeight = ScreenHeight / TextScreenRows;  // 14
+void composeShownIndexes(const Display& display, ShownIndexes& indexes);

@@ -18,6 +18,7 @@
 #include "platform/tone.h"
 
 struct PlatformOptions {
+  std::string programName = "program";  // "veldor" or "vorlane": messages and the window title
   bool headless = false;
   bool silent = false;
   std::string keysFile;          // "-" = standard input

@@ -1,7 +1,177 @@
-// Placeholder definitions; replaced by the real ones.
+// The SDL2 presenter. The headless presenter is the absence of a window: every call below returns
+// at once when `presenter.headless` is set, and the page lives on in memory only.
+//
+// Units: the 640 x 350 page is a streaming texture of the same size; the renderer's logical size
+// is 640 x 480, so SDL stretches the page to 4:3 (each page row about 1.37 window rows at scale 1)
+// and letterboxes it when the window is resized to another shape.
 #include "platform/presenter.h"
-#include <type_traits>
 
-bool openWindow(Platform&) { return false; }
-void closeWindow(Platform&) {}
-void pumpWindow(Platform&) {}
+#include <SDL2/SDL.h>
+
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/sdl_keys.h"
+
+namespace {
+
+constexpr int WindowLogicalWidth = ScreenWidth;
+constexpr int WindowLogicalHeight = ScreenWidth * 3 / 4;  // 480
+constexpr double PresentInterval = 1.0 / 60;              // at most about 60 redraws a second
+
+struct WindowBackend {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  ShownIndexes indexes{};
+  bool exposed = false;  // the window system lost the picture: redraw even without a change
+};
+
+WindowBackend* backendOf(Platform& platform) {
+  return static_cast<WindowBackend*>(platform.presenter.window);
+}
+
+void present(Platform& platform, WindowBackend& backend) {
+  const Display& display = platform.display;
+  composeShownIndexes(display, backend.indexes);
+  std::array<Uint32, ColourCount> colours;
+  for (int index = 0; index < ColourCount; ++index) {
+    const Rgb colour = shownColour(display, index);
+    colours[index] =
+        0xFF000000u | (Uint32{colour.red} << 16) | (Uint32{colour.green} << 8) | colour.blue;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(backend.texture, nullptr, &pixels, &pitch) == 0) {
+    for (int y = 0; y < ScreenHeight; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+      const std::uint8_t* source = backend.indexes.data() + y * ScreenWidth;
+      for (int x = 0; x < ScreenWidth; ++x) row[x] = colours[source[x] & (ColourCount - 1)];
+    }
+    SDL_UnlockTexture(backend.texture);
+  }
+  SDL_SetRenderDrawColor(backend.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(backend.renderer);
+  SDL_RenderCopy(backend.renderer, backend.texture, nullptr, nullptr);
+  SDL_RenderPresent(backend.renderer);
+  platform.presenter.shownChanges = display.changes;
+  platform.presenter.lastPresentSeconds = monotonicSeconds();
+  backend.exposed = false;
+}
+
+// Each UTF-8 character of a text-input event is one key.
+void takeTextInput(Platform& platform, const char* text) {
+  std::string character;
+  for (const char* next = text; *next; ++next) {
+    character += *next;
+    const bool characterEnds = (static_cast<unsigned char>(next[1]) & 0xC0) != 0x80;
+    if (characterEnds) {
+      std::string key = keyTextForTextInput(character.c_str());
+      if (!key.empty()) platform.keyboard.queue.push_back(std::move(key));
+      character.clear();
+    }
+  }
+}
+
+void windowClosed(Platform& platform) {
+  platform.presenter.closeRequested = true;
+  if (platform.windowCloseKey.empty()) throw ProgramExit{0};
+  platform.keyboard.queue.push_back(platform.windowCloseKey);
+}
+
+}  // namespace
+
+bool openWindow(Platform& platform) {
+  Presenter& presenter = platform.presenter;
+  if (presenter.headless) return true;
+  if (presenter.window) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", platform.options.programName.c_str(),
+                 SDL_GetError());
+    return false;
+  }
+  auto backend = std::make_unique<WindowBackend>();
+  const int scale = std::max(1, presenter.scale);
+  std::string title = platform.options.programName;
+  for (char& character : title) {
+    character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+  }
+  backend->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     scale * WindowLogicalWidth, scale * WindowLogicalHeight,
+                                     SDL_WINDOW_RESIZABLE);
+  if (backend->window) {
+    // No vsync: a present must not hold up the program's polling.
+    backend->renderer = SDL_CreateRenderer(backend->window, -1, 0);
+    if (!backend->renderer) {
+      backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+  }
+  if (backend->renderer) {
+    SDL_RenderSetLogicalSize(backend->renderer, WindowLogicalWidth, WindowLogicalHeight);
+    backend->texture = SDL_CreateTexture(backend->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
+  }
+  if (!backend->texture) {
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", platform.options.programName.c_str(),
+                 SDL_GetError());
+    if (backend->renderer) SDL_DestroyRenderer(backend->renderer);
+    if (backend->window) SDL_DestroyWindow(backend->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_StartTextInput();
+  presenter.window = backend.release();
+  present(platform, *backendOf(platform));
+  return true;
+}
+
+void closeWindow(Platform& platform) {
+  WindowBackend* backend = backendOf(platform);
+  if (!backend) return;
+  SDL_StopTextInput();
+  SDL_DestroyTexture(backend->texture);
+  SDL_DestroyRenderer(backend->renderer);
+  SDL_DestroyWindow(backend->window);
+  delete backend;
+  platform.presenter.window = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Returns quickly: takes what the window system has queued, then redraws when the page changed
+// and the last redraw is at least a 60th of a second old.
+void pumpWindow(Platform& platform) {
+  WindowBackend* backend = backendOf(platform);
+  if (platform.presenter.headless || !backend) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_TEXTINPUT:
+        takeTextInput(platform, event.text.text);
+        break;
+      case SDL_KEYDOWN: {
+        std::string key = keyTextForSdlKey(event.key.keysym.sym, event.key.keysym.mod);
+        if (!key.empty()) platform.keyboard.queue.push_back(std::move(key));
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          backend->exposed = true;
+        }
+        break;
+      case SDL_QUIT:
+        windowClosed(platform);
+        break;
+      default:
+        break;
+    }
+  }
+  const bool changed = platform.display.changes != platform.presenter.shownChanges;
+  if ((changed || backend->exposed) &&
+      monotonicSeconds() - platform.presenter.lastPresentSeconds >= PresentInterval) {
+    present(platform, *backend);
+  }
+}

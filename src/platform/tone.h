@@ -20,3 +20,5 @@ struct Tone {
 void sound(Platform& platform, int frequency, float ticks);
 void bell(Platform& platform);
 void closeTone(Tone& tone);
+// Seconds of sound queued and not yet played (0 when silent or without an audio device).
+double queuedToneSeconds(const Tone& tone);

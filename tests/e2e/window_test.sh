@@ -1,3 +1,149 @@
 #!/usr/bin/env bash
-# Placeholder: the real window test starts Xvfb, types into veldor with xdotool and checks the shot.
-exit 0
+# The real veldor window end to end: starts Xvfb on a free display, runs veldor in a window
+# (--silent, --screenshot, drive C: a temporary directory), types into it with xdotool and checks
+# that the keys arrived and the page was shown:
+#   - the window appears and veldor waits on its version page ("HIT any key to continue...");
+#   - a space brings the help page with the load question, where veldor waits again;
+#   - "Q" and Enter end it with status 0, which only the typed keys can do;
+#   - its screenshot is a 640 x 350 PNG showing the help page (background and text colours).
+# Installs nothing (./test installs xvfb, xauth and xdotool); skips only when Xvfb or xdotool is
+# absent. Every wait is bounded.
+# Usage: window_test.sh PATH-TO-VELDOR
+set -euo pipefail
+
+veldor=${1:?usage: window_test.sh PATH-TO-VELDOR}
+[ -x "$veldor" ] || { echo "FAIL: $veldor is not an executable"; exit 1; }
+veldor=$(cd "$(dirname "$veldor")" && pwd)/$(basename "$veldor")
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed (./test installs it)"
+    exit 0
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+veldor_pid=""
+cleanup() {
+  [ -n "$veldor_pid" ] && kill "$veldor_pid" 2>/dev/null || true
+  [ -n "$veldor_pid" ] && wait "$veldor_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  for log in "$work/veldor.log" "$work/xvfb.log"; do
+    [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
+  done
+  exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local seconds=$1; shift
+  local tries=$((seconds * 10))
+  while [ "$tries" -gt 0 ]; do
+    "$@" && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+veldor_running() { kill -0 "$veldor_pid" 2>/dev/null; }
+
+# Xvfb picks a free display number itself and writes it to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 15 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset WAYLAND_DISPLAY
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+# Under the sanitizer build, X and SDL libraries keep memory to the end: not our leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+mkdir "$work/drive"
+(cd "$work/drive" && exec "$veldor" --silent --screenshot "$work/shot.png" --drive "C=$work/drive") \
+  >"$work/veldor.log" 2>&1 &
+veldor_pid=$!
+
+window=""
+find_window() {
+  veldor_running || fail "veldor ended before a key was typed"
+  window=$(xdotool search --onlyvisible --name '^VELDOR$' 2>/dev/null | head -n 1) || true
+  [ -n "$window" ]
+}
+wait_for 20 find_window || fail "no visible VELDOR window within 20 s"
+
+# Keys go to the focused window through the XTEST extension, as a keyboard's would.
+timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+sleep 0.5
+veldor_running || fail "veldor ended on its version page without a key"
+timeout 10 xdotool key --clearmodifiers space
+sleep 1
+veldor_running || fail "veldor ended after the first key instead of asking for a map"
+timeout 10 xdotool type --delay 50 Q
+timeout 10 xdotool key Return
+
+status=""
+if wait_for 20 bash -c "! kill -0 $veldor_pid 2>/dev/null"; then
+  wait "$veldor_pid" && status=0 || status=$?
+  veldor_pid=""
+else
+  fail "veldor still runs 20 s after Q and Enter: the typed keys did not arrive"
+fi
+[ "$status" = 0 ] || fail "veldor ended with status $status, expected 0"
+
+[ -s "$work/shot.png" ] || fail "no screenshot written"
+# PNG signature, then the IHDR chunk: width and height as 4-byte big-endian numbers.
+header=$(od -An -tx1 -N 24 "$work/shot.png" | tr -d ' \n')
+[ "${header:0:16}" = 89504e470d0a1a0a ] || fail "the screenshot is not a PNG"
+width=$((16#${header:32:8}))
+height=$((16#${header:40:8}))
+[ "$width" = 640 ] && [ "$height" = 350 ] || fail "screenshot is ${width}x${height}, expected 640x350"
+
+# Not blank: the help page has its background and its text in other colours.
+if command -v python3 >/dev/null 2>&1; then
+  colours=$(python3 - "$work/shot.png" <<'EOF'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+position, idat = 8, b""
+while position < len(data):
+    length, kind = struct.unpack(">I4s", data[position:position + 8])
+    if kind == b"IDAT":
+        idat += data[position + 8:position + 8 + length]
+    position += 12 + length
+raw = zlib.decompress(idat)
+stride, previous, seen, offset = 640 * 3, bytearray(640 * 3), {}, 0
+for row in range(350):
+    kind, line = raw[offset], bytearray(raw[offset + 1:offset + 1 + stride])
+    offset += 1 + stride
+    for i in range(stride):
+        a = line[i - 3] if i >= 3 else 0
+        b = previous[i]
+        c = previous[i - 3] if i >= 3 else 0
+        if kind == 1: line[i] = (line[i] + a) & 255
+        elif kind == 2: line[i] = (line[i] + b) & 255
+        elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif kind == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    for i in range(0, stride, 3):
+        colour = bytes(line[i:i + 3])
+        seen[colour] = seen.get(colour, 0) + 1
+    previous = line
+# Colours covering at least 200 pixels: a shown page has a background and text.
+print(sum(1 for count in seen.values() if count >= 200))
+EOF
+)
+  [ "$colours" -ge 2 ] || fail "the screenshot is blank (only $colours colour)"
+else
+  size=$(stat -c %s "$work/shot.png")
+  [ "$size" -gt 4000 ] || fail "the screenshot is blank ($size bytes)"
+fi
+
+echo "window test passed: window $window took the keys, veldor ended 0, screenshot ${width}x${height}"

@@ -1,0 +1,576 @@
+#include "platform/display.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/font.h"
+
+namespace {
+
+std::unique_ptr<Display> freshDisplay() {
+  auto display = std::make_unique<Display>();
+  resetDisplay(*display);
+  return display;
+}
+
+int countPixels(const Display& display, int colour) {
+  int count = 0;
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) count += pixelAt(display, x, y) == colour;
+  }
+  return count;
+}
+
+// The pixels the display promises for a line, walked over the whole unclipped line one pixel at
+// a time: step i along the major axis, offset floor((2 i minor + major) / (2 major)) along the
+// minor one, pattern bit 15 - (i mod 16). Only what falls on the page is kept.
+void referenceLine(Page& page, long x1, long y1, long x2, long y2, std::uint8_t colour,
+                   std::uint16_t pattern) {
+  const long dx = std::labs(x2 - x1), dy = std::labs(y2 - y1);
+  const long sx = x2 < x1 ? -1 : 1, sy = y2 < y1 ? -1 : 1;
+  const long major = std::max(dx, dy), minor = std::min(dx, dy);
+  for (long i = 0; i <= major; ++i) {
+    const long offset = major == 0 ? 0 : (2 * i * minor + major) / (2 * major);
+    const long x = dx >= dy ? x1 + sx * i : x1 + sx * offset;
+    const long y = dx >= dy ? y1 + sy * offset : y1 + sy * i;
+    const bool drawn = (pattern >> (15 - (i % 16))) & 1;
+    if (drawn && x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) {
+      page.pixels[y * ScreenWidth + x] = colour;
+    }
+  }
+}
+
+struct LineCase {
+  const char* name;
+  int x1, y1, x2, y2;
+  std::uint16_t pattern;
+};
+
+// Lines crossing, touching or missing every edge of the page, in every direction.
+const LineCase LineCases[] = {
+    {"inside flat", 10, 20, 300, 90, SolidPattern},
+    {"inside steep", 30, 10, 80, 300, DashedPattern},
+    {"single pixel", 5, 5, 5, 5, SolidPattern},
+    {"crosses left edge", -50, 100, 60, 130, SolidPattern},
+    {"crosses left edge backwards", 60, 130, -50, 100, DottedPattern},
+    {"crosses right edge", 600, 10, 700, 40, DashedPattern},
+    {"crosses top edge", 100, -40, 140, 60, SolidPattern},
+    {"crosses bottom edge", 200, 300, 260, 420, DottedPattern},
+    {"crosses bottom edge upwards", 260, 420, 200, 300, DashedPattern},
+    {"crosses two edges", -100, -100, 800, 500, DashedPattern},
+    {"steep across the whole page", 300, -1000, 340, 1300, DottedPattern},
+    {"flat across the whole page", -900, 170, 1500, 180, 0xA5C3},
+    {"through the top left corner", -20, 10, 10, -20, SolidPattern},
+    {"through the bottom right corner", 630, 360, 650, 340, SolidPattern},
+    {"along the top edge", -10, 0, 700, 0, DashedPattern},
+    {"along the bottom edge", 700, 349, -10, 349, DottedPattern},
+    {"along the left edge", 0, -5, 0, 400, DashedPattern},
+    {"along the right edge", 639, 400, 639, -5, SolidPattern},
+    {"just outside the left edge", -1, -10, -1, 400, SolidPattern},
+    {"just outside the bottom edge", -10, 350, 700, 350, SolidPattern},
+    {"wholly outside", 700, 400, 900, 500, SolidPattern},
+    {"outside but its box overlaps", -50, 30, 30, -50, SolidPattern},
+    {"far out both ends", -3000000, -2000000, 3000000, 2000000, 0xF0F0},
+};
+
+class LineClipping : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineClipping, DrawsExactlyTheVisiblePixelsOfTheWholeLine) {
+  const LineCase& row = GetParam();
+  auto display = freshDisplay();
+  auto expected = std::make_unique<Page>();
+  expected->pixels.fill(3);
+  display->pages[0].pixels.fill(3);  // a clear pattern bit must leave these alone
+  referenceLine(*expected, row.x1, row.y1, row.x2, row.y2, 12, row.pattern);
+  drawLine(*display, row.x1, row.y1, row.x2, row.y2, 12, LineKind::line, row.pattern);
+  EXPECT_TRUE(display->pages[0].pixels == expected->pixels) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEdge, LineClipping, testing::ValuesIn(LineCases),
+                         [](const testing::TestParamInfo<LineCase>& caseInfo) {
+                           std::string name = caseInfo.param.name;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+TEST(LinePattern, TopBitFirstAndClearBitsLeaveThePixel) {
+  struct Row {
+    const char* name;
+    std::uint16_t pattern;
+    const char* expected;  // x = 0..19 on row 5: '#' drawn (colour 4), '.' left at 2
+  } rows[] = {
+      {"solid", SolidPattern, "####################"},
+      {"dashed", DashedPattern, "####....####....####"},
+      {"dotted", DottedPattern, "##..##..##..##..##.."},
+      {"top bit only", 0x8000, "#...............#..."},
+      {"low bit only", 0x0001, "...............#...."},
+      {"none", 0x0000, "...................."},
+  };
+  for (const Row& row : rows) {
+    auto display = freshDisplay();
+    display->pages[0].pixels.fill(2);
+    drawLine(*display, 0, 5, 19, 5, 4, LineKind::line, row.pattern);
+    std::string drawn;
+    for (int x = 0; x < 20; ++x) drawn += pixelAt(*display, x, 5) == 4 ? '#' : '.';
+    EXPECT_EQ(drawn, row.expected) << row.name;
+    EXPECT_EQ(pixelAt(*display, 20, 5), 2) << row.name;
+  }
+}
+
+TEST(LinePattern, RunsFromTheFirstEndEvenWhenThatEndIsClipped) {
+  auto display = freshDisplay();
+  // Starting 4 pixels left of the page: x = 0 is step 4, the first clear bit of 0xF0F0.
+  drawLine(*display, -4, 7, 20, 7, 9, LineKind::line, DashedPattern);
+  std::string drawn;
+  for (int x = 0; x < 12; ++x) drawn += pixelAt(*display, x, 7) == 9 ? '#' : '.';
+  EXPECT_EQ(drawn, "....####....");
+}
+
+TEST(LineCoordinates, FloatsRoundToTheNearestPixelHalvesAwayFromZero) {
+  auto display = freshDisplay();
+  drawLine(*display, 9.5f, 10.4f, 12.49f, 10.4f, 7);
+  EXPECT_EQ(pixelAt(*display, 9, 10), 0);
+  EXPECT_EQ(pixelAt(*display, 10, 10), 7);
+  EXPECT_EQ(pixelAt(*display, 12, 10), 7);
+  EXPECT_EQ(pixelAt(*display, 13, 10), 0);
+  plotPoint(*display, -0.4f, 0.5f, 5);
+  EXPECT_EQ(pixelAt(*display, 0, 1), 5);
+}
+
+TEST(LineCoordinates, HugeAndInvalidCoordinatesClipWithoutHanging) {
+  struct Row {
+    const char* name;
+    float x1, y1, x2, y2;
+    int expectedPixels;
+  } rows[] = {
+      {"row across from far away", -1e9f, 175, 1e9f, 175, ScreenWidth},
+      {"column across from far away", 320, 3e30f, 320, -3e30f, ScreenHeight},
+      {"infinite ends", -std::numeric_limits<float>::infinity(), 100,
+       std::numeric_limits<float>::infinity(), 100, ScreenWidth},
+      {"far away and outside", 1e20f, 1e20f, 2e20f, 3e20f, 0},
+      {"not a number", std::numeric_limits<float>::quiet_NaN(), 10, 20, 30, 0},
+  };
+  for (const Row& row : rows) {
+    auto display = freshDisplay();
+    drawLine(*display, row.x1, row.y1, row.x2, row.y2, 14);
+    EXPECT_EQ(countPixels(*display, 14), row.expectedPixels) << row.name;
+  }
+}
+
+TEST(Boxes, OutlineAndFilledBoxClipAtTheEdges) {
+  auto display = freshDisplay();
+  drawLine(*display, 10, 20, 13, 23, 6, LineKind::box);
+  EXPECT_EQ(countPixels(*display, 6), 12);  // the 4 x 4 outline
+  EXPECT_EQ(pixelAt(*display, 11, 21), 0);
+  EXPECT_EQ(pixelAt(*display, 13, 23), 6);
+
+  auto filled = freshDisplay();
+  drawLine(*filled, 635, 345, 700, 400, 1, LineKind::filledBox);
+  EXPECT_EQ(countPixels(*filled, 1), 5 * 5);
+  drawLine(*filled, -1e9f, -1e9f, 1e9f, 1e9f, 2, LineKind::filledBox);
+  EXPECT_EQ(countPixels(*filled, 2), ScreenWidth * ScreenHeight);
+
+  auto clipped = freshDisplay();
+  drawLine(*clipped, -5, -5, 4, 4, 8, LineKind::box);  // only the right and bottom sides show
+  EXPECT_EQ(countPixels(*clipped, 8), 5 + 5 - 1);
+}
+
+TEST(Circles, VerticalRadiusIsTheRadiusTimesTheAspect) {
+  struct Row {
+    const char* name;
+    float radius;
+    int halfWidth, halfHeight;  // extent of the drawn pixels round the centre
+  } rows[] = {
+      {"radius 100", 100, 100, 73},  // 100 x 0.7292 = 72.92
+      {"radius 48", 48, 48, 35},     // 35.0
+      {"radius 10", 10, 10, 7},
+      {"radius 0", 0, 0, 0},
+  };
+  for (const Row& row : rows) {
+    auto display = freshDisplay();
+    drawCircle(*display, 320, 175, row.radius, 15);
+    int left = ScreenWidth, right = -1, top = ScreenHeight, bottom = -1;
+    for (int y = 0; y < ScreenHeight; ++y) {
+      for (int x = 0; x < ScreenWidth; ++x) {
+        if (pixelAt(*display, x, y) != 15) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    EXPECT_EQ(left, 320 - row.halfWidth) << row.name;
+    EXPECT_EQ(right, 320 + row.halfWidth) << row.name;
+    EXPECT_EQ(top, 175 - row.halfHeight) << row.name;
+    EXPECT_EQ(bottom, 175 + row.halfHeight) << row.name;
+    EXPECT_EQ(pixelAt(*display, 320 + row.halfWidth, 175), 15) << row.name;
+    EXPECT_EQ(pixelAt(*display, 320, 175 - row.halfHeight), 15) << row.name;
+  }
+}
+
+TEST(Circles, OutlineIsConnectedAndClipped) {
+  auto display = freshDisplay();
+  drawCircle(*display, 100, 100, 60, 15);
+  // Every drawn pixel has a drawn 8-neighbour: no gaps on steep or flat parts.
+  for (int y = 1; y < ScreenHeight - 1; ++y) {
+    for (int x = 1; x < ScreenWidth - 1; ++x) {
+      if (pixelAt(*display, x, y) != 15) continue;
+      int neighbours = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx)
+          neighbours += (dx || dy) && pixelAt(*display, x + dx, y + dy) == 15;
+      }
+      EXPECT_GE(neighbours, 1) << x << "," << y;
+    }
+  }
+  auto edge = freshDisplay();
+  drawCircle(*edge, 0, 0, 50, 3);  // a quarter shows
+  EXPECT_EQ(pixelAt(*edge, 50, 0), 3);
+  EXPECT_EQ(pixelAt(*edge, 0, 36), 3);  // 50 x 0.7292 = 36.46
+  auto huge = freshDisplay();
+  drawCircle(*huge, 320, 175, 1e30f, 3);  // far outside the page: nothing, and no hang
+  EXPECT_EQ(countPixels(*huge, 3), 0);
+}
+
+TEST(Blocks, PuttingABlockTwiceRestoresThePage) {
+  struct Row {
+    const char* name;
+    int x1, y1, x2, y2;  // the saved rectangle
+    int x, y;            // where it is put
+  } rows[] = {
+      {"inside", 10, 10, 40, 30, 200, 100},
+      {"onto itself", 50, 50, 90, 80, 50, 50},
+      {"partly off the right and bottom", 100, 100, 140, 140, 620, 330},
+      {"partly off the left and top", 100, 100, 140, 140, -20, -20},
+      {"saved partly off the page", -10, -10, 20, 20, 300, 200},
+  };
+  for (const Row& row : rows) {
+    auto display = freshDisplay();
+    for (int i = 0; i < 40; ++i) drawLine(*display, i * 16, 0, 639 - i * 7, 349, i % 16);
+    drawCircle(*display, 320, 175, 90, 11);
+    const auto before = display->pages[0].pixels;
+    const Block block = saveBlock(*display, row.x1, row.y1, row.x2, row.y2);
+    EXPECT_EQ(block.width, std::abs(row.x2 - row.x1) + 1) << row.name;
+    EXPECT_EQ(block.height, std::abs(row.y2 - row.y1) + 1) << row.name;
+    putBlock(*display, row.x, row.y, block);
+    if (row.x == row.x1 && row.y == row.y1) {
+      EXPECT_EQ(pixelAt(*display, row.x + 5, row.y + 5), 0) << row.name << ": XOR with itself";
+    }
+    putBlock(*display, row.x, row.y, block);
+    EXPECT_TRUE(display->pages[0].pixels == before) << row.name;
+  }
+}
+
+TEST(Blocks, XorCombinesColourIndexes) {
+  auto display = freshDisplay();
+  plotPoint(*display, 0, 0, 5);
+  plotPoint(*display, 1, 0, 12);
+  const Block block = saveBlock(*display, 0, 0, 1, 0);
+  putBlock(*display, 1, 0, block);  // 12 ^ 5 and 0 ^ 12
+  EXPECT_EQ(pixelAt(*display, 1, 0), 12 ^ 5);
+  EXPECT_EQ(pixelAt(*display, 2, 0), 12);
+}
+
+std::string cellRow(const Display& display, int row) { return visibleTextRow(display, row); }
+
+TEST(Text, PrintsCellsAndAdvancesTheCursor) {
+  auto display = freshDisplay();
+  setTextColour(*display, 14, 0);
+  moveTextCursor(*display, 3, 5);
+  printText(*display, "Ab", false);
+  EXPECT_EQ(display->cursorRow, 3);
+  EXPECT_EQ(display->cursorColumn, 7);
+  EXPECT_EQ(cellRow(*display, 3), "    Ab");
+  // The cell's pixels are the glyph in the foreground colour on index 0.
+  const auto& glyph = glyphFor('A');
+  for (int y = 0; y < CellSize; ++y) {
+    for (int x = 0; x < CellSize; ++x) {
+      const int expected = (glyph[y] & (0x80 >> x)) ? 14 : 0;
+      EXPECT_EQ(pixelAt(*display, 4 * CellSize + x, 2 * CellSize + y), expected) << x << "," << y;
+    }
+  }
+}
+
+TEST(Text, LineEndsWrapAndTabs) {
+  struct Row {
+    const char* name;
+    void (*print)(Display&);
+    std::vector<std::string> rows;  // rows 1.. of the text afterwards
+    int cursorRow, cursorColumn;
+  } rows[] = {
+      {"line end",
+       [](Display& d) {
+         printText(d, "ONE", true);
+         printText(d, "TWO", false);
+       },
+       {"ONE", "TWO"},
+       2,
+       4},
+      {"newline inside the text",
+       [](Display& d) { printText(d, "A\nB", false); },
+       {"A", "B"},
+       2,
+       2},
+      {"wraps past column 80",
+       [](Display& d) { printText(d, std::string(80, 'x') + "yz", false); },
+       {std::string(80, 'x'), "yz"},
+       2,
+       3},
+      {"exactly 80 then a line end",
+       [](Display& d) {
+         printText(d, std::string(80, 'x'), true);
+         printText(d, "n", false);
+       },
+       {std::string(80, 'x'), "n"},
+       2,
+       2},
+      {"tab right on the same row",
+       [](Display& d) {
+         printText(d, "AB", false);
+         tabToColumn(d, 10);
+         printText(d, "C", false);
+       },
+       {"AB       C"},
+       1,
+       11},
+      {"tab to a column already passed goes to the next row",
+       [](Display& d) {
+         printText(d, "ABCDEF", false);
+         tabToColumn(d, 3);
+         printText(d, "G", false);
+       },
+       {"ABCDEF", "  G"},
+       2,
+       4},
+      {"tab blanks what it passes over",
+       [](Display& d) {
+         printText(d, "XXXXXXXX", false);
+         moveTextCursor(d, 1, 2);
+         tabToColumn(d, 5);
+       },
+       {"X   XXXX"},
+       1,
+       5},
+  };
+  for (const Row& row : rows) {
+    auto display = freshDisplay();
+    row.print(*display);
+    for (std::size_t index = 0; index < row.rows.size(); ++index) {
+      EXPECT_EQ(cellRow(*display, static_cast<int>(index) + 1), row.rows[index]) << row.name;
+    }
+    EXPECT_EQ(cellRow(*display, static_cast<int>(row.rows.size()) + 1), "") << row.name;
+    EXPECT_EQ(display->cursorRow, row.cursorRow) << row.name;
+    EXPECT_EQ(display->cursorColumn, row.cursorColumn) << row.name;
+  }
+}
+
+TEST(Text, LineEndOnTheLastRowScrollsPixelsAndCells) {
+  auto display = freshDisplay();
+  moveTextCursor(*display, 1, 1);
+  printText(*display, "TOP", true);
+  moveTextCursor(*display, GraphicsTextRows, 1);
+  printText(*display, "LAST", true);
+  EXPECT_EQ(display->cursorRow, GraphicsTextRows);
+  EXPECT_EQ(display->cursorColumn, 1);
+  EXPECT_EQ(cellRow(*display, 1), "");  // "TOP" scrolled away
+  EXPECT_EQ(cellRow(*display, GraphicsTextRows - 1), "LAST");
+  EXPECT_EQ(cellRow(*display, GraphicsTextRows), "");
+  // The glyph of "L" moved up one cell; the last row's pixels are index 0 again.
+  const auto& glyph = glyphFor('L');
+  const int top = (GraphicsTextRows - 2) * CellSize;
+  for (int y = 0; y < CellSize; ++y) {
+    EXPECT_EQ(pixelAt(*display, 0, top + y), (glyph[y] & 0x80) ? 15 : 0) << y;
+    EXPECT_EQ(pixelAt(*display, 0, top + CellSize + y), 0) << y;
+  }
+  // Pixels below the text area (rows 344..349) are not part of it.
+  plotPoint(*display, 5, 347, 9);
+  printText(*display, "", true);
+  EXPECT_EQ(pixelAt(*display, 5, 347), 9);
+}
+
+TEST(Text, WrappingOnTheLastRowScrolls) {
+  auto display = freshDisplay();
+  moveTextCursor(*display, GraphicsTextRows, 79);
+  printText(*display, "abc", false);
+  EXPECT_EQ(cellRow(*display, GraphicsTextRows - 1), std::string(78, ' ') + "ab");
+  EXPECT_EQ(cellRow(*display, GraphicsTextRows), "c");
+}
+
+TEST(Text, ClearScreenBlanksTheActivePageAndHomesTheCursor) {
+  auto display = freshDisplay();
+  printText(*display, "HELLO", false);
+  drawLine(*display, 0, 100, 639, 100, 4);
+  setPages(*display, 1, 0);
+  printText(*display, "OTHER", false);
+  clearScreen(*display);  // page 1 only
+  EXPECT_EQ(display->cursorRow, 1);
+  EXPECT_EQ(display->cursorColumn, 1);
+  EXPECT_EQ(cellRow(*display, 1), "HELLO");  // page 0 is shown
+  setPages(*display, 0, 1);
+  EXPECT_EQ(cellRow(*display, 1), "");
+  clearScreen(*display);
+  EXPECT_EQ(countPixels(*display, 4), 0);
+}
+
+TEST(Palette, StandardColoursOliveAndTheBackground) {
+  struct Row {
+    const char* name;
+    int paletteValue;
+    Rgb colour;
+  } rows[] = {
+      {"black", 0, {0, 0, 0}},
+      {"blue", 1, {0, 0, 0xAA}},
+      {"olive (value 6)", 6, {0xAA, 0xAA, 0}},
+      {"brown (value 20)", 20, {0xAA, 0x55, 0}},
+      {"light grey", 7, {0xAA, 0xAA, 0xAA}},
+      {"dark grey", 56, {0x55, 0x55, 0x55}},
+      {"light blue", 57, {0x55, 0x55, 0xFF}},
+      {"yellow", 62, {0xFF, 0xFF, 0x55}},
+      {"white", 63, {0xFF, 0xFF, 0xFF}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(egaPaletteColour(row.paletteValue), row.colour) << row.name;
+
+  auto display = freshDisplay();
+  EXPECT_EQ(shownColour(*display, 6), (Rgb{0xAA, 0x55, 0})) << "brown at start";
+  EXPECT_EQ(shownColour(*display, 12), (Rgb{0xFF, 0x55, 0x55}));
+  setPaletteEntry(*display, 6, 6);
+  EXPECT_EQ(shownColour(*display, 6), (Rgb{0xAA, 0xAA, 0})) << "olive";
+}
+
+TEST(Palette, BackgroundRecoloursIndexZeroOnBothPagesAtOnce) {
+  auto display = freshDisplay();
+  drawLine(*display, 0, 0, 10, 0, 1);
+  const std::uint64_t before = display->changes;
+  setTextColour(*display, 15, 7);
+  EXPECT_GT(display->changes, before);
+  EXPECT_EQ(shownColour(*display, 0), (Rgb{0xAA, 0xAA, 0xAA}));
+  EXPECT_EQ(shownColour(*display, 1), (Rgb{0, 0, 0xAA}));  // other indexes keep their colour
+  EXPECT_EQ(pixelAt(*display, 20, 20), 0);                 // the pixels themselves stay index 0
+  setTextColour(*display, 15, 1);
+  EXPECT_EQ(shownColour(*display, 0), (Rgb{0, 0, 0xAA}));
+}
+
+TEST(TextScreen, PrintsAndReadsBackItsCells) {
+  auto display = freshDisplay();
+  useTextScreen(*display);
+  clearScreen(*display);
+  EXPECT_EQ(textRowCount(*display), TextScreenRows);
+  printText(*display, "HELLO", true);
+  moveTextCursor(*display, 25, 80);
+  printText(*display, "Z", false);
+  EXPECT_EQ(readScreenChar(*display, 1, 1), 'H');
+  EXPECT_EQ(readScreenChar(*display, 1, 5), 'O');
+  EXPECT_EQ(readScreenChar(*display, 1, 6), ' ');
+  EXPECT_EQ(readScreenChar(*display, 25, 80), 'Z');
+  EXPECT_EQ(readScreenChar(*display, 0, 1), ' ');
+  std::string text = visibleText(*display);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), TextScreenRows);
+  EXPECT_EQ(text.substr(0, 6), "HELLO\n");
+  // The graphics page is untouched and comes back.
+  useGraphicsScreen(*display);
+  EXPECT_EQ(cellRow(*display, 1), "");
+  text = visibleText(*display);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), GraphicsTextRows);
+}
+
+TEST(TextScreen, ScrollsOnItsLastRow) {
+  auto display = freshDisplay();
+  useTextScreen(*display);
+  printText(*display, "FIRST", true);
+  moveTextCursor(*display, TextScreenRows, 1);
+  printText(*display, "BOTTOM", true);
+  EXPECT_EQ(readScreenChar(*display, 1, 1), ' ');
+  EXPECT_EQ(readScreenChar(*display, TextScreenRows - 1, 1), 'B');
+  EXPECT_EQ(display->cursorRow, TextScreenRows);
+}
+
+TEST(VisibleText, CodePage437BecomesUtf8AndTrailingBlanksGo) {
+  struct Row {
+    const char* name;
+    std::string printed;
+    std::string expected;
+  } rows[] = {
+      {"ascii", "Map BALT   ", "Map BALT"},
+      {"double box", "\xC9\xCD\xBB", "\u2554\u2550\u2557"},
+      {"single box", "\xDA\xC4\xBF\xB3\xC0\xD9", "\u250C\u2500\u2510\u2502\u2514\u2518"},
+      {"accents and symbols", "\x82\xF8\xE3", "\u00E9\u00B0\u03C0"},
+      {"control code picture", "\x10", "\u25BA"},
+  };
+  for (const Row& row : rows) {
+    auto display = freshDisplay();
+    printText(*display, row.printed, false);
+    EXPECT_EQ(visibleTextRow(*display, 1), row.expected) << row.name;
+  }
+  EXPECT_EQ(cp437ToUtf8('A'), "A");
+  EXPECT_EQ(cp437ToUtf8(0), " ");
+  EXPECT_EQ(cp437ToUtf8(0xFF), "\u00A0");
+  EXPECT_EQ(cp437ToUtf8(0x7F), "\u2302");
+}
+
+TEST(VisibleText, ReadsTheVisiblePage) {
+  auto display = freshDisplay();
+  setPages(*display, 1, 0);
+  printText(*display, "HIDDEN", false);
+  EXPECT_EQ(visibleTextRow(*display, 1), "");
+  setPages(*display, 1, 1);
+  EXPECT_EQ(visibleTextRow(*display, 1), "HIDDEN");
+  EXPECT_EQ(visibleTextRow(*display, 44), "");
+}
+
+TEST(Changes, GrowOnVisibleChangesOnly) {
+  struct Row {
+    const char* name;
+    void (*change)(Display&);
+    bool visible;
+  } rows[] = {
+      {"line on the shown page", [](Display& d) { drawLine(d, 0, 0, 5, 5, 3); }, true},
+      {"text on the shown page", [](Display& d) { printText(d, "A", false); }, true},
+      {"point", [](Display& d) { plotPoint(d, 1, 1, 3); }, true},
+      {"circle", [](Display& d) { drawCircle(d, 50, 50, 5, 3); }, true},
+      {"block", [](Display& d) { putBlock(d, 0, 0, saveBlock(d, 0, 0, 3, 3)); }, true},
+      {"clear", [](Display& d) { clearScreen(d); }, true},
+      {"background", [](Display& d) { setTextColour(d, 15, 1); }, true},
+      {"palette", [](Display& d) { setPaletteEntry(d, 6, 6); }, true},
+      {"page flip", [](Display& d) { setPages(d, 0, 1); }, true},
+      {"text screen", [](Display& d) { useTextScreen(d); }, true},
+      {"line on the hidden page",
+       [](Display& d) {
+         setPages(d, 1, 0);
+         drawLine(d, 0, 0, 5, 5, 3);
+       },
+       false},
+      {"cursor move", [](Display& d) { moveTextCursor(d, 5, 5); }, false},
+      {"foreground only", [](Display& d) { setTextColour(d, 3, 0); }, false},
+  };
+  for (const Row& row : rows) {
+    auto display = freshDisplay();
+    const std::uint64_t before = display->changes;
+    row.change(*display);
+    EXPECT_EQ(display->changes != before, row.visible) << row.name;
+  }
+}
+
+TEST(ShownIndexes, TextScreenIsDrawnWithTheFontInEightByFourteenCells) {
+  auto display = freshDisplay();
+  useTextScreen(*display);
+  setTextColour(*display, 10, 0);
+  moveTextCursor(*display, 2, 3);
+  printText(*display, "\xDB", false);  // full block
+  auto indexes = std::make_unique<ShownIndexes>();
+  composeShownIndexes(*display, *indexes);
+  const auto at = [&](int x, int y) { return (*indexes)[y * ScreenWidth + x]; };
+  EXPECT_EQ(TextScreenCellHeight, 14);
+  EXPECT_EQ(at(16, 14), 10);
+  EXPECT_EQ(at(23, 27), 10);
+  EXPECT_EQ(at(24, 14), 0);
+  EXPECT_EQ(at(16, 13), 0);
+  EXPECT_EQ(at(16, 28), 0);
+}
+
+}  // namespace

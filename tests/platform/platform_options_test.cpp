@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "png_reading.h"
+
+namespace {
+
+// argv for parsePlatformOptions from a list of words ("veldor" first).
+struct Arguments {
+  explicit Arguments(std::vector<std::string> words) : storage(std::move(words)) {
+    for (std::string& word : storage) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+  }
+  int count() const { return static_cast<int>(storage.size()); }
+  char** values() { return pointers.data(); }
+  std::vector<std::string> storage;
+  std::vector<char*> pointers;
+};
+
+int parse(std::vector<std::string> words, PlatformOptions& options) {
+  words.insert(words.begin(), "veldor");
+  Arguments arguments(std::move(words));
+  return parsePlatformOptions(arguments.count(), arguments.values(), "veldor",
+                              "VELDOR, the editor.", options);
+}
+
+TEST(PlatformOptions, GoodOptionsAreTaken) {
+  PlatformOptions options;
+  ASSERT_EQ(parse({"--headless", "--keys", "script.txt", "--screenshot=out.png", "--drive",
+                   "c=/tmp", "--drive", "X=maps", "--com1", "/dev/pts/5", "--com2=/dev/pts/6",
+                   "--scale", "3", "--silent"},
+                  options),
+            -1);
+  EXPECT_EQ(options.programName, "veldor");
+  EXPECT_TRUE(options.headless);
+  EXPECT_TRUE(options.silent);
+  EXPECT_EQ(options.keysFile, "script.txt");
+  EXPECT_EQ(options.screenshotFile, "out.png");
+  ASSERT_EQ(options.drives.size(), 2u);
+  EXPECT_EQ(options.drives[0], (std::pair<char, std::string>{'C', "/tmp"}));
+  EXPECT_EQ(options.drives[1], (std::pair<char, std::string>{'X', "maps"}));
+  EXPECT_EQ(options.com1, "/dev/pts/5");
+  EXPECT_EQ(options.com2, "/dev/pts/6");
+  EXPECT_EQ(options.scale, 3);
+}
+
+TEST(PlatformOptions, DefaultsWithoutOptions) {
+  PlatformOptions options;
+  ASSERT_EQ(parse({}, options), -1);
+  EXPECT_FALSE(options.headless);
+  EXPECT_FALSE(options.silent);
+  EXPECT_EQ(options.keysFile, "");
+  EXPECT_EQ(options.com1, "/dev/ttyS0");
+  EXPECT_EQ(options.com2, "/dev/ttyS1");
+  EXPECT_EQ(options.scale, 2);
+  EXPECT_TRUE(options.drives.empty());
+}
+
+TEST(PlatformOptions, KeysFromStandardInput) {
+  PlatformOptions options;
+  ASSERT_EQ(parse({"--keys", "-"}, options), -1);
+  EXPECT_EQ(options.keysFile, "-");
+}
+
+TEST(PlatformOptions, BadOptionsEndWithStatusTwoAndSaySo) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> words;
+    const char* message;  // part of what stderr says
+  } rows[] = {
+      {"unknown option", {"--fullscreen"}, "unknown option '--fullscreen'"},
+      {"unknown short option", {"-x"}, "unknown option '-x'"},
+      {"stray argument", {"map.dat"}, "unexpected argument 'map.dat'"},
+      {"keys without a file", {"--keys"}, "--keys needs a value"},
+      {"screenshot without a file", {"--headless", "--screenshot"}, "--screenshot needs a value"},
+      {"scale not a number", {"--scale", "big"}, "--scale wants a whole number"},
+      {"scale zero", {"--scale", "0"}, "--scale wants a whole number"},
+      {"scale too big", {"--scale=99"}, "--scale wants a whole number"},
+      {"drive without a letter", {"--drive", "1=/tmp"}, "--drive wants X=DIR"},
+      {"drive without a directory", {"--drive", "C="}, "--drive wants X=DIR"},
+      {"drive without equals", {"--drive", "C/tmp"}, "--drive wants X=DIR"},
+      {"headless with a value", {"--headless=yes"}, "unknown option '--headless=yes'"},
+  };
+  for (const Row& row : rows) {
+    PlatformOptions options;
+    testing::internal::CaptureStderr();
+    const int status = parse(row.words, options);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2) << row.name;
+    EXPECT_NE(said.find(row.message), std::string::npos) << row.name << ": " << said;
+    EXPECT_NE(said.find("veldor --help"), std::string::npos) << row.name;
+  }
+}
+
+TEST(PlatformOptions, HelpAndVersionEndWithStatusZero) {
+  PlatformOptions options;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(parse({"--help"}, options), 0);
+  const std::string help = testing::internal::GetCapturedStdout();
+  for (const char* option : {"--headless", "--keys FILE", "--screenshot FILE", "--drive X=DIR",
+                             "--com1 DEV", "--com2 DEV", "--scale N", "--silent", "--version"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+  EXPECT_NE(help.find("VELDOR, the editor."), std::string::npos);
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(parse({"--version", "--bogus"}, options), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "veldor 2.3\n");
+}
+
+// A temporary directory for one test, removed afterwards.
+struct TemporaryDirectory {
+  TemporaryDirectory() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "platform_test_XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~TemporaryDirectory() { std::filesystem::remove_all(path); }
+  std::string file(const std::string& name, const std::string& contents) const {
+    const std::string full = (path / name).string();
+    std::ofstream(full, std::ios::binary) << contents;
+    return full;
+  }
+  std::filesystem::path path;
+};
+
+// Sets or removes an environment variable for the length of a test.
+struct EnvironmentVariable {
+  EnvironmentVariable(const char* variableName, const char* value) : name(variableName) {
+    if (const char* old = std::getenv(name)) saved = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~EnvironmentVariable() {
+    if (saved) {
+      setenv(name, saved->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  const char* name;
+  std::optional<std::string> saved;
+};
+
+struct NoDisplay {
+  EnvironmentVariable x11{"DISPLAY", nullptr};
+  EnvironmentVariable wayland{"WAYLAND_DISPLAY", nullptr};
+};
+
+TEST(MakePlatform, WithoutADisplayAKeyScriptImpliesHeadless) {
+  NoDisplay noDisplay;
+  TemporaryDirectory directory;
+  PlatformOptions options;
+  options.keysFile = directory.file("keys.txt", "AB<Enter>");
+  int status = -1;
+  auto platform = makePlatform(options, status);
+  ASSERT_TRUE(platform);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(platform->presenter.headless);
+  EXPECT_TRUE(platform->tone.silent);
+  EXPECT_TRUE(platform->keyboard.script.loaded);
+  EXPECT_EQ(platform->keyboard.script.steps.size(), 3u);
+  EXPECT_FALSE(platform->files.drives.startDirectory.empty());
+  EXPECT_EQ(platform->display.palette[6], egaPaletteColour(20)) << "the display is reset";
+}
+
+TEST(MakePlatform, WithoutADisplayOrKeyScriptItCannotStart) {
+  NoDisplay noDisplay;
+  PlatformOptions options;
+  options.programName = "veldor";
+  int status = -1;
+  testing::internal::CaptureStderr();
+  auto platform = makePlatform(options, status);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(platform);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(said.find("no display"), std::string::npos) << said;
+}
+
+TEST(MakePlatform, BadKeyScriptsEndWithStatusTwoBeforeAnythingRuns) {
+  TemporaryDirectory directory;
+  struct Row {
+    const char* name;
+    std::string keysFile;
+    const char* message;
+  } rows[] = {
+      {"unknown token", directory.file("bad.txt", "Q<Enter><Bogus>"), "Bogus"},
+      {"missing file", (directory.path / "missing.txt").string(), "missing.txt"},
+  };
+  for (const Row& row : rows) {
+    PlatformOptions options;
+    options.headless = true;
+    options.keysFile = row.keysFile;
+    int status = -1;
+    testing::internal::CaptureStderr();
+    auto platform = makePlatform(options, status);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(platform) << row.name;
+    EXPECT_EQ(status, 2) << row.name;
+    EXPECT_NE(said.find(row.message), std::string::npos) << row.name << ": " << said;
+  }
+}
+
+TEST(MakePlatform, DrivesAndSilence) {
+  TemporaryDirectory directory;
+  std::filesystem::create_directory(directory.path / "maps");
+  PlatformOptions options;
+  options.headless = true;
+  options.keysFile = directory.file("keys.txt", "");
+  options.drives = {{'C', directory.path.string()}, {'D', (directory.path / "maps").string()}};
+  int status = -1;
+  auto platform = makePlatform(options, status);
+  ASSERT_TRUE(platform);
+  EXPECT_EQ(platform->files.drives.directories[2], directory.path.string());
+  EXPECT_EQ(platform->files.drives.directories[3], (directory.path / "maps").string());
+  EXPECT_EQ(platform->files.drives.directories[0], "") << "other drives: the start directory";
+  EXPECT_TRUE(platform->tone.silent);
+
+  options.drives = {{'E', (directory.path / "absent").string()}};
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(makePlatform(options, status));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 2);
+}
+
+TEST(RunProgram, ExitStatusesAndTheScreenshotInEveryCase) {
+  TemporaryDirectory directory;
+  struct Row {
+    const char* name;
+    std::function<void(Platform&)> program;
+    int status;
+  } rows[] = {
+      {"returns", [](Platform&) {}, 0},
+      {"quits", [](Platform&) { throw ProgramExit{0}; }, 0},
+      {"fails", [](Platform&) { throw ProgramExit{1}; }, 1},
+      {"script ran out",
+       [](Platform& p) {
+         for (;;) waitKey(p);
+       },
+       3},
+      {"exception", [](Platform&) { throw std::runtime_error("broken"); }, 1},
+  };
+  for (const Row& row : rows) {
+    auto platform = makeHeadlessPlatform(directory.path.string());
+    std::string error;
+    ASSERT_TRUE(loadKeyScript(*platform, "AB", error)) << error;
+    platform->options.screenshotFile = (directory.path / (std::string(row.name) + ".png")).string();
+    drawLine(platform->display, 0, 0, 639, 0, 12);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runProgram(*platform, row.program), row.status) << row.name;
+    testing::internal::GetCapturedStderr();
+    const PngPicture picture = readPng(platform->options.screenshotFile);
+    ASSERT_TRUE(picture.read) << row.name;
+    EXPECT_EQ(picture.width, 640) << row.name;
+    EXPECT_EQ(picture.height, 350) << row.name;
+    EXPECT_EQ(picture.at(320, 0), (Rgb{0xFF, 0x55, 0x55})) << row.name;
+  }
+}
+
+TEST(ReportError, RecordsTheNumberThenCallsTheHandler) {
+  auto platform = makeHeadlessPlatform();
+  reportError(*platform, 53);
+  EXPECT_EQ(platform->lastError, 53);
+  std::vector<int> handled;
+  platform->errorHandler = [&](int number) {
+    handled.push_back(number);
+    EXPECT_EQ(platform->lastError, number) << "recorded before the handler runs";
+  };
+  reportError(*platform, 76);
+  EXPECT_EQ(handled, std::vector<int>{76});
+}
+
+TEST(LoadKeyScript, FeedsAPlatformOrRefusesABadScript) {
+  auto platform = makeHeadlessPlatform();
+  std::string error;
+  ASSERT_TRUE(loadKeyScript(*platform, "x<F1>", error)) << error;
+  EXPECT_EQ(waitKey(*platform), "x");
+  EXPECT_EQ(waitKey(*platform), extendedKey(KeyCode::F1));
+  EXPECT_FALSE(loadKeyScript(*platform, "<Nonsense>", error));
+  EXPECT_NE(error.find("Nonsense"), std::string::npos) << error;
+}
+
+TEST(HeadlessPlatform, IsHeadlessSilentAndReset) {
+  TemporaryDirectory directory;
+  auto platform = makeHeadlessPlatform(directory.path.string());
+  EXPECT_TRUE(platform->presenter.headless);
+  EXPECT_TRUE(platform->tone.silent);
+  EXPECT_EQ(platform->files.drives.startDirectory, directory.path.string());
+  EXPECT_EQ(visibleText(platform->display), std::string(GraphicsTextRows, '\n'));
+  pumpWindow(*platform);  // nothing to pump: returns at once
+}
+
+}  // namespace
