@@ -44,13 +44,16 @@ bool isControlPoint(std::string_view record) {
 }  // namespace
 
 double dlgFieldNumber(std::string_view record, int firstColumn, int width) {
-  char digits[96];
-  std::size_t count = 0;
   const std::size_t begin = static_cast<std::size_t>(firstColumn - 1);
-  for (std::size_t i = begin; i < begin + static_cast<std::size_t>(width) && i < record.size();
-       ++i)
-    if (record[i] != ' ' && count < sizeof digits) digits[count++] = record[i];
-  return readNumber(std::string_view(digits, count));
+  const std::size_t end = std::min(record.size(), begin + static_cast<std::size_t>(width));
+  double value = 0;
+  if (begin < end && readPlainDecimal(record.data() + begin, record.data() + end, value))
+    return value;
+  char text[96];
+  std::size_t count = 0;
+  for (std::size_t i = begin; i < end; ++i)
+    if (record[i] != ' ' && count < sizeof text) text[count++] = record[i];
+  return readNumber(std::string_view(text, count));
 }
 
 long dlgFieldInteger(std::string_view record, int firstColumn, int width) {
@@ -193,7 +196,6 @@ void readDlgFile(Converter& converter) {
       r = extent.last + 1;
       continue;
     }
-    flushProgress(converter);
     extractLine(converter, extent.coordinateFirst, extent.coordinateRecords, lineClass);
     r = extent.last;
   }

@@ -12,6 +12,14 @@ constexpr int PairsPerRecord = 3;
 constexpr int CoordinateFieldWidth = 12;
 constexpr int CodeFieldWidth = 6;
 
+// A 12-column coordinate field; records are 80 columns, so the field is always whole.
+inline double coordinateField(std::string_view record, int firstColumn) {
+  const char* const begin = record.data() + (firstColumn - 1);
+  double value = 0;
+  if (readPlainDecimal(begin, begin + CoordinateFieldWidth, value)) return value;
+  return dlgFieldNumber(record, firstColumn, CoordinateFieldWidth);
+}
+
 // The last three characters of a minor-code field ("  0095" gives "095").
 std::string lastThree(std::string_view field) {
   return std::string(field.size() > 3 ? field.substr(field.size() - 3) : field);
@@ -153,12 +161,12 @@ void extractLine(Converter& converter, long firstRecord, long recordCount,
   const long lastRecord = std::min(firstRecord + recordCount - 1, converter.dlg.records);
   for (long r = firstRecord; r <= lastRecord; ++r) {
     map.currentRecord = r;
-    const std::string record(recordAt(converter, converter.dlg, r, DlgFieldWidth));
+    const std::string_view record = recordAt(converter, converter.dlg, r, DlgFieldWidth);
     for (int pair = 0; pair < PairsPerRecord; ++pair) {
       const int column = 1 + 2 * pair * CoordinateFieldWidth;
-      const double x = dlgFieldNumber(record, column, CoordinateFieldWidth);
+      const double x = coordinateField(record, column);
       if (x == 0) break;
-      const double y = dlgFieldNumber(record, column + CoordinateFieldWidth, CoordinateFieldWidth);
+      const double y = coordinateField(record, column + CoordinateFieldWidth);
       const MapPixel pixel = mapPixelFor(converter.box, converter.frame, x, y);
       if (!pixel.inside) {
         endRun(converter, lineClass.colour);
@@ -168,6 +176,8 @@ void extractLine(Converter& converter, long firstRecord, long recordCount,
         reportError(converter.platform, OverflowErrorNumber);
         return;
       }
+      // The waiting progress line goes to the screen before the first drawing.
+      flushProgress(converter);
       const float screenX = static_cast<float>(pixel.x) * converter.box.screenXScale;
       const float screenY = static_cast<float>(pixel.y);
       if (!run.penDown) {
