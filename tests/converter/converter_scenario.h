@@ -38,6 +38,7 @@ inline std::vector<std::string> recordLines(const std::filesystem::path& path) {
 struct Result {
   int status = -1;
   std::string screen;
+  std::shared_ptr<Platform> platform;  // the display as the run left it
   std::filesystem::path directory;
   std::vector<std::string> lines(const std::string& name) const {
     return recordLines(directory / name);
@@ -61,7 +62,7 @@ inline void writeQuad(const std::filesystem::path& file, const DlgQuad& quad) {
 }
 
 inline Result run(const std::filesystem::path& directory, const std::string& keys) {
-  std::unique_ptr<Platform> platform = makeHeadlessPlatform(directory.string());
+  std::shared_ptr<Platform> platform = makeHeadlessPlatform(directory.string());
   platform->clock.fixed = true;
   platform->clock.fixedSeconds = 12 * 3600;
   std::string error;
@@ -73,6 +74,7 @@ inline Result run(const std::filesystem::path& directory, const std::string& key
     runConverter(*converter);
   });
   result.screen = visibleText(platform->display);
+  result.platform = platform;
   return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include "converter/questions_and_grid.h"
 #include "converter/record_io.h"
+#include "map/number_text.h"
 
 namespace {
 
@@ -43,6 +44,18 @@ TEST(DlgRecords, FieldsIgnoreBlanks) {
   EXPECT_DOUBLE_EQ(dlgFieldNumber(record, 19, 12), 4305206.35);
   EXPECT_EQ(dlgFieldInteger(record, 31, 8), 12);
   EXPECT_EQ(dlgFieldInteger(record, 60, 6), 0);  // past the record's end
+}
+
+TEST(DlgRecords, PlainDecimalsReadAsTheNumberReaderReadsThem) {
+  const char* fields[] = {"   327416.08", "  4346219.05", "      -12.50", "          +3",
+                          "        0095", "            ", "       .5   ", "  1.2345E+03",
+                          "   12 34.5  ", "    12.3.4  ", "  0.1000000 ", "99999999.999"};
+  for (const char* field : fields) {
+    std::string compact;
+    for (const char* c = field; *c; ++c)
+      if (*c != ' ') compact += *c;
+    EXPECT_EQ(dlgFieldNumber(field, 1, 12), readNumber(compact)) << "'" << field << "'";
+  }
 }
 
 TEST(DlgRecords, CornerOverlapAtTheBoxEdges) {

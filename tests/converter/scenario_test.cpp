@@ -1,7 +1,12 @@
 // The converter run whole on generated DLG files: files written, screens shown, ends.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "converter/chaining_and_thinning.h"
 #include "converter/dlg_files.h"
+#include "converter/questions_and_grid.h"
+#include "converter/record_io.h"
 #include "converter_scenario.h"
 
 namespace {
@@ -28,6 +33,11 @@ TEST(ConverterRun, OneRoadAcrossTheBox) {
   EXPECT_EQ(map[9], " 7,rd 1  ");
   EXPECT_EQ(map[13], "   0,  -1");
   EXPECT_EQ(result.lines("balt.dat"), map);  // nothing to thin
+  // The preview draws the Chain from its first point (102, 175) in its colour.
+  const Display& display = result.platform->display;
+  const float scale = computeMapBox(5.25f, 39.5f).screenXScale;
+  EXPECT_EQ(pixelAt(display, static_cast<int>(std::lround(102 * scale)), 175), 7);
+  EXPECT_EQ(pixelAt(display, static_cast<int>(std::lround(503 * scale)), 175), 7);
   const std::string screen = scenario::readFile(shot);
   EXPECT_NE(screen.find("Reduction from  13  to  13  points"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Reduction from  1  to  1  line segments"), std::string::npos) << screen;
@@ -272,6 +282,84 @@ TEST(ConverterRun, ListingTakesOrdinaryFilesOnly) {
   listDlgFiles(*converter);
   EXPECT_EQ(converter->run.dlgFiles, (std::vector<std::string>{"A.DLG", "B.DLG"}));
   EXPECT_NE(visibleText(platform->display).find("<DIR>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using scenario::line;
+
+// Short roads that never meet, `count` of them, all inside the box.
+DlgQuad separateRoads(int count) {
+  DlgQuad quad = scenario::baltimoreQuad();
+  for (int k = 0; k < count; ++k) {
+    const double lat = 39.42 + 0.0025 * (k / 64), lon = -76.64 + 0.0045 * (k % 64);
+    quad.lines.push_back(line({{170, 205}}, {{lat, lon}, {lat + 0.001, lon + 0.002}}));
+  }
+  return quad;
+}
+
+TEST(ConverterRun, SegmentTablesNeverOverrun) {
+  struct Row {
+    const char* name;
+    int roads;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"3001 Segments overflow the chaining tables", 3001, nullptr},
+      {"4096 Segments overflow the SegmentTable", 4096,
+       "TOO MANY LINE SEGMENTS FOR ONE MAP: MORE THAN 4095"},
+  };
+  for (const Row& row : rows) {
+    const auto directory = scenario::freshDirectory("segments");
+    scenario::writeQuad(directory / "dlg" / "QUAD.DLG", separateRoads(row.roads));
+    const auto result = scenario::run(directory, scenario::singleMapKeys());
+    EXPECT_EQ(result.status, 1) << row.name;
+    EXPECT_NE(result.screen.find("Unrecoverable error  9  has occurred!"), std::string::npos)
+        << row.name << "\n" << result.screen;
+    if (row.message) {
+      EXPECT_NE(result.screen.find(row.message), std::string::npos) << row.name;
+    }
+  }
+}
+
+TEST(ConverterRun, RadiusWarningsWaitForAKey) {
+  const struct {
+    const char* radius;
+    const char* text;
+  } rows[] = {{"20", "The 100K CD is not recommended for maps bigger than"},
+              {"1", "   You have chosen a map size that will result in an attempt"}};
+  for (const auto& row : rows) {
+    const auto directory = scenario::freshDirectory("warning");
+    const std::string shot = (directory / "warning.txt").string();
+    scenario::run(directory, std::string("\nnbalt\n39,30\n76,30\n") + row.radius + "\n<Text:" +
+                                 shot + ">x1");
+    const std::string warning = scenario::readFile(shot);
+    EXPECT_NE(warning.find(row.text), std::string::npos) << row.radius << "\n" << warning;
+    EXPECT_NE(warning.find("Hit any key to continue"), std::string::npos) << row.radius;
+  }
+}
+
+TEST(Thinning, StepFiveDropsTwoPointChainsAndKeepsThreePointOnes) {
+  const auto directory = scenario::freshDirectory("step_five");
+  std::unique_ptr<Platform> platform = makeHeadlessPlatform(directory.string());
+  auto converter = std::make_unique<Converter>(*platform);
+  converter->map.datName = "t.dat";
+  converter->map.mapFileName = "t.map";
+  const std::vector<std::string> dat = {
+      " 39.5875,", " 76.6512,", " 2000.00,", " 39.5000,", " 76.5000,", "  5.2500,",
+      "0,Reservd", "*t  .dat ", "   0,   0", " 7,rd 1  ", "  10,  10", "  20,  20",
+      "   0,   0", " 3,st 2  ", "  30,  30", "  40,  40", "  50,  50", "   0,  -1"};
+  {
+    std::ofstream out(directory / "t.dat", std::ios::binary);
+    for (const std::string& text : dat) out << text << "\r\n";
+  }
+  EXPECT_EQ(thinToMap(*converter, static_cast<long>(dat.size()), 5), 8 + 2 + 2 + 1);
+  const auto map = scenario::recordLines(directory / "t.map");
+  const std::vector<std::string> body(map.begin() + 8, map.end());
+  EXPECT_EQ(body, (std::vector<std::string>{"   0,   0", " 3,st 2  ", "  30,  30", "  50,  50",
+                                            "   0,  -1"}));
 }
 
 }  // namespace
