@@ -33,7 +33,10 @@ void reportNoData(Converter& converter) {
   printText(display, "", true);
   printText(display, "In the last file examined the four corners of the grid were:", true);
   // With no file at all there is nothing to open: that is a missing file.
-  if (run.dlgFiles.empty()) reportError(converter.platform, FileNotFound);
+  if (run.dlgFiles.empty()) {
+    reportError(converter.platform, FileNotFound);
+    throw ProgramExit{1};
+  }
   RecordReader reader;
   converter.map.currentFile = run.dlgFiles.back();
   if (openRecordReader(converter, reader, run.dlgPath + "\\" + run.dlgFiles.back(),
