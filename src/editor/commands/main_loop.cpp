@@ -122,6 +122,7 @@ void quitEditor(Editor& editor) {
       // A save that was given up leaves the changes in memory: back to the map, nothing lost.
       if (state.modifiedCount != 0) {
         redrawMap(editor);
+        showStatusLine(editor, 41, " The map was NOT saved.", 12);
         return;
       }
     }

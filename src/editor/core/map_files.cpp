@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char* EscapeKeyText = "\x1b";
-
 // Clears the save flag however the save ends, an abandoned command included.
 struct SaveInProgress {
   explicit SaveInProgress(EditorState& s) : state(s) { state.saveInProgress = true; }
@@ -164,22 +162,28 @@ void loadMap(Editor& editor) {
 
 void saveMap(Editor& editor) {
   EditorState& state = editor.state;
+  const std::string nameBefore = state.mapFileName;
+  // Points outside the COMPRESSED frame cannot be written in it: the map is saved ASCII and the
+  // user is told so, rather than the flag claiming a form the file does not have.
+  if (state.compressed && !canCompress(editor.document)) {
+    state.compressed = false;
+    showStatusLine(editor, 43, "POINTS OUT OF RANGE.  CANNOT COMPRESS", 12);
+  }
   for (;;) {
-    const std::string answer =
-        askLine(editor, "Enter file name to save (" + state.mapFileName + ")");
-    const std::string previousName = state.mapFileName;
+    std::string answer;
+    if (!askLineOrEscape(editor, "Enter file name to save (" + state.mapFileName + ")", answer)) {
+      state.mapFileName = nameBefore;
+      showStatusLine(editor, 41, " The map was NOT saved.", 12);
+      return;
+    }
     const std::string name = completeSaveName(answer, state.mapFileName);
+    if (name.empty()) continue;  // no name to save under yet
     state.mapFileName = name;
     showStatusLine(editor, 43, "Saving map to file named " + name + " ...", 10);
     if (writeMapFile(editor, name, encodeMap(editor.document, state.compressed))) break;
     // The handler has shown why; the old file is untouched and the changes are still counted.
+    // The question comes back with the name just tried, so Enter tries it again.
     state.lastErrorNumber = 0;
-    state.mapFileName = previousName;
-    if (askKey(editor, " MAP NOT SAVED!  Esc gives up the save; any other key asks for a name") ==
-        EscapeKeyText) {
-      showStatusLine(editor, 41, " The map was NOT saved.", 12);
-      return;
-    }
   }
   Display& display = editor.platform.display;
   moveTextCursor(display, textRowCount(display) - 1, 1);

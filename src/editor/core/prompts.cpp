@@ -9,6 +9,9 @@ namespace {
 constexpr int AnswerRow = 41;
 constexpr int QuestionRow = 43;
 constexpr int QuestionColour = 14;
+constexpr char EnterCharacter = 13;
+constexpr char BackspaceCharacter = 8;
+constexpr char EscapeCharacter = 27;
 
 // Row texts are always written as exactly one full row, so they replace what was there.
 std::string fullRow(std::string_view text) {
@@ -55,18 +58,74 @@ std::string askKey(Editor& editor, std::string_view text) {
   return key;
 }
 
-std::string askLine(Editor& editor, std::string_view prompt) {
+namespace {
+
+void showLineQuestion(Editor& editor, std::string_view prompt) {
   Display& display = editor.platform.display;
   moveTextCursor(display, AnswerRow, 1);
   printText(display, fullRow(prompt), false);
   moveTextCursor(display, AnswerRow, static_cast<int>(prompt.size()) + 2);
   drawRowFrame(editor, AnswerRow, QuestionColour);
-  std::string line = enterLine(editor.platform);
-  upperCase(line);
+}
+
+void clearLineQuestion(Editor& editor) {
+  Display& display = editor.platform.display;
   moveTextCursor(display, AnswerRow, 1);
   printText(display, fullRow(""), false);
   drawRowFrame(editor, AnswerRow, 0);
+}
+
+// The platform's line entry with one more key: Esc gives the entry up (false).
+bool enterLineOrEscape(Editor& editor, std::string& line) {
+  Display& display = editor.platform.display;
+  line.clear();
+  for (;;) {
+    const std::string key = waitKey(editor.platform);
+    if (key.size() != 1) continue;
+    const char c = key[0];
+    if (c == EnterCharacter) return true;
+    if (c == EscapeCharacter) return false;
+    if (c == BackspaceCharacter) {
+      if (!line.empty()) {
+        line.pop_back();
+        int row = display.cursorRow;
+        int column = display.cursorColumn - 1;
+        if (column < 1 && row > 1) {
+          --row;
+          column = TextColumns;
+        }
+        if (column >= 1) {
+          moveTextCursor(display, row, column);
+          printText(display, " ", false);
+          moveTextCursor(display, row, column);
+        }
+      }
+      continue;
+    }
+    if (static_cast<unsigned char>(c) < 32 || c == 127) continue;
+    if (line.size() >= MaxLineEntryLength) continue;
+    line += c;
+    printText(display, key, false);
+  }
+}
+
+}  // namespace
+
+std::string askLine(Editor& editor, std::string_view prompt) {
+  showLineQuestion(editor, prompt);
+  std::string line = enterLine(editor.platform);
+  upperCase(line);
+  clearLineQuestion(editor);
   return line;
+}
+
+bool askLineOrEscape(Editor& editor, std::string_view prompt, std::string& answer) {
+  showLineQuestion(editor, prompt);
+  const bool entered = enterLineOrEscape(editor, answer);
+  if (entered) upperCase(answer);
+  else answer.clear();
+  clearLineQuestion(editor);
+  return entered;
 }
 
 void askDegrees(Editor& editor, std::string_view prompt, float& value) {

@@ -8,5 +8,8 @@
 void showStatusLine(Editor& editor, int row, std::string_view text, int frameColour);
 std::string askKey(Editor& editor, std::string_view text);
 std::string askLine(Editor& editor, std::string_view prompt);
+// askLine for a question the user may give up: Esc ends the entry and gives false (the answer
+// is then empty); Enter gives true with the answer upper-cased.
+bool askLineOrEscape(Editor& editor, std::string_view prompt, std::string& answer);
 void askDegrees(Editor& editor, std::string_view prompt, float& value);
 void beep(Editor& editor, int kind);

@@ -181,6 +181,21 @@ TEST(SaveMap, WritesTheMapBackByteForByteAndClearsTheCount) {
   EXPECT_EQ(h.readFile("OUT.map"), SmallMap);
 }
 
+TEST(SaveMap, ACompressedMapWithAPointOutsideTheFrameIsSavedAsciiAndSaysSo) {
+  // Marked COMPRESSED, then a point moved to X = 2048: its three bytes cannot be written.
+  EditorHarness h;
+  h.useMap(SmallMap);
+  h.editor->state.compressed = true;
+  h.editor->document.x[3] = 2048;
+  h.keys(h.textShot("asked.txt") + "C:\\OUT.MAP\n");
+  ASSERT_EQ(h.run(saveMap), -1);
+  EXPECT_EQ(h.textShotRows("asked.txt").at(42), "POINTS OUT OF RANGE.  CANNOT COMPRESS");
+  EXPECT_FALSE(h.editor->state.compressed);
+  std::string expected = SmallMap;
+  expected.replace(expected.find("110,205"), 7, "2048,205");
+  EXPECT_EQ(h.readFile("OUT.MAP"), expected);
+}
+
 TEST(SaveMap, AFailedSaveKeepsTheOldFileAndTheCountAndAsksAgain) {
   struct Case {
     const char* name;
@@ -202,9 +217,11 @@ TEST(SaveMap, AFailedSaveKeepsTheOldFileAndTheCountAndAsksAgain) {
       h.editor->state.mapFileName = "C:\\OLD.MAP";
       h.editor->state.modifiedCount = 3;
       h.platform->files.faults = c.faults;
-      h.keys("\n" + h.textShot("failed.txt") + "<Esc>");
+      h.keys("C:\\TRY.MAP\n" + h.textShot("failed.txt") + "<Esc>");
       ASSERT_EQ(h.run(saveMap), -1);
       EXPECT_TRUE(anyRowHas(h.textShotRows("failed.txt"), c.message));
+      // The name question comes back at once, offering the name just tried.
+      EXPECT_EQ(h.textShotRows("failed.txt").at(40), "Enter file name to save (C:\\TRY.MAP)");
       EXPECT_EQ(h.readFile("OLD.MAP"), "old bytes");
       EXPECT_EQ(h.editor->state.modifiedCount, 3);
       EXPECT_EQ(h.editor->state.mapFileName, "C:\\OLD.MAP");
@@ -213,7 +230,7 @@ TEST(SaveMap, AFailedSaveKeepsTheOldFileAndTheCountAndAsksAgain) {
                               std::filesystem::directory_iterator()),
                 2);  // OLD.MAP and failed.txt: no temporary file left behind
     }
-    // Any other key: the question comes back and another name saves the map.
+    // The question comes back at once and another name saves the map.
     {
       EditorHarness h;
       h.useMap(SmallMap);
@@ -221,7 +238,7 @@ TEST(SaveMap, AFailedSaveKeepsTheOldFileAndTheCountAndAsksAgain) {
       h.editor->state.mapFileName = "C:\\OLD.MAP";
       h.editor->state.modifiedCount = 3;
       h.platform->files.faults = c.faults;
-      h.keys("\n " + h.textShot("again.txt") + "C:\\NEW.MAP\n");
+      h.keys("\n" + h.textShot("again.txt") + "C:\\NEW.MAP\n");
       ASSERT_EQ(h.run(saveMap), -1);
       EXPECT_EQ(h.textShotRows("again.txt").at(40), "Enter file name to save (C:\\OLD.MAP)");
       EXPECT_EQ(h.readFile("OLD.MAP"), "old bytes");
@@ -247,7 +264,7 @@ TEST(SaveMap, AFullDeviceIsReportedAndTheQuestionComesBack) {
   h.useMap(SmallMap);
   h.editor->state.mapFileName = "\\dev\\full";  // the host's always-full device
   h.editor->state.modifiedCount = 2;
-  h.keys("\n" + h.textShot("full.txt") + " " + h.textShot("again.txt") + "C:\\KEPT.MAP\n");
+  h.keys("\n" + h.textShot("full.txt") + h.textShot("again.txt") + "C:\\KEPT.MAP\n");
   ASSERT_EQ(h.run(saveMap), -1);
   EXPECT_TRUE(anyRowHas(h.textShotRows("full.txt"), " DISK FULL!..."));
   EXPECT_EQ(h.textShotRows("again.txt").at(40), "Enter file name to save (\\dev\\full)");
