@@ -8,6 +8,13 @@ void say(Editor& editor, std::string_view text, bool endLine) {
   printText(editor.platform.display, text, endLine);
 }
 
+// A message the command carries on after. On the last row its line end would scroll the whole
+// page (the map under the status rows) up by a row, so there it is left out.
+void sayAndCarryOn(Editor& editor, std::string_view text) {
+  Display& display = editor.platform.display;
+  printText(display, text, display.cursorRow < textRowCount(display));
+}
+
 // Shows the number, waits for Enter and abandons the running command; the main-loop entry
 // catches this, centres the cursor and redraws. Nothing of the map in memory is undone.
 [[noreturn]] void abandonBeyondRepair(Editor& editor, int number) {
@@ -44,7 +51,7 @@ void handleError(Editor& editor, int number) {
           false);
       return;
     case FileNotFound:
-      say(editor, "  file-" + editor.platform.files.lastOpenedName + "-not-found", true);
+      sayAndCarryOn(editor, "  file-" + editor.platform.files.lastOpenedName + "-not-found");
       closeDevices(editor);
       return;
     case InputPastEnd:
@@ -56,13 +63,13 @@ void handleError(Editor& editor, int number) {
       say(editor, "SYNTAX-error", true);
       abandonBeyondRepair(editor, number);
     case PermissionDenied:
-      say(editor, " WRITE PROTECTED!...", true);
+      sayAndCarryOn(editor, " WRITE PROTECTED!...");
       return;
     case PathNotFound:
-      say(editor, "Wrong Path!", true);
+      sayAndCarryOn(editor, "Wrong Path!");
       return;
     case DiskNotReady:
-      say(editor, "no disk!", true);
+      sayAndCarryOn(editor, "no disk!");
       return;
     default:
       break;
@@ -71,10 +78,10 @@ void handleError(Editor& editor, int number) {
   // again, so a full disk or a broken device never ends the save as if it had worked.
   if (state.saveInProgress) {
     if (number == DiskFull) {
-      say(editor, " DISK FULL!...", true);
+      sayAndCarryOn(editor, " DISK FULL!...");
     } else {
-      say(editor, "  Cannot write the file. Error" + paddedNumberText(static_cast<float>(number)),
-          true);
+      sayAndCarryOn(editor, "  Cannot write the file. Error" +
+                                paddedNumberText(static_cast<float>(number)));
     }
     return;
   }

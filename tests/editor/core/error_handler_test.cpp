@@ -34,6 +34,19 @@ TEST(HandleError, CarriesOnAfterTheErrorsItKnowsWithTheirMessages) {
   }
 }
 
+TEST(HandleError, AMessageOnTheLastRowDoesNotScrollTheMapUp) {
+  // A save's status line leaves the text cursor on row 43, where the message is printed.
+  EditorHarness h;
+  Display& display = h.platform->display;
+  moveTextCursor(display, 42, 1);
+  printText(display, "Cursor coordnts: 756   500", false);
+  moveTextCursor(display, 43, 1);
+  printText(display, "Saving map to file named A:\\X.MAP ...", false);
+  reportError(*h.platform, DiskNotReady);
+  EXPECT_EQ(h.row(42), "Cursor coordnts: 756   500");
+  EXPECT_EQ(h.row(43), "Saving map to file named A:\\X.MAP ...no disk!");
+}
+
 TEST(HandleError, FileNotFoundClosesThePointingDevice) {
   EditorHarness h;
   h.editor->state.digitizerOpen = true;
