@@ -1,9 +1,11 @@
 #include "editor/commands/main_loop.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "editor/commands/menus.h"
+#include "editor/devices/digitizer.h"
 #include "editor/editing/point_editing.h"
 #include "editor/core/map_files.h"
 #include "editor/core/prompts.h"
@@ -20,10 +22,6 @@ constexpr int LockLineColour = 14;
 void upperCaseKey(std::string& key) {
   if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') key[0] = static_cast<char>(key[0] - 32);
 }
-
-// Reading a digitizer point belongs to the tablet module, which is not built yet: until then no
-// point is read and the click only moves the readout.
-int readDigitizerPoint(Editor&) { return 3; }
 
 void pollDigitizer(Editor& editor) {
   EditorState& state = editor.state;
@@ -168,6 +166,20 @@ void readMousePacket(Editor& editor) {
   }
 }
 
+namespace {
+
+// A calibrated scale, or the old one when the marks gave none (clicked without moving between
+// them): a scale of infinity would send the cursor off the earth at the next mouse report.
+void setCalibratedScale(Editor& editor, float& scale, float scaleFound) {
+  if (std::isfinite(scaleFound)) {
+    scale = scaleFound;
+  } else {
+    showStatusLine(editor, 41, " No movement between the two marks: the old scale is kept", 12);
+  }
+}
+
+}  // namespace
+
 void mouseCalibrationStep(Editor& editor) {
   EditorState& state = editor.state;
   Cursor& cursor = editor.cursor;
@@ -180,7 +192,8 @@ void mouseCalibrationStep(Editor& editor) {
       beep(editor, 1);
       const float degrees =
           static_cast<float>(readNumber(askLine(editor, "Enter total LAT moved in Degrees")));
-      state.mouseLatScale = degrees / ((cursor.cursorLat - state.calibrationLowLat) * s);
+      setCalibratedScale(editor, state.mouseLatScale,
+                         degrees / ((cursor.cursorLat - state.calibrationLowLat) * s));
       break;
     }
     case 2:
@@ -190,7 +203,8 @@ void mouseCalibrationStep(Editor& editor) {
       beep(editor, 1);
       const float degrees =
           static_cast<float>(readNumber(askLine(editor, "Enter total LONG moved in Degrees")));
-      state.mouseLonScale = degrees / ((cursor.cursorLon - state.calibrationRightLon) * s);
+      setCalibratedScale(editor, state.mouseLonScale,
+                         degrees / ((cursor.cursorLon - state.calibrationRightLon) * s));
       break;
     }
     default:

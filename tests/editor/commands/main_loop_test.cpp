@@ -189,6 +189,14 @@ TEST(MainLoop, PoorMansMouseCalibrationCountsDownWithoutAddingPoints) {
   h.keys("<A-A>");  // the fifth press adds a point
   EXPECT_EQ(h.run(mainLoop), 3);
   EXPECT_EQ(e.document.pointCount, points + 1);
+
+  // Marks clicked without moving in between give no scale: the old ones are kept.
+  e.state.mouseCalibrationStep = 4;
+  h.keys("<A-A><A-A>2\n<A-A><A-A>3\n");
+  EXPECT_EQ(h.run(mainLoop), 3);
+  EXPECT_EQ(e.state.mouseCalibrationStep, 0);
+  EXPECT_NEAR(e.state.mouseLatScale, 2.0f / 20, 1e-4);
+  EXPECT_NEAR(e.state.mouseLonScale, 3.0f / 20, 1e-4);
 }
 
 TEST(MainLoop, EnterPlacesAPendingLabelAndSearchesOnlyWhileFrozen) {
