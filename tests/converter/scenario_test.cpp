@@ -363,3 +363,48 @@ TEST(Thinning, StepFiveDropsTwoPointChainsAndKeepsThreePointOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+using scenario::line;
+
+// Damaged files end the run in an orderly way: the kept data, the no-data report or the failure
+// report, never a hang or a read beyond the file.
+TEST(ConverterRun, DamagedFilesEndInAnOrderlyWay) {
+  DlgQuad quad = scenario::baltimoreQuad();
+  quad.lines.push_back(line({{170, 203}}, {{39.5, -76.6}, {39.5, -76.5}, {39.5, -76.45}}));
+  quad.lines.push_back(line({{170, 203}}, {{39.55, -76.6}, {39.55, -76.5}}));
+  std::ostringstream bytes;
+  writeDlg(quad, bytes);
+  const std::string good = bytes.str();
+  const std::size_t lastLine = good.rfind("\nL") + 1;
+  struct Row {
+    const char* name;
+    std::string bytes;
+    int status;
+    std::size_t datLines;  // 0: no .dat file
+  };
+  std::string hugeCount = good;
+  hugeCount.replace(lastLine + 30, 18, std::string(10, ' ') + "99999999");
+  std::string negativeCodes = good;
+  negativeCodes.replace(lastLine + 48, 6, "    -4");
+  const Row rows[] = {
+      {"cut in the last line's coordinates", good.substr(0, lastLine + 82 + 30), 0, 8 + 2 + 3 + 1},
+      {"a pair count beyond the file", hugeCount, 0, 8 + 2 + 3 + 1},
+      {"a negative code count", negativeCodes, 0, 8 + 2 + 3 + 1},
+      {"cut before the corners", good.substr(0, 82 * 12), 1, 0},
+  };
+  for (const Row& row : rows) {
+    const auto directory = scenario::freshDirectory("damaged");
+    std::ofstream(directory / "dlg" / "QUAD.DLG", std::ios::binary) << row.bytes;
+    const auto result = scenario::run(directory, scenario::singleMapKeys() + "xx");
+    EXPECT_EQ(result.status, row.status) << row.name << "\n" << result.screen;
+    if (row.datLines == 0) {
+      EXPECT_FALSE(result.exists("balt.dat")) << row.name;
+    } else {
+      EXPECT_EQ(result.lines("balt.dat").size(), row.datLines) << row.name;
+    }
+  }
+}
+
+}  // namespace
