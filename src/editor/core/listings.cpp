@@ -11,6 +11,7 @@ std::string readFilespec(Editor& editor, std::string_view question) {
   printText(editor.platform.display, question, false);
   printText(editor.platform.display, "? ", false);
   std::string answer = enterLine(editor.platform);
+  printLine(editor, "");  // the entry ends its row, as Enter does after a typed answer
   answer = answer.substr(0, answer.find(','));
   const std::size_t first = answer.find_first_not_of(' ');
   if (first == std::string::npos) return {};

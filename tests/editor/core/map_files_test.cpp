@@ -300,8 +300,11 @@ TEST(Listings, ListTheDefaultOrTheTypedPattern) {
   h.keys("\n");
   ASSERT_EQ(h.run(listMapFiles), -1);
   EXPECT_NE(h.screen().find("BALT.map"), std::string::npos);
-  EXPECT_NE(h.screen().find("Enter Filespec for searching the DIRECTORY (\\viko\\MAPS\\*.map)?"),
-            std::string::npos);
+  EXPECT_EQ(h.row(7), "Enter Filespec for searching the DIRECTORY (\\viko\\MAPS\\*.map)?");
+  // The answer ends its row; two empty rows, then the listing.
+  EXPECT_EQ(h.row(8), "");
+  EXPECT_EQ(h.row(9), "");
+  EXPECT_EQ(h.row(10), "\\viko\\MAPS");
   h.keys("C:\\TRACKS\\MAY\n");
   ASSERT_EQ(h.run(listTrackFiles), -1);
   EXPECT_NE(h.screen().find("HISTORY FILES DIRECTORY"), std::string::npos);
