@@ -76,12 +76,35 @@ void endFeature(Editor& editor, int i, ScreenPoint end) {
   applyColourRules(editor, editor.document.y[i + 1]);
 }
 
+// A partial drawing that begins on a point (after an edit) redraws that point's feature in its
+// own colour: it gets the colour and line style a full drawing gives the feature, instead of
+// the dotted style the EndMarker leaves behind. A caller's colour of 0 (none found yet) means
+// the feature's own colour too; any other colour (the search's white highlight) is drawn with
+// the style the caller set.
+void takeFeatureStyle(Editor& editor, int slot) {
+  const MapDocument& document = editor.document;
+  DrawingState& drawing = editor.drawing;
+  int marker = slot - 1;
+  while (marker > 0 && document.x[marker] != 0) --marker;
+  const int given = drawing.drawColour;
+  const std::uint16_t givenStyle = drawing.lineStyle;
+  applyColourRules(editor, document.y[marker]);
+  const bool ownColour = given == 0 || given == (document.y[marker] & 15) ||
+                         given == drawing.drawColour;
+  if (!ownColour) {
+    drawing.drawColour = given;
+    drawing.lineStyle = givenStyle;
+  }
+}
+
 void walkPointList(Editor& editor) {
   const MapDocument& document = editor.document;
   DrawingState& drawing = editor.drawing;
   Display& display = editor.platform.display;
   const int last = std::min(document.pointCount, MaxPointSlots) - 1;
-  for (int i = std::max(drawing.drawStart, 0); i <= last; ++i) {
+  const int start = std::max(drawing.drawStart, 0);
+  if (drawing.penUp && start <= last && document.x[start] != 0) takeFeatureStyle(editor, start);
+  for (int i = start; i <= last; ++i) {
     const ScreenPoint from = mapToScreen(editor, document.x[i], document.y[i]);
     const ScreenPoint to = mapToScreen(editor, document.x[i + 1], document.y[i + 1]);
     const bool nextIsPoint = document.x[i + 1] != 0;
@@ -98,7 +121,11 @@ void walkPointList(Editor& editor) {
     }
     if (drawing.penUp) {
       plotPoint(display, from.x, from.y, drawing.drawColour);
-      if (editor.state.showEndpoints) drawCircle(display, from.x, from.y, 2, LightBlue);
+      // The start circle marks a feature's first point, not a point a partial drawing starts on.
+      const bool featureBegins = i == 0 || document.x[i - 1] == 0;
+      if (editor.state.showEndpoints && featureBegins) {
+        drawCircle(display, from.x, from.y, 2, LightBlue);
+      }
       drawing.penUp = false;
       if (nextIsPoint) {
         drawLine(display, from.x, from.y, to.x, to.y, drawing.drawColour, LineKind::line,

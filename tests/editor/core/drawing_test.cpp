@@ -90,6 +90,32 @@ TEST(MapDrawing, ColourAndLineStyleRules) {
   }
 }
 
+// A partial drawing from inside a feature (as after adding a point) with the colour the last
+// drawing found for the current point: the segments keep the feature's style and the point it
+// starts from gets no start circle.
+TEST(MapDrawing, PartialDrawingInsideAFeatureKeepsItsStyle) {
+  for (const StyleRow& row : StyleRows) {
+    if (row.underBorders) continue;
+    SCOPED_TRACE(row.name);
+    MapPageFixture page;
+    page.setMap(ViewLat, ViewLon, Ppd, Range,
+                {{row.featureColour, "F", {{150, 60}, {200, 60}, {250, 60}, {300, 60}}}});
+    Editor& editor = page.editor;
+    editor.state.whiteRailroads = row.whiteRailroads;
+    editor.state.currentPoint = 3;
+    redrawMap(editor);
+    clearScreen(page.platform->display);
+    editor.drawing.drawStart = 3;
+    editor.drawing.drawColour = editor.state.currentColour;
+    drawMapFrom(editor);
+    const std::string pattern = runPattern(page, row.shownColour, 465, 135, 56);
+    EXPECT_TRUE(isRepeating(pattern, row.period)) << pattern;
+    EXPECT_FALSE(colourNear(page, screenOf(200, 60), 9, 3));
+    EXPECT_TRUE(colourNear(page, screenOf(300, 60), 10, 4));
+    EXPECT_TRUE(editor.drawing.penUp);
+  }
+}
+
 TEST(MapDrawing, EndPointCircles) {
   for (const bool shown : {true, false}) {
     SCOPED_TRACE(shown ? "endpoints on" : "endpoints off");
