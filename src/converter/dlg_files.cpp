@@ -157,10 +157,24 @@ void readDlgFile(Converter& converter) {
   const std::string fileText = "Searching file " + paddedFileName(map.currentFile);
   const long n = converter.dlg.records;
   const long estimate = std::lround(15.0 + 2.0 * static_cast<double>(nodes + areas));
+  // The start estimate counts two records per node and area element. When it overshoots (the
+  // first line found is not line 1, or no line is found at all), the file is looked at again
+  // from its first element record, so that no line is passed over unread.
   long r = estimate;
-  bool firstLineSeen = false;
+  bool restarted = estimate <= FirstElementRecord;
+  bool lineSeen = false;
+  const auto restart = [&] {
+    if (restarted || lineSeen) return false;
+    restarted = true;
+    r = FirstElementRecord;
+    return true;
+  };
   long sincePump = 0;
-  while (r < n) {
+  for (;;) {
+    if (r >= n) {
+      if (restart()) continue;
+      break;
+    }
     std::string record;
     do {
       record.assign(dlgRecord(converter, r));
@@ -175,16 +189,12 @@ void readDlgFile(Converter& converter) {
       ++r;
     } while (record[0] != 'L' && r <= n);
     // No line record left: the rest of the file holds nothing to read.
-    if (record[0] != 'L') break;
-    // The start estimate counts two records per node and area element. When the first line
-    // found is not line 1, the estimate overshot: look again from the first element record.
-    if (!firstLineSeen) {
-      firstLineSeen = true;
-      if (estimate > FirstElementRecord && dlgFieldInteger(record, 2, 5) != 1) {
-        r = FirstElementRecord;
-        continue;
-      }
+    if (record[0] != 'L') {
+      if (restart()) continue;
+      break;
     }
+    if (!lineSeen && dlgFieldInteger(record, 2, 5) != 1 && restart()) continue;
+    lineSeen = true;
     const long pairs = std::max(0L, dlgFieldInteger(record, 31, 18));
     const long codes = std::max(0L, dlgFieldInteger(record, 49, 6));
     const LineElementExtent extent = lineElementExtent(r, pairs, codes);

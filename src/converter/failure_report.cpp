@@ -60,6 +60,8 @@ void reportFailure(Converter& converter, int errorNumber) {
   const ConverterRun& run = converter.run;
   const MapProgress& map = converter.map;
   const auto padded = [](double value) { return paddedNumberText(static_cast<float>(value)); };
+  // A report that comes in the middle of a line (the progress line) starts on the next one.
+  if (display.cursorColumn != 1) printText(display, "", true);
   printText(display, "Unrecoverable error " + padded(errorNumber) + " has occurred!", true);
   printText(display, "Input variables", true);
   printText(display, "Path- " + run.dlgPath, true);

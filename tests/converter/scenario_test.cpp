@@ -136,6 +136,17 @@ TEST(ConverterRun, UnblockedRecordsAndAnOvershootingStartEstimate) {
   EXPECT_EQ(dat[17], " 7,rd 3  ");
 }
 
+TEST(ConverterRun, StartEstimateBeyondEveryLine) {
+  DlgQuad quad = scenario::baltimoreQuad();
+  quad.nodeCount = 10;
+  quad.areaCount = 0;
+  quad.recordsPerNode = 1;  // the estimate, record 35, lies past the file's 28 records
+  quad.lines.push_back(line({{170, 203}}, {at(39.5, -76.6), at(39.5, -76.5)}));
+  const auto result = runOneQuad("estimate_past_end", quad);
+  ASSERT_EQ(result.status, 0) << result.screen;
+  EXPECT_EQ(result.lines("balt.dat").size(), 8u + 4 + 1);
+}
+
 TEST(ConverterRun, TooManyChainsGiveTheProblemMessage) {
   DlgQuad quad = scenario::baltimoreQuad();
   // 1496 short roads that never meet: 1496 Chains leave no room for points.
@@ -405,6 +416,27 @@ TEST(ConverterRun, DamagedFilesEndInAnOrderlyWay) {
       EXPECT_EQ(result.lines("balt.dat").size(), row.datLines) << row.name;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConverterRun, PointsBeyondFourColumnsEndInTheFailureReport) {
+  // So far north the box is more than 9999 map pixels wide: such a point cannot be written.
+  DlgQuad quad;
+  quad.southLat = 87.25;
+  quad.westLon = -77.0;
+  quad.northLat = 87.75;
+  quad.eastLon = -76.0;
+  quad.lines.push_back(scenario::line({{170, 203}}, {{87.5, -75.0}, {87.5, -74.0}, {87.5, -73.9}}));
+  const auto directory = scenario::freshDirectory("far_north");
+  scenario::writeQuad(directory / "dlg" / "QUAD.DLG", quad);
+  const auto result = scenario::run(directory, "\nnpole\n87,30\n76,30\n5\n1");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.screen.find("Unrecoverable error  6  has occurred!"), std::string::npos)
+      << result.screen;
+  for (const std::string& text : result.lines("temp")) EXPECT_EQ(text.size(), 9u);
 }
 
 }  // namespace
