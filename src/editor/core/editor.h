@@ -52,6 +52,7 @@ struct EditorState {
   float loadSeconds = 0;
   std::string maplistFileName = "\\VIKO\\MAPLIST.USA";
   std::string usgsFilePrefix = "C:\\MAPS\\S01_";
+  bool usgsOriginSet = false;       // the USGS map origin is fixed; cleared to recompute it
   std::string key;                  // the main loop's key text of this turn
   int serialRetryCount = 0;         // device errors 57/69 met in a row (retried up to a limit)
   bool saveInProgress = false;      // saveMap is writing: write errors carry on, the save asks again

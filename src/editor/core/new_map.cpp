@@ -66,11 +66,17 @@ constexpr std::string_view InstructionPage[] = {
     "FOR HELP, REMEMBER THE  H  KEY!",
 };
 
-// The scale typed after "Enter desired Pixels/Deg? "; text that is no number is asked again.
+// The scale typed after "Enter desired Pixels/Deg? "; text that is no number is asked again, and
+// so is a scale whose float, or the centre and range computed from it, cannot be held.
 float askScale(Editor& editor) {
-  const std::vector<EnteredValue> values =
-      enterValues(editor.platform, "Enter desired Pixels/Deg", {ValueKind::number});
-  return values.empty() ? 0.0f : static_cast<float>(values.front().number);
+  for (;;) {
+    const std::vector<EnteredValue> values =
+        enterValues(editor.platform, "Enter desired Pixels/Deg", {ValueKind::number});
+    const float scale = values.empty() ? 0.0f : static_cast<float>(values.front().number);
+    if (scale == 0) return scale;
+    if (std::isfinite(scale) && std::isfinite(NewMapRangeFactor / scale)) return scale;
+    printText(editor.platform.display, "Redo from start", true);
+  }
 }
 
 }  // namespace
@@ -133,7 +139,10 @@ void fillNewHeader(Editor& editor, float pixelsPerDegree) {
 void askBoxPpd(Editor& editor) {
   const std::string answer =
       askLine(editor, "Enter the desired PPD (enter 0 to eliminate purple box)");
-  if (!answer.empty()) editor.boxPpd = static_cast<float>(readNumber(answer));
+  if (!answer.empty()) {
+    editor.boxPpd = static_cast<float>(readNumber(answer));
+    editor.state.usgsOriginSet = false;
+  }
   drawPurpleBox(editor);
 }
 

@@ -90,8 +90,7 @@ void addPointAtPixel(Editor& editor, MapPixel pixel) {
 
 // Room for a new Feature with `points` points: two marker slots are reused or added, one name.
 bool hasRoomForFeature(const MapDocument& document, int points) {
-  return document.pointCount >= 1 && document.featureNameCount >= 1 &&
-         document.pointCount + points <= MaxPointSlots &&
+  return document.pointCount >= 1 && document.pointCount + points <= MaxPointSlots &&
          document.featureNameCount + 1 <= MaxFeatureNames;
 }
 
@@ -231,14 +230,15 @@ bool chooseColour(Editor& editor) {
   }
   const std::string answer =
       askLine(editor, "Select color (4,7,10-Hwys 11-Water 12-Hwy 13-Spcl 14-City)");
-  const double value = readNumber(answer);
-  const bool rejected = value > ColourChoices || value < 1;
+  // The answer is held at 32-bit width, as the colour is.
+  const float value = static_cast<float>(readNumber(answer));
+  const bool rejected = !(value <= ColourChoices && value >= 1);
   if (rejected) {
     // Kept as given, within what the colour field can hold.
-    const double held = value > 1000 ? 1000 : (value < -1000 ? -1000 : value);
+    const float held = value > 1000 ? 1000 : (value < -1000 ? -1000 : value);
     editor.state.currentColour = static_cast<int>(held);
   } else {
-    editor.state.currentColour = static_cast<int>(roundHalfEven(static_cast<float>(value)));
+    editor.state.currentColour = static_cast<int>(roundHalfEven(value));
   }
   return rejected;
 }

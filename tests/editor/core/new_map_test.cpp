@@ -26,6 +26,11 @@ const NewMapCase NewMapCases[] = {
     {"ZeroScaleAsksAgain", "39.5\n77\n0\n\n\n900\n ", "38.94444", "76.16", "33.33333", 32, 900},
     {"ScaleThatIsNoNumberAskedAgain", "39.5\n77\nbig\n900\n ", "38.94444", "76.16", "33.33333",
      32, 900},
+    // Scales whose float or derived centre and range cannot be held are asked again too.
+    {"ScaleBeyondFloatAskedAgain", "39.5\n77\n1E39\n900\n ", "38.94444", "76.16", "33.33333",
+     32, 900},
+    {"ScaleTooSmallForTheRangeAskedAgain", "39.5\n77\n1E-40\n900\n ", "38.94444", "76.16",
+     "33.33333", 32, 900},
 };
 
 class NewMapTest : public testing::TestWithParam<NewMapCase> {};
@@ -80,6 +85,27 @@ TEST(NewMap, FillNewHeaderKeepsTheViewRangeUnlessNew) {
   EXPECT_EQ(editor.document.header.comments[1], "Decimal LAT  of map ORIGIN");
   EXPECT_EQ(editor.document.pointCount, 1);
   EXPECT_EQ(editor.document.labelCount, 0);
+}
+
+// A typed PPD replaces boxPpd and lets the next USGS load place its origin afresh; an empty
+// answer keeps both.
+TEST(NewMap, BoxPpdAnswerSetsTheScaleAndClearsTheUsgsOrigin) {
+  struct BoxPpdCase {
+    const char* keys;
+    float boxPpd;
+    bool originSet;
+  };
+  for (const BoxPpdCase c : {BoxPpdCase{"\n", 900, true}, BoxPpdCase{"450\n", 450, false},
+                             BoxPpdCase{"0\n", 0, false}}) {
+    SCOPED_TRACE(c.keys);
+    EditingFixture f;
+    f.editor->boxPpd = 900;
+    f.editor->state.usgsOriginSet = true;
+    f.type(c.keys);
+    askBoxPpd(*f.editor);
+    EXPECT_EQ(f.editor->boxPpd, c.boxPpd);
+    EXPECT_EQ(f.editor->state.usgsOriginSet, c.originSet);
+  }
 }
 
 TEST(NewMap, PurpleBoxWidthAtLatitudeSixty) {

@@ -71,6 +71,27 @@ const EditCase EditCases[] = {
      {{0, 7}, {30, 30}, {40, 40}, {0, 0}}, {"B", EndText}, 2, 1, 0},
     {"ChangeColour", TwoFeatures, TwoNames, 5, 2, {0, 0}, "12\n", changeFeatureColour,
      {{0, 4}, {10, 10}, {0, 12}, {30, 30}, {40, 40}, {0, 0}}, TwoNames, 5, 2, 1},
+    // The answer is read at 32-bit width, then rounded to a whole colour (halves to even).
+    {"ChangeColourRoundsHalfToEven", TwoFeatures, TwoNames, 5, 2, {0, 0}, "4.5\n",
+     changeFeatureColour, {{0, 4}, {10, 10}, {0, 4}, {30, 30}, {40, 40}, {0, 0}}, TwoNames, 5, 2,
+     1},
+    {"ChangeColourReadAtFloatWidth", TwoFeatures, TwoNames, 5, 2, {0, 0}, "15.00000001\n",
+     changeFeatureColour, {{0, 4}, {10, 10}, {0, 15}, {30, 30}, {40, 40}, {0, 0}}, TwoNames, 5, 2,
+     1},
+    // A converter map names only its Features (no end text): the new name goes to the new Feature.
+    {"NewFeatureOnConverterMap", {{0, 4}, {10, 10}, {0, -1}}, {"A"}, 2, 1, {330, 180},
+     "road\n7\n",
+     [](Editor& e) {
+       e.state.lastCommand = "N";
+       newFeature(e);
+     },
+     {{0, 4}, {10, 10}, {0, 7}, {110, 105}, {0, 0}}, {"A", "ROAD"}, 4, 2, 1},
+    {"NewFeatureOnMapWithoutNames", {{0, -1}}, {}, 0, 0, {330, 180}, "road\n7\n",
+     [](Editor& e) {
+       e.state.lastCommand = "N";
+       newFeature(e);
+     },
+     {{0, 7}, {110, 105}, {0, 0}}, {"ROAD"}, 2, 1, 1},
     {"ReferenceMarkerAtDoubleZoom", {{0, 0}}, {EndText}, 0, 0, {300, 200}, "",
      [](Editor& e) {
        // Two screen pixels per map pixel: the box is 5 x 3 map pixels, halves going to even.
