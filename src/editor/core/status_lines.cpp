@@ -66,6 +66,15 @@ void tabOnRow(Display& display, int column) {
   if (display.cursorColumn <= column) tabToColumn(display, column);
 }
 
+// The readout rows end with a number whose length varies: the cells after it up to these
+// columns are blanked, so that a shorter value leaves no digits of a longer one behind.
+constexpr int ReadoutBlockEnd = 23;  // rows 2 and 3 end at column 22
+constexpr int PointRowsEnd = 29;     // rows 41 and 42
+
+void blankToColumn(Display& display, int column) {
+  while (display.cursorColumn < column) printText(display, " ", false);
+}
+
 bool spriteFits(float x, float y) { return x > 4 && x < 635 && y > 3 && y < 343; }
 
 void putSprite(Editor& editor, float x, float y) {
@@ -168,7 +177,9 @@ void showCursorReadout(Editor& editor) {
   printText(display,
             "LAT " + printedNumber(lat.degrees) + minutesField(lat.minutes) +
                 (signedNumberText(cursor.cursorLat) + " ").substr(0, 8),
-            true);
+            false);
+  blankToColumn(display, ReadoutBlockEnd);
+  printText(display, "", true);
 
   const std::string lonDegrees = signedNumberText(lon.degrees);
   moveTextCursor(display, 3, 2);
@@ -177,6 +188,7 @@ void showCursorReadout(Editor& editor) {
                 minutesField(lon.minutes) +
                 (signedNumberText(cursor.cursorLon) + "   ").substr(0, 8),
             false);
+  blankToColumn(display, ReadoutBlockEnd);
 
   const MapPixel underCursor = screenToMap(editor, at.x, at.y);
   moveTextCursor(display, 42, 1);
@@ -185,6 +197,7 @@ void showCursorReadout(Editor& editor) {
   printText(display, printedNumber(underCursor.x), false);
   tabOnRow(display, 23);
   printText(display, printedNumber(underCursor.y), false);
+  blankToColumn(display, PointRowsEnd);
 
   drawLine(display, 0, 0, 178, 24, 12, LineKind::box);
   drawLine(display, 0, 0, 116, 24, 12, LineKind::box);
@@ -233,7 +246,9 @@ void showPointInspector(Editor& editor) {
   tabOnRow(display, 17);
   printText(display, printedNumber(static_cast<float>(x)), false);
   tabOnRow(display, 23);
-  printText(display, printedNumber(static_cast<float>(y)), true);
+  printText(display, printedNumber(static_cast<float>(y)), false);
+  blankToColumn(display, PointRowsEnd);
+  printText(display, "", true);
 }
 
 void stepCurrentPoint(Editor& editor) {

@@ -129,6 +129,31 @@ TEST(StatusLines, InspectorRowKeepsValueColumns) {
   }
 }
 
+// A shorter value written over a longer one leaves none of the old characters behind.
+TEST(StatusLines, ShorterValuesLeaveNoStaleCharacters) {
+  MapPageFixture page;
+  page.setMap(38.94444f, 76.12345f, 100, 64, {{2, "ONE", {{150, 1330}, {150, 5}}}});
+  Editor& editor = page.editor;
+  redrawMap(editor);
+  EXPECT_EQ(page.row(41), "MapPt# 2   vals: 150   1330");
+  EXPECT_EQ(page.row(42), "Cursor coordnts: 100   100");
+  page.press({"+"});
+  EXPECT_EQ(page.row(41), "MapPt# 3   vals: 150   5");
+
+  editor.cursor.cursorLat -= 12.3f;  // map pixel Y 1330
+  showCursorReadout(editor);
+  EXPECT_EQ(page.row(42), "Cursor coordnts: 100   1330");
+  editor.cursor.cursorLat = 33.5f;
+  editor.cursor.cursorLon = 5.5f;
+  showCursorReadout(editor);
+  EXPECT_EQ(page.row(2).substr(0, 23), " LAT  33 30.00 33.5    ");
+  EXPECT_EQ(page.row(3).substr(0, 23), " LON  5 30.00 5.5      ");
+  editor.cursor.cursorLat = 38.94444f + 0.95f;  // map pixel Y 5
+  editor.cursor.cursorLon = 76.12345f;
+  showCursorReadout(editor);
+  EXPECT_EQ(page.row(42), "Cursor coordnts: 100   5");
+}
+
 TEST(StatusLines, AutoCentreEndsOnScalesThatCannotCentre) {
   struct Row {
     const char* name;
