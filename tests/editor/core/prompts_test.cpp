@@ -47,6 +47,32 @@ TEST(AskLine, UpperCasesTheAnswerAndClearsRow41) {
   EXPECT_EQ(pixelAt(h.platform->display, 0, 318), 0);
 }
 
+TEST(AskLineOrEscape, EntersLikeAskLineAndEscGivesUp) {
+  struct Case {
+    const char* keys;
+    bool entered;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"c:\\mapx<Bksp>s\n", true, "C:\\MAPS"},
+      {"\n", true, ""},
+      {"c:\\ma<Esc>", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EditorHarness h;
+    h.keys(c.keys);
+    std::string answer = "old";
+    bool entered = !c.entered;
+    h.run([&](Editor& e) { entered = askLineOrEscape(e, "Enter file name to save (X)", answer); });
+    EXPECT_EQ(entered, c.entered);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(h.keysLeft(), 0u);
+    EXPECT_EQ(h.row(41), "");
+    EXPECT_EQ(pixelAt(h.platform->display, 0, 318), 0);
+  }
+}
+
 TEST(AskDegrees, ReadsDecimalOrDegreesAndMinutes) {
   struct Case {
     const char* answer;
