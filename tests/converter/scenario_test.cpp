@@ -92,6 +92,8 @@ TEST(ConverterRun, LineLeavingAndReturningGivesTwoSegments) {
   quad.lines.push_back(line({{173, 40}}, {at(39.5, -76.6), at(39.5, -76.55), at(39.7, -76.5),
                                           at(39.5, -76.45), at(39.5, -76.4), at(39.7, -76.35),
                                           at(39.5, -76.6)}));
+  // The lone point used label number 3: the next road is 'rd 4'.
+  quad.lines.push_back(line({{170, 205}}, {at(39.45, -76.6), at(39.45, -76.55)}));
   const auto result = runOneQuad("reentry", quad);
   ASSERT_EQ(result.status, 0) << result.screen;
   const auto dat = result.lines("balt.dat");
@@ -99,6 +101,7 @@ TEST(ConverterRun, LineLeavingAndReturningGivesTwoSegments) {
   // The lone last point is a run of one: it writes nothing.
   const std::vector<std::string> expected = {"   0,   0", "12,us040 ", " 102, 175", " 202, 175",
                                              "   0,   0", "12,us040 ", " 403, 175", " 503, 175",
+                                             "   0,   0", " 7,rd 4  ", " 102, 275", " 202, 275",
                                              "   0,  -1"};
   EXPECT_EQ(body, expected);
 }
@@ -437,6 +440,26 @@ TEST(ConverterRun, PointsBeyondFourColumnsEndInTheFailureReport) {
   EXPECT_NE(result.screen.find("Unrecoverable error  6  has occurred!"), std::string::npos)
       << result.screen;
   for (const std::string& text : result.lines("temp")) EXPECT_EQ(text.size(), 9u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConverterRun, GridStopsAtTheFirstMapWithoutData) {
+  // Data only south of the entered centre: the first map ("nw") finds none.
+  DlgQuad quad = scenario::baltimoreQuad();
+  quad.lines.push_back(scenario::line({{170, 203}}, {{39.45, -76.7}, {39.45, -76.6}}));
+  const auto directory = scenario::freshDirectory("grid_no_data");
+  scenario::writeQuad(directory / "dlg" / "QUAD.DLG", quad);
+  const auto result = scenario::run(directory, "\nnbaltimore\n39,30\n76,30\n5\n4x");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.screen.find(" Oops! None of the files in c:\\dlg"), std::string::npos)
+      << result.screen;
+  EXPECT_EQ(result.lines("temp").size(), 8u);
+  EXPECT_EQ(result.lines("temp")[7], "*baltimnw");
+  for (const char* name : {"baltimnw.dat", "baltimne.dat", "baltimsw.dat", "baltimse.map"})
+    EXPECT_FALSE(result.exists(name)) << name;
 }
 
 }  // namespace
