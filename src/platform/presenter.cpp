@@ -28,6 +28,10 @@ struct WindowBackend {
   SDL_Texture* texture = nullptr;
   ShownIndexes indexes{};
   bool exposed = false;  // the window system lost the picture: redraw even without a change
+  // The last key press already gave its key text through the key table (Alt and Ctrl chords,
+  // Shift with a keypad key): the text input SDL sends for the same press is dropped, so the key
+  // arrives once. Cleared by the next key press.
+  bool pressGaveKey = false;
 };
 
 WindowBackend* backendOf(Platform& platform) {
@@ -149,10 +153,11 @@ void pumpWindow(Platform& platform) {
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_TEXTINPUT:
-        takeTextInput(platform, event.text.text);
+        if (!backend->pressGaveKey) takeTextInput(platform, event.text.text);
         break;
       case SDL_KEYDOWN: {
         std::string key = keyTextForSdlKey(event.key.keysym.sym, event.key.keysym.mod);
+        backend->pressGaveKey = !key.empty();
         if (!key.empty()) platform.keyboard.queue.push_back(std::move(key));
         break;
       }

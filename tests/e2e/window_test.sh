@@ -4,7 +4,8 @@
 # that the keys arrived and the page was shown:
 #   - the window appears and veldor waits on its version page ("HIT any key to continue...");
 #   - a space brings the help page with the load question, where veldor waits again;
-#   - "Q" and Enter end it with status 0, which only the typed keys can do;
+#   - Alt-A, Alt-1, Shift-Left and Backspace each arrive once, so that "Q" and Enter then end it
+#     with status 0, which only the typed keys can do;
 #   - its screenshot is a 640 x 350 PNG showing the help page (background and text colours).
 # Installs nothing (./test installs xvfb, xauth and xdotool); skips only when Xvfb or xdotool is
 # absent. Every wait is bounded.
@@ -25,7 +26,9 @@ work=$(mktemp -d)
 xvfb_pid=""
 veldor_pid=""
 cleanup() {
-  [ -n "$veldor_pid" ] && kill "$veldor_pid" 2>/dev/null || true
+  # SIGTERM reaches a window program as a window close (the quit key), which may only ask a
+  # question: kill it outright.
+  [ -n "$veldor_pid" ] && kill -9 "$veldor_pid" 2>/dev/null || true
   [ -n "$veldor_pid" ] && wait "$veldor_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
@@ -85,6 +88,13 @@ veldor_running || fail "veldor ended on its version page without a key"
 timeout 10 xdotool key --clearmodifiers space
 sleep 1
 veldor_running || fail "veldor ended after the first key instead of asking for a map"
+# Chords that give their key text through the key table must arrive once, not also as text
+# input: at the load question Alt-A and Alt-1 echo nothing and Shift-Left types "4", which
+# Backspace takes back, so the answer is "Q" only when no key came twice.
+for chord in alt+a alt+1 shift+Left BackSpace; do
+  timeout 10 xdotool key --clearmodifiers "$chord"
+  sleep 0.1
+done
 timeout 10 xdotool type --delay 50 Q
 timeout 10 xdotool key Return
 
@@ -93,7 +103,7 @@ if wait_for 20 bash -c "! kill -0 $veldor_pid 2>/dev/null"; then
   wait "$veldor_pid" && status=0 || status=$?
   veldor_pid=""
 else
-  fail "veldor still runs 20 s after Q and Enter: the typed keys did not arrive"
+  fail "veldor still runs 20 s after Q and Enter: a typed key did not arrive, or arrived twice"
 fi
 [ "$status" = 0 ] || fail "veldor ended with status $status, expected 0"
 
