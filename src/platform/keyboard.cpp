@@ -1,7 +1,11 @@
 // Keys, key scripts, polling and line entry.
 #include "platform/keyboard.h"
 
+#include <poll.h>
+
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -189,7 +193,8 @@ bool readTypedNumber(std::string_view text, double& value) {
   }
   if (i != text.size()) return false;
   value = std::strtod(normal.c_str(), nullptr);
-  return true;
+  // The programs keep numbers as 32-bit floats: a value beyond their range is no number.
+  return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
 }
 
 }  // namespace
@@ -215,7 +220,8 @@ int altLetterCode(char letter) {
 
 bool parseKeyScript(std::string_view text, KeyScript& script, std::string& error) {
   std::vector<ScriptStep> steps;
-  std::size_t position = 0;
+  // A byte-order mark some editors put at the start of a UTF-8 file is no key.
+  std::size_t position = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (position < text.size()) {
     const char c = text[position];
     if (c == '\n' || c == '\r') {
@@ -266,7 +272,34 @@ bool parseKeyScript(std::string_view text, KeyScript& script, std::string& error
   return true;
 }
 
-std::string pollKey(Platform& platform) {
+namespace {
+
+// Headless after the script: true while the serial port shows input that a polling program is
+// still working through (bytes waiting at the device, or the buffer changed since the last look),
+// within the grace time after the script's end.
+bool serialInputMoving(Platform& platform) {
+  const SerialPort& port = platform.serial;
+  Keyboard& keyboard = platform.keyboard;
+  if (port.fd < 0) return false;
+  const double now = monotonicSeconds();
+  if (keyboard.scriptEndSeconds == 0) {
+    keyboard.scriptEndSeconds = now;
+    keyboard.serialBytesSeen = port.buffer.size();
+  } else if (now - keyboard.scriptEndSeconds > keyboard.serialGraceSeconds) {
+    return false;
+  }
+  bool moving = port.buffer.size() != keyboard.serialBytesSeen;
+  keyboard.serialBytesSeen = port.buffer.size();
+  pollfd watch{port.fd, POLLIN, 0};
+  if (poll(&watch, 1, 0) > 0 && (watch.revents & POLLIN) &&
+      !(watch.revents & (POLLHUP | POLLERR | POLLNVAL)))
+    moving = true;
+  return moving;
+}
+
+// The next key, or "". `polling`: the caller also polls the serial port, so serial input still
+// on its way keeps a headless run going after the script.
+std::string nextKey(Platform& platform, bool polling) {
   pumpWindow(platform);
   Keyboard& keyboard = platform.keyboard;
   if (keyboard.waitUntil > 0) {
@@ -286,13 +319,20 @@ std::string pollKey(Platform& platform) {
     return key;
   }
   // Headless nobody can type: once the script is used up the program would wait for ever.
-  if (platform.presenter.headless) throw ProgramExit{3};
+  if (platform.presenter.headless) {
+    if (polling && serialInputMoving(platform)) return "";
+    throw ProgramExit{3};
+  }
   return "";
 }
 
+}  // namespace
+
+std::string pollKey(Platform& platform) { return nextKey(platform, true); }
+
 std::string waitKey(Platform& platform) {
   for (;;) {
-    std::string key = pollKey(platform);
+    std::string key = nextKey(platform, false);
     if (!key.empty()) return key;
     std::this_thread::sleep_for(IdleSleep);
   }

@@ -42,16 +42,26 @@ bool parseKeyScript(std::string_view text, KeyScript& script, std::string& error
 
 constexpr std::size_t MaxLineEntryLength = 255;  // characters one line entry takes
 
+// Headless, once the script has run out, serial input still arriving or being taken keeps a
+// polling program going for at most this long before it ends with status 3.
+constexpr double ScriptEndSerialSeconds = 5.0;
+
 struct Keyboard {
   std::deque<std::string> queue;  // keys typed into the window, in arrival order
   KeyScript script;
   double waitUntil = 0;           // a <Wait:MS> in progress: no key before this clock value
+  double scriptEndSeconds = 0;    // clock value when a poll first found the script used up
+  std::size_t serialBytesSeen = 0;  // serial bytes buffered at the last such poll
+  double serialGraceSeconds = ScriptEndSerialSeconds;  // how long serial input may keep it going
 };
 
 // Returns at once: a waiting key, or "". Drives the presenter (window events, redraw) and acts on
-// script directives. Headless with the script exhausted, ends the program with status 3.
+// script directives. Headless with the script exhausted, ends the program with status 3 unless
+// serial input is still arriving or being taken (then "" for a while, so a program that polls
+// the device as well as the keyboard works through what the device sent).
 std::string pollKey(Platform& platform);
-// Blocks until a key arrives (sleeping briefly between polls) and returns it.
+// Blocks until a key arrives (sleeping briefly between polls) and returns it. Headless with the
+// script exhausted, ends the program with status 3 at once.
 std::string waitKey(Platform& platform);
 // Line entry at the text cursor: echoes, Backspace deletes, Enter ends (not returned).
 std::string enterLine(Platform& platform);

@@ -149,10 +149,12 @@ void awaitInput(Platform& platform) {
 }
 
 // Receives until `done` says enough is buffered. False when an error was reported, including
-// the device staying silent for the port's wait limit (57).
+// the device staying silent for the wait limit (57).
 template <typename Done>
 bool receiveUntil(Platform& platform, Done done) {
   SerialPort& port = platform.serial;
+  const double limit =
+      platform.presenter.headless ? port.waitLimitSeconds : SerialWindowWaitSeconds;
   double lastArrival = steadySeconds();
   for (;;) {
     if (done()) return true;
@@ -162,7 +164,7 @@ bool receiveUntil(Platform& platform, Done done) {
       lastArrival = steadySeconds();
       continue;
     }
-    if (steadySeconds() - lastArrival >= port.waitLimitSeconds) {
+    if (steadySeconds() - lastArrival >= limit) {
       reportError(platform, DeviceIoError);
       return false;
     }
@@ -276,32 +278,30 @@ std::string readBytes(Platform& platform, int n) {
   if (!portReady(platform)) return "";
   SerialPort& port = platform.serial;
   const std::size_t wanted = n > 0 ? static_cast<std::size_t>(n) : 0;
-  receiveUntil(platform, [&] { return port.buffer.size() >= wanted; });
-  const std::size_t count = std::min(wanted, port.buffer.size());
-  std::string bytes(port.buffer.begin(), port.buffer.begin() + static_cast<long>(count));
-  port.buffer.erase(port.buffer.begin(), port.buffer.begin() + static_cast<long>(count));
+  if (!receiveUntil(platform, [&] { return port.buffer.size() >= wanted; }) &&
+      port.buffer.size() < wanted)
+    return "";
+  std::string bytes(port.buffer.begin(), port.buffer.begin() + static_cast<long>(wanted));
+  port.buffer.erase(port.buffer.begin(), port.buffer.begin() + static_cast<long>(wanted));
   return bytes;
 }
 
 std::string readLine(Platform& platform) {
   if (!portReady(platform)) return "";
   SerialPort& port = platform.serial;
-  std::string line;
-  bool ended = false;
-  // Takes buffered bytes into the line; true once the carriage return has come.
-  auto takeBuffered = [&] {
-    while (!ended && !port.buffer.empty()) {
-      const char c = port.buffer.front();
-      port.buffer.pop_front();
-      if (c == '\r') {
-        ended = true;
-      } else if (!(c == '\n' && line.empty())) {
-        line += c;
-      }
-    }
-    return ended || line.size() >= SerialBufferLimit;
+  const auto lineEnd = [&port] { return std::find(port.buffer.begin(), port.buffer.end(), '\r'); };
+  const auto complete = [&] {
+    return lineEnd() != port.buffer.end() || port.buffer.size() >= SerialBufferLimit;
   };
-  if (receiveUntil(platform, takeBuffered) && !ended)
-    reportError(platform, CommBufferOverflow);  // a line longer than the buffer holds
+  const bool received = receiveUntil(platform, complete);
+  if (!received && !complete()) return "";
+  const auto end = lineEnd();
+  const bool ended = end != port.buffer.end();
+  std::string line;
+  for (auto at = port.buffer.begin(); at != end; ++at)
+    if (!(*at == '\n' && line.empty())) line += *at;
+  port.buffer.erase(port.buffer.begin(), ended ? end + 1 : end);
+  // A line longer than the buffer holds, unless receiving has just reported the overflow.
+  if (!ended && received) reportError(platform, CommBufferOverflow);
   return line;
 }

@@ -9,13 +9,16 @@ struct Platform;
 struct termios;
 
 constexpr std::size_t SerialBufferLimit = 4096;  // bytes buffered before an overflow (error 69)
-constexpr double SerialWaitSeconds = 2.0;  // readBytes/readLine give up (error 57) after this silence
+// readBytes/readLine give up (error 57) after this much silence from the device: headless (only
+// a test plays the device), and with a window, where a person places the tablet's pen first.
+constexpr double SerialWaitSeconds = 2.0;
+constexpr double SerialWindowWaitSeconds = 30.0;
 
 struct SerialPort {
   int fd = -1;
   std::string deviceName;       // the host device behind the port
   std::deque<char> buffer;      // bytes received and not yet taken
-  double waitLimitSeconds = SerialWaitSeconds;  // silence after which a waiting read fails
+  double waitLimitSeconds = SerialWaitSeconds;  // headless: silence after which a read fails
 };
 
 struct SerialSettings {
@@ -40,8 +43,10 @@ bool serialOpen(const Platform& platform);
 // Takes what has arrived into the buffer and returns how many bytes wait. I/O errors (57) and
 // overflow (69) are reported to the error handler.
 int pendingBytes(Platform& platform);
-// Takes exactly n buffered bytes (waiting for them when fewer have arrived).
+// Takes exactly n buffered bytes (waiting for them when fewer have arrived). When they do not come
+// (error 57), nothing is taken and "" returned, so a retry reads them whole.
 std::string readBytes(Platform& platform, int n);
 // Waits for and takes the bytes up to the next carriage return, which is dropped; a line feed
-// before the text is skipped.
+// before the text is skipped. When the carriage return does not come (error 57), the bytes stay
+// buffered and "" is returned; a line that fills the whole buffer is taken as it is (error 69).
 std::string readLine(Platform& platform);

@@ -40,6 +40,7 @@ TEST(KeyScript, EveryKeyToken) {
        {ext(115), ext(116), ext(117), ext(118), ext(119), ext(132)}},
       {"a literal > and text around a token", "x><Lt>y", {"x", ">", "<", "y"}},
       {"code page 437 character", "\xc3\xa9\xc2\xb0", {"\x82", "\xf8"}},  // é °
+      {"byte-order mark at the start is no key", "\xef\xbb\xbfq", {"q"}},
   };
   for (const KeyCase& row : cases) {
     KeyScript script;

@@ -1,6 +1,9 @@
 // Polling, waiting, line entry and value entry, fed through the key queue and key scripts.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +51,50 @@ TEST(PollKey, HeadlessWithoutScriptEndsWhenNothingIsQueued) {
   platform->keyboard.queue.push_back(extendedKey(KeyCode::Up));
   EXPECT_EQ(pollKey(*platform), extendedKey(KeyCode::Up));
   EXPECT_EQ(exitStatusOfPoll(*platform), 3);
+}
+
+// Headless after the script, a program that polls the serial port as well goes on while the
+// device's bytes are still arriving or being taken; a prompt waiting for a key ends at once.
+TEST(PollKey, SerialInputKeepsAPollingRunGoingAfterTheScript) {
+  auto platform = headlessPlatform();
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  platform->serial.fd = ends[0];
+  useScript(*platform, "a");
+  EXPECT_EQ(pollKey(*platform), "a");
+  ASSERT_EQ(write(ends[1], "xyz", 3), 3);
+  EXPECT_EQ(pollKey(*platform), "") << "bytes wait at the device";
+  EXPECT_EQ(pendingBytes(*platform), 3);
+  EXPECT_EQ(pollKey(*platform), "") << "the buffer took them";
+  EXPECT_EQ(readBytes(*platform, 2), "xy");
+  EXPECT_EQ(pollKey(*platform), "") << "the program took some";
+  EXPECT_EQ(exitStatusOfPoll(*platform), 3) << "nothing moved since the last poll";
+
+  // Bytes nobody takes keep it going only for the grace time.
+  platform->keyboard.scriptEndSeconds = 0;
+  platform->keyboard.serialGraceSeconds = 0.05;
+  ASSERT_EQ(write(ends[1], "more", 4), 4);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(pollKey(*platform), "");
+  int status = -1;
+  for (int polls = 0; polls < 1000 && status < 0; ++polls) {
+    status = exitStatusOfPoll(*platform);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(status, 3);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+  platform->keyboard.scriptEndSeconds = 0;
+  int waitStatus = -1;
+  try {
+    waitKey(*platform);
+  } catch (const ProgramExit& exit) {
+    waitStatus = exit.status;
+  }
+  EXPECT_EQ(waitStatus, 3) << "waiting for a key ends although bytes wait";
+  close(ends[1]);
+  closeSerial(*platform);
 }
 
 TEST(PollKey, WindowWithoutKeysReturnsNothingAtOnce) {
@@ -155,6 +202,7 @@ TEST(EnterValues, NumberForms) {
       {"1E3", true, 1000},   {"2.5d-1", true, 0.25}, {"  8  ", true, 8},   {"", true, 0},
       {"1e", false, 0},      {".", false, 0},        {"1.2.3", false, 0},  {"12a", false, 0},
       {"--1", false, 0},     {"1 2", false, 0},      {"e5", false, 0},     {"-", false, 0},
+      {"1E39", false, 0},    {"-1E999", false, 0},   {"3E38", true, 3e38},
   };
   for (const NumberCase& row : cases) {
     auto platform = headlessPlatform();

@@ -176,10 +176,12 @@ TEST_F(SerialPair, PendingAndReadBytes) {
                                      "AB");
   later.join();
   EXPECT_TRUE(errors.empty());
-  // A device that stays silent: the wait is bounded, with what came and error 57.
+  // A device that stays silent: the wait is bounded, error 57, and what came stays for a retry.
   device("Z");
-  EXPECT_EQ(readBytes(*platform, 2), "Z");
+  EXPECT_EQ(readBytes(*platform, 2), "");
   EXPECT_EQ(errors, std::vector<int>{DeviceIoError});
+  device("Y");
+  EXPECT_EQ(readBytes(*platform, 2), "ZY");
 }
 
 TEST_F(SerialPair, ReadLineTakesUpToTheCarriageReturn) {
@@ -190,8 +192,38 @@ TEST_F(SerialPair, ReadLineTakesUpToTheCarriageReturn) {
   EXPECT_EQ(readLine(*platform), "");                 // an empty line
   EXPECT_EQ(readLine(*platform), "A\nB");             // only a LF before the text goes
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(readLine(*platform), "tail");  // no CR within the wait limit
+  EXPECT_EQ(readLine(*platform), "");  // no CR within the wait limit: the bytes stay
   EXPECT_EQ(errors, std::vector<int>{DeviceIoError});
+  device("end\r");
+  EXPECT_EQ(readLine(*platform), "tailend");
+}
+
+TEST_F(SerialPair, ALineThatFillsTheBufferIsTakenAsAnOverflow) {
+  ASSERT_TRUE(openSerial(*platform, "COM1:9600,N,8,1,CS0,DS0,CD0"));
+  const std::string noEnd(SerialBufferLimit, 'x');
+  std::thread writer([&] { device(noEnd); });
+  ASSERT_EQ(pendingAtLeast(static_cast<int>(SerialBufferLimit)), static_cast<int>(SerialBufferLimit));
+  writer.join();
+  EXPECT_EQ(readLine(*platform), noEnd);
+  EXPECT_EQ(errors, std::vector<int>{CommBufferOverflow});
+  device("ok\r");
+  EXPECT_EQ(readLine(*platform), "ok");
+  EXPECT_EQ(errors.size(), 1u);
+}
+
+// With a window a person moves the tablet's pen before pressing: silence longer than the
+// headless limit is waited through.
+TEST_F(SerialPair, WithAWindowTheReadWaitsForThePerson) {
+  ASSERT_TRUE(openSerial(*platform, "COM1:9600,N,8,1,CS0,DS0,CD0"));
+  platform->presenter.headless = false;
+  platform->serial.waitLimitSeconds = 0.05;
+  std::thread later([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    device("1234,5678,AP0\r");
+  });
+  EXPECT_EQ(readLine(*platform), "1234,5678,AP0");
+  later.join();
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SerialPair, OverflowKeepsWhatFits) {
