@@ -52,8 +52,17 @@ DlgQuad benchQuad(int file) {
   return quad;
 }
 
+// The generated files, removed when the benchmark program ends.
+struct BenchFiles {
+  std::filesystem::path directory;
+  ~BenchFiles() {
+    std::error_code error;
+    std::filesystem::remove_all(directory, error);
+  }
+};
+
 const std::filesystem::path& benchDirectory() {
-  static const std::filesystem::path directory = [] {
+  static const BenchFiles files{[] {
     const auto path = std::filesystem::temp_directory_path() /
                       ("vorlane_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(path / "dlg");
@@ -63,8 +72,8 @@ const std::filesystem::path& benchDirectory() {
       writeDlg(benchQuad(file), out);
     }
     return path;
-  }();
-  return directory;
+  }()};
+  return files.directory;
 }
 
 std::uintmax_t dlgBytes() {

@@ -46,6 +46,21 @@ struct Result {
   bool exists(const std::string& name) const { return std::filesystem::exists(directory / name); }
 };
 
+// Run directories are removed when the test program ends, unless a test failed (then they stay
+// for a look at what the converter wrote).
+struct ScratchDirectories {
+  std::vector<std::filesystem::path> paths;
+  ~ScratchDirectories() {
+    if (::testing::UnitTest::GetInstance()->Failed()) return;
+    std::error_code error;
+    for (const auto& path : paths) std::filesystem::remove_all(path, error);
+  }
+};
+inline ScratchDirectories& scratchDirectories() {
+  static ScratchDirectories directories;
+  return directories;
+}
+
 // The run directory: the DLG files go into its "dlg" subdirectory, which "c:\dlg" names.
 inline std::filesystem::path freshDirectory(const std::string& name) {
   const std::filesystem::path directory =
@@ -53,6 +68,7 @@ inline std::filesystem::path freshDirectory(const std::string& name) {
       ("vorlane_" + name + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(directory);
   std::filesystem::create_directories(directory / "dlg");
+  scratchDirectories().paths.push_back(directory);
   return directory;
 }
 
