@@ -100,6 +100,11 @@ void mainLoopTurn(Editor& editor) {
   placePendingLabel(editor);
   dispatchOrdinaryKey(editor);
   dispatchExtendedKey(editor);
+  // A warning that the command's closing redraw would have painted over.
+  if (!state.notice.empty()) {
+    showStatusLine(editor, 41, state.notice, 12);
+    state.notice.clear();
+  }
   if (state.lastErrorNumber == 0) state.serialRetryCount = 0;
 }
 
@@ -120,7 +125,6 @@ void quitEditor(Editor& editor) {
       // A save that was given up leaves the changes in memory: back to the map, nothing lost.
       if (state.modifiedCount != 0) {
         redrawMap(editor);
-        showStatusLine(editor, 41, " The map was NOT saved.", 12);
         return;
       }
     }

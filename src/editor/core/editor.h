@@ -57,6 +57,8 @@ struct EditorState {
   int serialRetryCount = 0;         // device errors 57/69 met in a row (retried up to a limit)
   bool saveInProgress = false;      // saveMap is writing: write errors carry on, the save asks again
   std::string loadProblem;          // why the last load stopped early; shown again after its redraw
+  std::string notice;               // a row-41 warning the loop shows once the command (and the
+                                    // redraw that may end it) is done
 };
 
 // Device errors 57 and 69 are retried this many times in a row, then abandoned as beyond repair.

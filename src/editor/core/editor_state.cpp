@@ -11,4 +11,5 @@ void resetEditorState(EditorState& state) {
   state.showEndpoints = true;
   state.serialRetryCount = 0;
   state.saveInProgress = false;
+  state.notice.clear();
 }

@@ -173,7 +173,9 @@ void saveMap(Editor& editor) {
     std::string answer;
     if (!askLineOrEscape(editor, "Enter file name to save (" + state.mapFileName + ")", answer)) {
       state.mapFileName = nameBefore;
-      showStatusLine(editor, 41, " The map was NOT saved.", 12);
+      state.notice = " The map was NOT saved.";
+      showStatusLine(editor, 41, state.notice, 12);
+      beep(editor, 1);
       return;
     }
     const std::string name = completeSaveName(answer, state.mapFileName);

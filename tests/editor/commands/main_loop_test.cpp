@@ -290,6 +290,21 @@ TEST(QuitEditor, AsksToSaveOnlyAChangedMap) {
   }
 }
 
+TEST(MainLoop, ASaveGivenUpSaysSoOnTheRedrawnMap) {
+  // FILES Save and the quit dialogue both redraw the map after the save question.
+  for (const char* keys : {"FS<Esc>", "Q\n\n<Esc>"}) {
+    SCOPED_TRACE(keys);
+    EditorHarness h;
+    showMap(h);
+    h.editor->state.modifiedCount = 2;
+    h.keys(std::string(keys) + h.textShot("after.txt"));
+    EXPECT_EQ(h.run(mainLoop), 3);
+    EXPECT_EQ(h.textShotRows("after.txt").at(40), " The map was NOT saved.");
+    EXPECT_EQ(h.editor->state.modifiedCount, 2);
+    EXPECT_EQ(h.editor->state.screenMode, "MAP");
+  }
+}
+
 TEST(MainLoop, AnErrorBeyondRepairAbandonsTheCommandAndTheLoopGoesOn) {
   EditorHarness h;
   showMap(h);
