@@ -104,9 +104,16 @@ void walkPointList(Editor& editor) {
   const int last = std::min(document.pointCount, MaxPointSlots) - 1;
   const int start = std::max(drawing.drawStart, 0);
   if (drawing.penUp && start <= last && document.x[start] != 0) takeFeatureStyle(editor, start);
+  // The look-ahead position of one slot is the start of the next one: each slot is converted
+  // once (a marker skipped at a feature's end breaks the chain).
+  ScreenPoint ahead;
+  int aheadSlot = -1;
   for (int i = start; i <= last; ++i) {
-    const ScreenPoint from = mapToScreen(editor, document.x[i], document.y[i]);
+    const ScreenPoint from =
+        aheadSlot == i ? ahead : mapToScreen(editor, document.x[i], document.y[i]);
     const ScreenPoint to = mapToScreen(editor, document.x[i + 1], document.y[i + 1]);
+    ahead = to;
+    aheadSlot = i + 1;
     const bool nextIsPoint = document.x[i + 1] != 0;
     // Taken before a feature's end changes the colour, so a last point gets its own colour.
     if (i == editor.state.currentPoint && document.x[i] != 0) {
