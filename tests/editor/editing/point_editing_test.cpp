@@ -55,6 +55,11 @@ const EditCase EditCases[] = {
      {{0, 4}, {10, 10}, {0, 7}, {110, 110}, {40, 40}, {0, 0}}, TwoNames, 4, 2, 1},
     {"MoveOntoOriginColumnRefused", TwoFeatures, TwoNames, 4, 2, {220, 185}, "",
      movePointToCursor, TwoFeatures, TwoNames, 4, 2, 0},
+    // With no MapPoint current (a new map), the EndMarker must stay a marker.
+    {"MoveWithNoPointRefused", {{0, 0}}, {EndText}, 1, 0, {330, 185}, "", movePointToCursor,
+     {{0, 0}}, {EndText}, 1, 0, 0},
+    {"DeleteWithNoPointRefused", {{0, 0}}, {EndText}, 1, 0, {0, 0}, "", deleteCurrentPoint,
+     {{0, 0}}, {EndText}, 1, 0, 0},
     {"DeleteInTwoPointFeatureRemovesIt", TwoFeatures, TwoNames, 5, 2, {0, 0}, "",
      deleteCurrentPoint, {{0, 4}, {10, 10}, {0, 0}}, {"A", EndText}, 2, 1, 3},
     {"DeleteOfOnePointFeatureLeavesItEmpty", TwoFeatures, TwoNames, 2, 1, {0, 0}, "",
