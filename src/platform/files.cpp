@@ -172,6 +172,14 @@ bool flushPending(Platform& platform, OutputFile& file) {
   return true;
 }
 
+// Opens without waiting: a named pipe with nobody at the other end or a line that waits for its
+// carrier would block the program for ever. Reads and writes then block as usual.
+int openWithoutWaiting(const std::string& path, int flags, mode_t mode = 0) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK, mode);
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 mode_t creationMode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -297,7 +305,7 @@ bool openInput(Platform& platform, InputFile& file, std::string_view dosName) {
   if (const int fault = takeFault(platform.files.faults.openForReadError)) return fail(platform, fault);
   const ResolvedName resolved = resolveDosName(platform.files, dosName, false);
   if (resolved.error != 0) return fail(platform, resolved.error);
-  const int fd = ::open(resolved.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openWithoutWaiting(resolved.hostPath, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return fail(platform, errorNumberForErrno(errno));
   struct stat status {};
   if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
@@ -410,7 +418,7 @@ bool openOutput(Platform& platform, OutputFile& file, std::string_view dosName, 
   } else {
     const int flags =
         O_WRONLY | O_CREAT | O_CLOEXEC | (mode == WriteMode::append ? O_APPEND : O_TRUNC);
-    opened.fd = ::open(resolved.hostPath.c_str(), flags, 0666);
+    opened.fd = openWithoutWaiting(resolved.hostPath, flags, 0666);
     if (opened.fd < 0) return fail(platform, errorNumberForErrno(errno));
   }
   file = std::move(opened);
@@ -477,10 +485,10 @@ bool openRecordFile(Platform& platform, RecordFile& file, std::string_view dosNa
   const ResolvedName resolved = resolveDosName(platform.files, dosName, true);
   if (resolved.error != 0) return fail(platform, resolved.error);
   if (isHostDirectory(resolved.hostPath)) return fail(platform, FileNotFound);
-  int fd = ::open(resolved.hostPath.c_str(),
-                  O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0666);
+  int fd = openWithoutWaiting(resolved.hostPath,
+                              O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0666);
   if (fd < 0 && !truncate && (errno == EACCES || errno == EPERM || errno == EROFS))
-    fd = ::open(resolved.hostPath.c_str(), O_RDONLY | O_CLOEXEC);  // read-only data (a CD)
+    fd = openWithoutWaiting(resolved.hostPath, O_RDONLY | O_CLOEXEC);  // read-only data (a CD)
   if (fd < 0) return fail(platform, errorNumberForErrno(errno));
   file = RecordFile{};
   file.fd = fd;

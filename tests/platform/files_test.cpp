@@ -150,6 +150,21 @@ TEST_F(FileTree, DiskFullThroughDevFull) {
   EXPECT_TRUE(S_ISCHR(status.st_mode));  // a device is written, never renamed over
 }
 
+// A named pipe with nobody at the other end never holds the program up: read, it is empty;
+// written, its device is missing.
+TEST_F(FileTree, ANamedPipeWithoutAPartnerDoesNotBlock) {
+  ASSERT_EQ(mkfifo((root / "start/PIPE").c_str(), 0600), 0);
+  InputFile input;
+  ASSERT_TRUE(openInput(*platform, input, "PIPE"));
+  EXPECT_TRUE(atEnd(input));
+  closeInput(input);
+  for (const WriteMode mode : {WriteMode::replace, WriteMode::safeReplace}) {
+    OutputFile output;
+    EXPECT_FALSE(openOutput(*platform, output, "PIPE", mode));
+  }
+  EXPECT_EQ(takeErrors(), (std::vector<int>{DiskNotReady, DiskNotReady}));
+}
+
 TEST_F(FileTree, ReadOnlyMountIsWriteProtected) {
   const fs::path mountPoint = root / "start/ro";
   fs::create_directories(mountPoint);
