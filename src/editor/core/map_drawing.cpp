@@ -89,8 +89,10 @@ void takeFeatureStyle(Editor& editor, int slot) {
   const int given = drawing.drawColour;
   const std::uint16_t givenStyle = drawing.lineStyle;
   applyColourRules(editor, document.y[marker]);
-  const bool ownColour = given == 0 || given == (document.y[marker] & 15) ||
-                         given == drawing.drawColour;
+  // White is the highlight colour: under the MAPLIST borders, where white features are drawn
+  // grey, a white drawing stays a highlight.
+  const bool ownColour = given == 0 || given == drawing.drawColour ||
+                         (given == (document.y[marker] & 15) && given != White);
   if (!ownColour) {
     drawing.drawColour = given;
     drawing.lineStyle = givenStyle;

@@ -304,6 +304,19 @@ TEST(StatusLines, SearchHighlightsFoundFeatureInWhiteDots) {
       << pattern;
 }
 
+TEST(StatusLines, SearchHighlightStaysWhiteUnderTheBorders) {
+  MapPageFixture page;
+  page.setMap(40, 80, 100, 64, {{15, "WHITE", {{150, 100}, {250, 100}}}});
+  redrawMap(page.editor);
+  page.editor.state.screenMode = "SHOW";  // borders on screen: white features are drawn grey
+  putCursorOn(page, 150, 100);
+  page.press({"\r"});
+  const ScreenPoint from = mapToScreen(page.editor, 170, 100);
+  int white = 0;
+  for (int x = 0; x < 32; ++x) white += page.pixel(from.x + static_cast<float>(x), from.y) == 15;
+  EXPECT_EQ(white, 16);
+}
+
 TEST(StatusLines, CtrlEnterContinuesAndWrapsOnce) {
   MapPageFixture page;
   // Slots 2 and 8 share one pixel; the other points are far from it.
