@@ -210,6 +210,14 @@ MapDecodeResult decodeMap(std::string_view bytes, MapDocument& document) {
   const std::string& formatLine = document.header.formatLine;
   result.compressed = formatLine == "Compressed";
   result.generatedMap = formatLine.compare(0, 14, "Map generated ") == 0;
+  // Every pixel and screen position divides by the scale: without one the bytes are no map.
+  const float pixelsPerDegree = document.header.pixelsPerDegree;
+  if (!std::isfinite(pixelsPerDegree) || pixelsPerDegree == 0) {
+    result.badValue = true;
+    result.notAMap = true;
+    result.problem = "No pixels per degree in the header: this is not a map file";
+    return result;
+  }
   if (!headerFits) {
     result.badValue = true;
     result.problem = "Number out of range in the map header: no points loaded";

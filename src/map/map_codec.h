@@ -19,6 +19,7 @@ struct MapDecodeResult {
   bool generatedMap = false;   // formatLine begins "Map generated " (the editor turns redrawOn off)
   bool stoppedFull = false;    // a store filled up; what was read before it is kept
   bool badValue = false;       // a value that cannot be held stopped the load
+  bool notAMap = false;        // the header gives no usable pixels per degree: nothing to edit
   std::string problem;         // one line for the user when the load stopped early; else empty
 };
 

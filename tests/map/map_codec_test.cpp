@@ -307,6 +307,32 @@ TEST(MapCodec, ValuesThatCannotBeHeldStopTheLoad) {
   EXPECT_FLOAT_EQ(badHeader.document->header.originLon, 77);
 }
 
+TEST(MapCodec, BytesWhoseHeaderGivesNoScaleAreNoMap) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool map;
+  };
+  const std::string points = "ASCII\r\n0,0\r\n 3 ,A\r\n5,6\r\n 0,-1\r\n";
+  const Case cases[] = {
+      {"empty file", "", false},
+      {"a text file", "Dear VIKO users,\r\nthe maps are in C:\\MAPS.\r\n", false},
+      {"ended after two lines", "39.5,\"\"\r\n77,\"\"\r\n", false},
+      {"scale 0", crlf({"39.5", "77", "0"}) + crlf({"38.9", "76.1", "33", "1"}) + points, false},
+      {"scale beyond a float", crlf({"39.5", "77", "1E99"}) + crlf({"38.9", "76.1", "33", "1"}) + points,
+       false},
+      {"negative scale", crlf({"39.5", "77", "-900"}) + crlf({"38.9", "76.1", "33", "1"}) + points,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Loaded map = load(c.bytes);
+    EXPECT_EQ(map.result.notAMap, !c.map);
+    EXPECT_EQ(map.result.problem.empty(), c.map);
+    EXPECT_EQ(map.document->pointCount, c.map ? 3 : 0);
+  }
+}
+
 TEST(MapCodec, FullStoresStopTheLoadKeepingWhatWasRead) {
   struct Case {
     const char* name;

@@ -29,9 +29,14 @@ bool readMapFile(Editor& editor, std::string& bytes) {
 
 }  // namespace
 
-void takeLoadedMap(Editor& editor, std::string_view bytes) {
+bool takeLoadedMap(Editor& editor, std::string_view bytes) {
   EditorState& state = editor.state;
   const MapDecodeResult result = decodeMap(bytes, editor.document);
+  if (result.notAMap) {
+    clearDocument(editor.document);
+    state.loadProblem = result.problem;
+    return false;
+  }
   state.compressed = result.compressed;
   if (result.generatedMap) state.redrawOn = false;
   setViewForMap(editor);
@@ -48,6 +53,7 @@ void takeLoadedMap(Editor& editor, std::string_view bytes) {
   state.currentFeature = 1;
   state.loadProblem = result.problem;
   if (!result.problem.empty()) showStatusLine(editor, 41, result.problem, 12);
+  return true;
 }
 
 namespace {
@@ -154,7 +160,17 @@ void loadMap(Editor& editor) {
     }
     state.mapDirectory = rememberedDirectory(state.mapFileName, state.mapDirectory);
     showStatusLine(editor, 43, " Loading " + state.mapFileName + "...", 10);
-    takeLoadedMap(editor, bytes);
+    if (!takeLoadedMap(editor, bytes)) {
+      // Not a map: say so under the question, which comes back.
+      std::string message = "  " + state.loadProblem;
+      state.loadProblem.clear();
+      message.resize(TextColumns, ' ');
+      Display& display = editor.platform.display;
+      moveTextCursor(display, 42, 1);
+      printText(display, message, false);
+      showStatusLine(editor, 43, "", 0);
+      continue;
+    }
     state.loadSeconds = secondsSinceMidnight(editor.platform) - started;
     return;
   }

@@ -12,8 +12,8 @@ void listMapFiles(Editor& editor);
 void listTrackFiles(Editor& editor);
 // Takes a map file's bytes into the editor as a load does: the document, the encoding and redraw
 // flags, the view on the map centre, the first point current; a load stopped early says why on
-// row 41.
-void takeLoadedMap(Editor& editor, std::string_view bytes);
+// row 41. False (the document left empty) when the bytes are no map at all.
+bool takeLoadedMap(Editor& editor, std::string_view bytes);
 
 // The file a typed load answer names: ".MAP" added when the name has no "." from its third
 // character on; `directory` put in front when it has neither "\" nor ":".

@@ -148,6 +148,19 @@ TEST(LoadMap, SetsTheFlagsAndAUsableViewFromTheHeader) {
   }
 }
 
+TEST(LoadMap, AFileThatIsNoMapIsNamedAndTheQuestionComesBack) {
+  EditorHarness h;
+  h.writeFile("NOTES.TXT", "Dear VIKO users,\r\nthe maps are in C:\\MAPS.\r\n");
+  h.writeFile("BALT.MAP", SmallMap);
+  h.keys("NOTES.TXT\n" + h.textShot("again.txt") + "BALT\n");
+  ASSERT_EQ(h.run(loadMap), -1);
+  const std::vector<std::string> rows = h.textShotRows("again.txt");
+  EXPECT_EQ(rows.at(40), " MAP FILENAME, or NEW, ? for list, or Q to quit)");
+  EXPECT_EQ(rows.at(41), "  No pixels per degree in the header: this is not a map file");
+  EXPECT_EQ(h.editor->state.mapFileName, "BALT.MAP");
+  EXPECT_EQ(h.editor->document.pointCount, 4);
+}
+
 TEST(LoadMap, ALoadStoppedEarlyShowsTheReasonOnRow41) {
   EditorHarness h;
   const std::string bytes = crlfLines({"39.5,\"\"", "77,\"\"", "900,\"\"", "38.9,\"\"", "76.1,\"\"",
