@@ -338,6 +338,16 @@ std::string waitKey(Platform& platform) {
   }
 }
 
+void finishKeyScript(Platform& platform) {
+  KeyScript& script = platform.keyboard.script;
+  while (script.next < script.steps.size()) {
+    const ScriptStep& step = script.steps[script.next];
+    if (step.kind == ScriptStep::Kind::key) return;
+    ++script.next;
+    if (step.kind != ScriptStep::Kind::wait) actOnDirective(platform, step);
+  }
+}
+
 std::string enterLine(Platform& platform) {
   std::string line;
   for (;;) {

@@ -63,6 +63,10 @@ std::string pollKey(Platform& platform);
 // Blocks until a key arrives (sleeping briefly between polls) and returns it. Headless with the
 // script exhausted, ends the program with status 3 at once.
 std::string waitKey(Platform& platform);
+// At the program's end: acts on the <Shot:> and <Text:> directives that come before the script's
+// next key, which the program would have met had it asked for one more key (a script that ends
+// in a picture after the last key gets it).
+void finishKeyScript(Platform& platform);
 // Line entry at the text cursor: echoes, Backspace deletes, Enter ends (not returned).
 std::string enterLine(Platform& platform);
 

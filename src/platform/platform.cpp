@@ -274,6 +274,7 @@ int runProgram(Platform& platform, const std::function<void(Platform&)>& program
     std::fprintf(stderr, "%s: ended by an unexpected failure\n", name);
     status = 1;
   }
+  finishKeyScript(platform);
   const std::string& screenshot = platform.options.screenshotFile;
   if (!screenshot.empty() && !writeVisiblePagePng(platform.display, screenshot)) {
     std::fprintf(stderr, "%s: cannot write the screenshot '%s'\n", name, screenshot.c_str());

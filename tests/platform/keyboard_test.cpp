@@ -137,6 +137,32 @@ TEST(PollKey, TextAndShotDirectivesWriteWhenTheNextKeyIsAsked) {
   std::filesystem::remove_all(directory);
 }
 
+// A script that asks for pictures after its last key gets them when the program ends without
+// asking again; directives behind a key the program never took are not acted on.
+TEST(FinishKeyScript, DirectivesAfterTheLastKeyActWhenTheProgramEnds) {
+  const std::filesystem::path directory =
+      std::filesystem::temp_directory_path() / ("key_finish_" + std::to_string(getpid()));
+  std::filesystem::create_directories(directory);
+  const std::string done = (directory / "done.txt").string();
+  const std::string never = (directory / "never.txt").string();
+  auto platform = headlessPlatform();
+  const std::string script = "q<Wait:5000><Text:" + done + ">x<Text:" + never + ">";
+  useScript(*platform, script.c_str());
+  const auto start = std::chrono::steady_clock::now();
+  const int status = runProgram(*platform, [](Platform& p) {
+    printText(p.display, "BYE", true);
+    if (waitKey(p) == "q") throw ProgramExit{0};
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "no waiting";
+  std::ifstream text(done, std::ios::binary);
+  std::string first;
+  std::getline(text, first);
+  EXPECT_EQ(first, "BYE");
+  EXPECT_FALSE(std::filesystem::exists(never));
+  std::filesystem::remove_all(directory);
+}
+
 TEST(EnterLine, EchoesEditsAndIgnoresExtendedKeys) {
   auto platform = headlessPlatform();
   moveTextCursor(platform->display, 5, 10);
