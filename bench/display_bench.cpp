@@ -42,6 +42,19 @@ void redrawMapSegments(benchmark::State& state) {
 }
 BENCHMARK(redrawMapSegments)->Arg(SolidPattern)->Arg(DashedPattern)->Unit(benchmark::kMillisecond);
 
+// The end-point circles of a full map redraw: a few thousand small circles, some at the edges.
+void drawEndPointCircles(benchmark::State& state) {
+  auto display = std::make_unique<Display>();
+  resetDisplay(*display);
+  const std::vector<Segment> places = mapLikeSegments(3800);
+  const auto radius = static_cast<float>(state.range(0));
+  for (auto _ : state) {
+    for (const Segment& place : places) drawCircle(*display, place.x1, place.y1, radius, 10);
+    benchmark::DoNotOptimize(display->pages[0].pixels.data());
+  }
+}
+BENCHMARK(drawEndPointCircles)->Arg(1)->Arg(3)->Arg(12)->Unit(benchmark::kMicrosecond);
+
 void clearAndPrintPage(benchmark::State& state) {
   auto display = std::make_unique<Display>();
   resetDisplay(*display);

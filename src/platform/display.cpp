@@ -478,17 +478,80 @@ void plotPoint(Display& display, float x, float y, int colour) {
   pageChanged(display);
 }
 
+namespace {
+
+// The outline offsets of the ellipse with horizontal radius r and vertical radius
+// r x CircleAspect: for column dx the vertical offset round(ry x sqrt(1 - (dx/r)^2)), for row dy
+// the horizontal offset round(r x sqrt(1 - (dy/ry)^2)).
+double columnOffset(double dx, double radiusX, double radiusY) {
+  const double ratio = radiusX > 0 ? dx / radiusX : 0;
+  return std::round(radiusY * std::sqrt(std::max(0.0, 1 - ratio * ratio)));
+}
+
+const CircleShape& circleShapeFor(Display& display, double radiusX, double radiusY) {
+  for (const CircleShape& shape : display.circleShapes) {
+    if (shape.radius == radiusX) return shape;
+  }
+  CircleShape& shape = display.circleShapes[display.nextCircleShape];
+  display.nextCircleShape = (display.nextCircleShape + 1) % CachedCircleShapes;
+  shape.radius = radiusX;
+  shape.spanX = static_cast<int>(std::floor(radiusX));
+  shape.spanY = static_cast<int>(std::floor(radiusY));
+  for (int dx = 0; dx <= shape.spanX; ++dx) {
+    shape.columnOffsets[dx] = static_cast<std::int16_t>(columnOffset(dx, radiusX, radiusY));
+  }
+  for (int dy = 0; dy <= shape.spanY; ++dy) {
+    shape.rowOffsets[dy] = static_cast<std::int16_t>(columnOffset(dy, radiusY, radiusX));
+  }
+  return shape;
+}
+
+// A circle of a cached radius round a centre near the page: whole pixels, only the columns and
+// rows on the page visited.
+void drawCachedCircle(Page& page, int centreX, int centreY, const CircleShape& shape,
+                      std::uint8_t colour) {
+  std::uint8_t* pixels = page.pixels.data();
+  const int firstColumn = std::max(-shape.spanX, -centreX);
+  const int lastColumn = std::min(shape.spanX, ScreenWidth - 1 - centreX);
+  for (int dx = firstColumn; dx <= lastColumn; ++dx) {
+    const int dy = shape.columnOffsets[dx < 0 ? -dx : dx];
+    const int x = centreX + dx;
+    if (const int below = centreY + dy; below >= 0 && below < ScreenHeight) {
+      pixels[below * ScreenWidth + x] = colour;
+    }
+    if (const int above = centreY - dy; above >= 0 && above < ScreenHeight) {
+      pixels[above * ScreenWidth + x] = colour;
+    }
+  }
+  const int firstRow = std::max(-shape.spanY, -centreY);
+  const int lastRow = std::min(shape.spanY, ScreenHeight - 1 - centreY);
+  for (int dy = firstRow; dy <= lastRow; ++dy) {
+    const int dx = shape.rowOffsets[dy < 0 ? -dy : dy];
+    std::uint8_t* row = pixels + (centreY + dy) * ScreenWidth;
+    if (const int right = centreX + dx; right >= 0 && right < ScreenWidth) row[right] = colour;
+    if (const int left = centreX - dx; left >= 0 && left < ScreenWidth) row[left] = colour;
+  }
+}
+
+}  // namespace
+
 // The outline of the ellipse with horizontal radius r and vertical radius r x CircleAspect: one
 // pixel pair per column and one per row, so that steep and flat parts both stay connected. Only
 // the columns and rows on the page are visited.
 void drawCircle(Display& display, float x, float y, float radius, int colour) {
-  const double centreX = roundedCoordinate(x), centreY = roundedCoordinate(y);
   const double radiusX = std::fabs(static_cast<double>(radius));
   const double radiusY = radiusX * static_cast<double>(CircleAspect);
-  if (!std::isfinite(centreX) || !std::isfinite(centreY) || std::isnan(radiusX)) return;
   Page& page = display.pages[display.activePage];
   const std::uint8_t index = colourIndex(colour);
-
+  // Centres this near keep every offset sum well inside an int.
+  if (radiusX <= CachedCircleSpan && near(x) && near(y)) {
+    drawCachedCircle(page, static_cast<int>(nearestPixel(x)), static_cast<int>(nearestPixel(y)),
+                     circleShapeFor(display, radiusX, radiusY), index);
+    pageChanged(display);
+    return;
+  }
+  const double centreX = roundedCoordinate(x), centreY = roundedCoordinate(y);
+  if (!std::isfinite(centreX) || !std::isfinite(centreY) || std::isnan(radiusX)) return;
   const double spanX = std::floor(radiusX), spanY = std::floor(radiusY);
   const double firstColumn = std::max(-spanX, -centreX - 1);
   const double lastColumn = std::min(spanX, ScreenWidth - centreX);
@@ -496,8 +559,7 @@ void drawCircle(Display& display, float x, float y, float radius, int colour) {
       lastColumn >= firstColumn ? static_cast<int>(lastColumn - firstColumn) + 1 : 0;
   for (int step = 0; step < columns; ++step) {
     const double dx = firstColumn + step;
-    const double ratio = radiusX > 0 ? dx / radiusX : 0;
-    const double dy = std::round(radiusY * std::sqrt(std::max(0.0, 1 - ratio * ratio)));
+    const double dy = columnOffset(dx, radiusX, radiusY);
     setPixelClipped(page, centreX + dx, centreY + dy, index);
     setPixelClipped(page, centreX + dx, centreY - dy, index);
   }
@@ -506,8 +568,7 @@ void drawCircle(Display& display, float x, float y, float radius, int colour) {
   const int rows = lastRow >= firstRow ? static_cast<int>(lastRow - firstRow) + 1 : 0;
   for (int step = 0; step < rows; ++step) {
     const double dy = firstRow + step;
-    const double ratio = radiusY > 0 ? dy / radiusY : 0;
-    const double dx = std::round(radiusX * std::sqrt(std::max(0.0, 1 - ratio * ratio)));
+    const double dx = columnOffset(dy, radiusY, radiusX);
     setPixelClipped(page, centreX + dx, centreY + dy, index);
     setPixelClipped(page, centreX - dx, centreY + dy, index);
   }

@@ -58,6 +58,18 @@ struct Block {
   std::vector<std::uint8_t> pixels;  // row by row
 };
 
+// The outline offsets of one circle radius, kept because a map redraw draws thousands of circles
+// of a few radii: columnOffsets[dx] is the vertical offset of the outline in column +-dx,
+// rowOffsets[dy] the horizontal offset in row +-dy (both halves are mirror images).
+constexpr int CachedCircleSpan = ScreenWidth;  // larger circles are computed as they are drawn
+constexpr int CachedCircleShapes = 4;
+struct CircleShape {
+  double radius = -1;  // the horizontal radius these offsets are for; -1: none yet
+  int spanX = 0, spanY = 0;
+  std::array<std::int16_t, CachedCircleSpan + 1> columnOffsets{};
+  std::array<std::int16_t, CachedCircleSpan + 1> rowOffsets{};
+};
+
 struct Display {
   std::array<Page, PageCount> pages{};
   TextScreen textScreen{};
@@ -70,6 +82,8 @@ struct Display {
   int cursorRow = 1;                // text cursor, 1-based
   int cursorColumn = 1;             // 81 after a character in column 80: the next one wraps
   std::uint64_t changes = 0;        // grows on every change of what is shown; presenters compare
+  std::array<CircleShape, CachedCircleShapes> circleShapes{};  // recently drawn radii
+  int nextCircleShape = 0;          // the entry the next new radius replaces
 };
 
 // A display in its start state: page 0 active and shown, the standard PC palette, white on black.

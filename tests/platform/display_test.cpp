@@ -214,6 +214,76 @@ TEST(Circles, VerticalRadiusIsTheRadiusTimesTheAspect) {
   }
 }
 
+// The outline the display promises: for every column dx of the horizontal radius r the pixels
+// at +-round(r x 0.7292 x sqrt(1 - (dx/r)^2)), and for every row dy of the vertical radius the
+// pixels at +-round(r x sqrt(1 - (dy/(r x 0.7292))^2)), round the rounded centre.
+void referenceCircle(Page& page, float x, float y, float radius, std::uint8_t colour) {
+  const double centreX = std::round(double{x}), centreY = std::round(double{y});
+  const double radiusX = std::fabs(double{radius});
+  const double radiusY = radiusX * double{CircleAspect};
+  const auto plot = [&](double px, double py) {
+    if (px >= 0 && px < ScreenWidth && py >= 0 && py < ScreenHeight) {
+      page.pixels[static_cast<int>(py) * ScreenWidth + static_cast<int>(px)] = colour;
+    }
+  };
+  for (double dx = -std::floor(radiusX); dx <= std::floor(radiusX); ++dx) {
+    const double ratio = radiusX > 0 ? dx / radiusX : 0;
+    const double dy = std::round(radiusY * std::sqrt(std::max(0.0, 1 - ratio * ratio)));
+    plot(centreX + dx, centreY + dy);
+    plot(centreX + dx, centreY - dy);
+  }
+  for (double dy = -std::floor(radiusY); dy <= std::floor(radiusY); ++dy) {
+    const double ratio = radiusY > 0 ? dy / radiusY : 0;
+    const double dx = std::round(radiusX * std::sqrt(std::max(0.0, 1 - ratio * ratio)));
+    plot(centreX + dx, centreY + dy);
+    plot(centreX - dx, centreY + dy);
+  }
+}
+
+// Every pixel of every circle, small and large, whole and clipped, against the reference.
+TEST(Circles, DrawExactlyTheReferenceOutline) {
+  struct Row {
+    const char* name;
+    float x, y, radius;
+  } rows[] = {
+      {"radius 0", 100, 100, 0},
+      {"radius under a pixel", 100.4f, 99.6f, 0.4f},
+      {"radius 1", 20, 20, 1},
+      {"radius 2 at a half pixel", 40.5f, 30.5f, 2},
+      {"radius 3", 60, 40, 3},
+      {"radius 3.7", 80.2f, 50.7f, 3.7f},
+      {"radius 10", 120, 60, 10},
+      {"radius 12", 160, 80, 12},
+      {"negative radius", 200, 100, -5},
+      {"large", 320, 175, 250},
+      {"larger than the page", 320, 175, 900},
+      {"cut by the left edge", 2, 100, 12},
+      {"cut by the top left corner", -3, -2, 10},
+      {"cut by the bottom right corner", 638, 349, 20},
+      {"centre off the right edge", 650, 200, 30},
+      {"centre far below", 300, 5000, 4000},
+      {"wholly outside", -100, -100, 12},
+  };
+  for (const Row& row : rows) {
+    auto display = freshDisplay();
+    auto expected = std::make_unique<Page>();
+    referenceCircle(*expected, row.x, row.y, row.radius, 13);
+    drawCircle(*display, row.x, row.y, row.radius, 13);
+    EXPECT_TRUE(display->pages[0].pixels == expected->pixels) << row.name;
+  }
+  // The same circles one after another on one page, so that nothing carries over between them.
+  auto display = freshDisplay();
+  auto expected = std::make_unique<Page>();
+  for (int round = 0; round < 2; ++round) {
+    int colour = 0;
+    for (const Row& row : rows) {
+      referenceCircle(*expected, row.x, row.y, row.radius, static_cast<std::uint8_t>(++colour));
+      drawCircle(*display, row.x, row.y, row.radius, colour);
+    }
+  }
+  EXPECT_TRUE(display->pages[0].pixels == expected->pixels);
+}
+
 TEST(Circles, OutlineIsConnectedAndClipped) {
   auto display = freshDisplay();
   drawCircle(*display, 100, 100, 60, 15);
