@@ -294,14 +294,19 @@ void showMapStatus(Editor& editor) {
   Display& display = editor.platform.display;
   showStatusLine(editor, 43,
                  "Use +/- to move MAPpoint.   N/P for Next/Previous Feature.   H for HELP!. ", 0);
-  moveTextCursor(display, 1, 71);
-  printText(display, "PTS" + printedNumber(static_cast<float>(document.pointCount)), true);
-  moveTextCursor(display, 2, 71);
-  printText(display, "LBLS " + printedNumber(static_cast<float>(document.labelCount)), true);
-  moveTextCursor(display, 3, 71);
-  printText(display, "PPD" + printedNumber(document.header.pixelsPerDegree), true);
-  moveTextCursor(display, 4, 71);
-  printText(display, "Rng" + signedNumberText(document.header.mapRange).substr(0, 5), true);
+  const std::string counts[] = {
+      "PTS" + printedNumber(static_cast<float>(document.pointCount)),
+      "LBLS " + printedNumber(static_cast<float>(document.labelCount)),
+      "PPD" + printedNumber(document.header.pixelsPerDegree),
+      "Rng" + signedNumberText(document.header.mapRange).substr(0, 5),
+  };
+  int row = 1;
+  for (const std::string& count : counts) {
+    moveTextCursor(display, row++, 71);
+    printText(display, count, false);
+    blankToColumn(display, TextColumns + 1);  // no digits of a longer count stay behind
+    printText(display, "", true);
+  }
 }
 
 void goToCurrentPoint(Editor& editor) {

@@ -152,6 +152,16 @@ TEST(StatusLines, ShorterValuesLeaveNoStaleCharacters) {
   editor.cursor.cursorLon = 76.12345f;
   showCursorReadout(editor);
   EXPECT_EQ(page.row(42), "Cursor coordnts: 100   5");
+
+  MapDocument& document = editor.document;
+  document.pointCount = 10000;
+  document.header.mapRange = 33.333f;
+  showMapStatus(editor);
+  document.pointCount = 4;
+  document.header.mapRange = 5;
+  showMapStatus(editor);
+  EXPECT_EQ(page.row(1).substr(70), "PTS 4");
+  EXPECT_EQ(page.row(4).substr(70), "Rng 5");
 }
 
 TEST(StatusLines, AutoCentreEndsOnScalesThatCannotCentre) {
