@@ -309,6 +309,7 @@ std::string nextKey(Platform& platform, bool polling) {
   KeyScript& script = keyboard.script;
   while (script.next < script.steps.size()) {
     const ScriptStep& step = script.steps[script.next++];
+    keyboard.scriptEndSeconds = 0;  // steps added to a used-up script start its end afresh
     if (step.kind == ScriptStep::Kind::key) return step.key;
     actOnDirective(platform, step);
     if (step.kind == ScriptStep::Kind::wait) return "";

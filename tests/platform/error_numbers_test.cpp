@@ -17,6 +17,9 @@ TEST(ErrorNumbers, ForErrno) {
       {EPERM, PermissionDenied},   {EROFS, PermissionDenied},  {ENOSPC, DiskFull},
       {ENXIO, DiskNotReady},       {ENODEV, DiskNotReady},     {ENOMEDIUM, DiskNotReady},
       {ENAMETOOLONG, BadFileName}, {EIO, DeviceIoError},       {EISDIR, FileNotFound},
+      {ELOOP, PathNotFound},       {EDQUOT, DiskFull},         {EFBIG, DiskFull},
+      {EBUSY, FileAlreadyOpen},    {EINVAL, BadFileName},      {ETXTBSY, PermissionDenied},
+      {EPIPE, DeviceIoError},  // anything not named above: the device failed
   };
   for (const Row& row : rows)
     EXPECT_EQ(errorNumberForErrno(row.hostErrno), row.expected) << "errno " << row.hostErrno;
