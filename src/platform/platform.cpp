@@ -110,9 +110,38 @@ bool readKeyScriptText(const std::string& source, std::string& text, std::string
   return true;
 }
 
+// --screenshot is written however the program ends, also when it never got to run: then it
+// shows the blank start page.
+void writeStartPageScreenshot(const std::string& programName, const std::string& path) {
+  if (path.empty()) return;
+  auto display = std::make_unique<Display>();
+  resetDisplay(*display);
+  if (!writeVisiblePagePng(*display, path)) {
+    std::fprintf(stderr, "%s: cannot write the screenshot '%s'\n", programName.c_str(),
+                 path.c_str());
+  }
+}
+
+// The value of the last well-formed --screenshot among the arguments, so that a command line
+// with a bad option still gets its screenshot.
+std::string screenshotArgument(int argc, char** argv) {
+  constexpr std::string_view Joined = "--screenshot=";
+  std::string path;
+  for (int index = 1; index < argc; ++index) {
+    const std::string_view argument = argv[index];
+    if (argument == "--screenshot" && index + 1 < argc) {
+      path = argv[++index];
+    } else if (argument.starts_with(Joined)) {
+      path = std::string(argument.substr(Joined.size()));
+    }
+  }
+  return path;
+}
+
 std::unique_ptr<Platform> cannotStart(const PlatformOptions& options, const std::string& message,
                                       int status, int& exitStatus) {
   std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), message.c_str());
+  writeStartPageScreenshot(options.programName, options.screenshotFile);
   exitStatus = status;
   return nullptr;
 }
@@ -124,8 +153,10 @@ void reportError(Platform& platform, int number) {
   if (platform.errorHandler) platform.errorHandler(number);
 }
 
-int parsePlatformOptions(int argc, char** argv, std::string_view programName,
-                         std::string_view description, PlatformOptions& options) {
+namespace {
+
+int readPlatformOptions(int argc, char** argv, std::string_view programName,
+                        std::string_view description, PlatformOptions& options) {
   options.programName = std::string(programName);
   for (int index = 1; index < argc; ++index) {
     std::string option = argv[index];
@@ -195,6 +226,17 @@ int parsePlatformOptions(int argc, char** argv, std::string_view programName,
   return -1;
 }
 
+}  // namespace
+
+int parsePlatformOptions(int argc, char** argv, std::string_view programName,
+                         std::string_view description, PlatformOptions& options) {
+  const int status = readPlatformOptions(argc, argv, programName, description, options);
+  if (status >= 0) {
+    writeStartPageScreenshot(std::string(programName), screenshotArgument(argc, argv));
+  }
+  return status;
+}
+
 std::unique_ptr<Platform> makeHeadlessPlatform(const std::string& directory) {
   auto platform = std::make_unique<Platform>();
   platform->options.headless = true;
@@ -253,6 +295,7 @@ std::unique_ptr<Platform> makePlatform(const PlatformOptions& options, int& exit
   platform->presenter.headless = headless;
   platform->presenter.scale = options.scale;
   if (!headless && !openWindow(*platform)) {
+    writeStartPageScreenshot(options.programName, options.screenshotFile);
     exitStatus = 1;
     return nullptr;
   }

@@ -269,6 +269,46 @@ TEST(RunProgram, ExitStatusesAndTheScreenshotInEveryCase) {
   }
 }
 
+// A program that never gets to run still leaves its --screenshot: the blank start page.
+TEST(Screenshot, IsWrittenAlsoWhenTheProgramCannotStart) {
+  TemporaryDirectory directory;
+  const std::string shot = (directory.path / "shot.png").string();
+  const std::string badScript = directory.file("bad.txt", "<Bogus>");
+  const std::string absent = (directory.path / "absent").string();
+  struct Row {
+    const char* name;
+    std::vector<std::string> words;
+    int status;
+  } rows[] = {
+      {"bad option after it", {"--screenshot", shot, "--fullscreen"}, 2},
+      {"bad option before it", {"--scale=0", "--screenshot=" + shot}, 2},
+      {"help", {"--screenshot", shot, "--help"}, 0},
+      {"invalid key script", {"--headless", "--keys", badScript, "--screenshot", shot}, 2},
+      {"missing key script", {"--headless", "--keys", absent, "--screenshot", shot}, 2},
+      {"drive not a directory", {"--headless", "--drive", "C=" + absent, "--screenshot", shot}, 2},
+      {"no display and no key script", {"--screenshot", shot}, 2},
+  };
+  NoDisplay noDisplay;
+  for (const Row& row : rows) {
+    std::filesystem::remove(shot);
+    PlatformOptions options;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    int status = parse(row.words, options);
+    if (status < 0) {
+      EXPECT_FALSE(makePlatform(options, status)) << row.name;
+    }
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, row.status) << row.name;
+    const PngPicture picture = readPng(shot);
+    ASSERT_TRUE(picture.read) << row.name;
+    EXPECT_EQ(picture.width, 640) << row.name;
+    EXPECT_EQ(picture.height, 350) << row.name;
+    EXPECT_EQ(picture.at(320, 175), (Rgb{0, 0, 0})) << row.name;
+  }
+}
+
 TEST(ReportError, RecordsTheNumberThenCallsTheHandler) {
   auto platform = makeHeadlessPlatform();
   reportError(*platform, 53);
