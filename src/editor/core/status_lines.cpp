@@ -98,12 +98,12 @@ void keepPointInList(Editor& editor) {
   }
 }
 
-// Moves the current point over marker slots by `direction`, counting features; false when the
-// list ends before a point is reached (the current point is then left where it was).
-bool stepOverMarkers(Editor& editor, int direction) {
+// Moves the current point over marker slots by `direction`, counting features from
+// `feature`; false when the list ends before a point is reached (the current point is then left
+// where it was).
+bool stepOverMarkers(Editor& editor, int direction, int feature) {
   EditorState& state = editor.state;
   int point = state.currentPoint;
-  int feature = state.currentFeature;
   while (slotX(editor, point) == 0) {
     point += direction;
     feature += direction;
@@ -259,7 +259,11 @@ void stepCurrentPoint(Editor& editor) {
   // (features without points) are all stepped over; where the list ends first, the other
   // direction is tried, so the current point never stays on a marker while the map has points.
   const int direction = state.key == "-" ? -1 : 1;
-  if (!stepOverMarkers(editor, direction)) stepOverMarkers(editor, -direction);
+  if (!stepOverMarkers(editor, direction, state.currentFeature)) {
+    // Back the other way: the marker the point stands on has not been passed, so it does not
+    // count. This is a step past an end of the list, hence the beep.
+    if (stepOverMarkers(editor, -direction, state.currentFeature + direction)) beep(editor, 1);
+  }
   if (state.currentFeature < 0) state.currentFeature = 0;
 
   if (state.screenMode == "MAP") {

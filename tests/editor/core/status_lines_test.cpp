@@ -240,6 +240,38 @@ TEST(StatusLines, SteppingThroughPointsAndFeatures) {
   }
 }
 
+// Features without points at either end of the list: the step that runs into the end comes
+// back to the nearest point, with a beep, and keeps that point's feature number.
+TEST(StatusLines, SteppingIntoAnEmptyFeatureAtAnEnd) {
+  struct Row {
+    const char* name;
+    std::vector<FeatureRows> features;
+    int startPoint, startFeature;
+    const char* key;
+    int point, feature;
+  };
+  const Row rows[] = {
+      {"plusIntoEmptyLast", {{2, "ONE", {{150, 60}, {160, 60}}}, {3, "EMPTY", {}}}, 3, 1, "+",
+       3, 1},
+      {"minusIntoEmptyFirst", {{3, "EMPTY", {}}, {2, "ONE", {{150, 60}, {160, 60}}}}, 3, 2, "-",
+       3, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MapPageFixture page;
+    page.setMap(40, 80, 100, 64, row.features);
+    page.editor.state.currentPoint = row.startPoint;
+    page.editor.state.currentFeature = row.startFeature;
+    redrawMap(page.editor);
+    page.platform->tone.played.clear();
+    page.press({row.key});
+    EXPECT_EQ(page.editor.state.currentPoint, row.point);
+    EXPECT_EQ(page.editor.state.currentFeature, row.feature);
+    EXPECT_EQ(page.row(40), "Fture# " + std::to_string(row.feature) + "   ONE");
+    EXPECT_EQ(page.beeps(), 1);
+  }
+}
+
 TEST(StatusLines, GoToPointPutsCursorOnIt) {
   MapPageFixture page;
   page.setMap(40, 80, 100, 64, twoFeatures());
