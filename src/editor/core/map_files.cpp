@@ -51,6 +51,7 @@ bool takeLoadedMap(Editor& editor, std::string_view bytes) {
   editor.cursor.cursorLon = editor.document.header.mapCentreLon;
   state.currentPoint = 2;
   state.currentFeature = 1;
+  state.modifiedCount = 0;
   state.loadProblem = result.problem;
   if (!result.problem.empty()) showStatusLine(editor, 41, result.problem, 12);
   return true;

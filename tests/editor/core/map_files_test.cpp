@@ -138,11 +138,13 @@ TEST(LoadMap, SetsTheFlagsAndAUsableViewFromTheHeader) {
     SCOPED_TRACE(c.name);
     EditorHarness h;
     h.editor->state.compressed = true;
+    h.editor->state.modifiedCount = 5;
     h.writeFile("M.MAP", c.bytes);
     h.keys("M\n");
     ASSERT_EQ(h.run(loadMap), -1);
     EXPECT_EQ(h.editor->state.compressed, c.compressed);
     EXPECT_EQ(h.editor->state.redrawOn, c.redrawOn);
+    EXPECT_EQ(h.editor->state.modifiedCount, 0);
     EXPECT_GE(h.editor->view.range, c.range);
     EXPECT_TRUE(std::isfinite(h.editor->view.range));
   }
