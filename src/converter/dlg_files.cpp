@@ -170,6 +170,8 @@ void readDlgFile(Converter& converter) {
     return true;
   };
   long sincePump = 0;
+  int countShown = -1;  // the segment count's text, made again only when the count changes
+  std::string countText;
   for (;;) {
     if (r >= n) {
       if (restart()) continue;
@@ -178,9 +180,12 @@ void readDlgFile(Converter& converter) {
     std::string record;
     do {
       record.assign(dlgRecord(converter, r));
+      if (map.segmentCount != countShown) {
+        countShown = map.segmentCount;
+        countText = paddedNumberText(static_cast<float>(countShown)) + "map " + map.mapFileName;
+      }
       showProgress(converter, fileText + record.substr(0, 1) + record.substr(1, 5) + lineCountText +
-                                  paddedNumberText(static_cast<float>(map.segmentCount)) + "map " +
-                                  map.mapFileName);
+                                  countText);
       if (++sincePump >= PumpInterval && !converter.platform.presenter.headless) {
         sincePump = 0;
         flushProgress(converter);

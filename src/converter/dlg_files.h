@@ -1,7 +1,9 @@
 #pragma once
 // Finding the DLG files, the four-corner test in the UTM frame, and the walk over the records of
 // a DLG optional-format file (80-character records, 82 bytes with CR LF or 80 unblocked).
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,54 @@ inline bool readPlainDecimal(const char* p, const char* stop, double& value) {
   if (p != stop || digits + decimals > 15) return false;
   const double magnitude = static_cast<double>(mantissa) / PowersOfTen[decimals];
   value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// Reads a 12-column field of the form the coordinates are written in, blanks then digits with
+// two decimals ("   327416.08"), eight digits at a time, as its hundredths (32741608). False for
+// any other text (a sign, other decimals, stray characters).
+inline bool readHundredths(const char* field, std::uint64_t& hundredths) {
+  constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+  if (field[9] != '.') return false;
+  const unsigned fraction1 = static_cast<unsigned>(field[10] - '0');
+  const unsigned fraction2 = static_cast<unsigned>(field[11] - '0');
+  if (fraction1 > 9 || fraction2 > 9) return false;
+  // Characters 2 to 9 as one word, the first character in the lowest byte.
+  std::uint64_t w = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&w, field + 1, sizeof w);
+  } else {
+    for (int i = 0; i < 8; ++i)
+      w |= static_cast<std::uint64_t>(static_cast<unsigned char>(field[1 + i])) << (8 * i);
+  }
+  // Every byte a blank (0x20) or a digit (0x30-0x39).
+  if ((w & (0xE0 * Ones)) != 0x20 * Ones) return false;
+  const std::uint64_t blanks = (~w & (0x10 * Ones)) >> 4;  // 0x01 in each blank byte
+  if ((w & (0x0F * Ones) & (blanks * 0x0F)) != 0) return false;
+  if ((((w & (0x0F * Ones)) + 0x06 * Ones) & (0x10 * Ones)) != 0) return false;
+  // Blanks only before the digits: the first characters, the low bytes.
+  const std::uint64_t blankBytes = blanks * 0xFF;
+  if ((blankBytes & (blankBytes + 1)) != 0) return false;
+  std::uint64_t whole = 0;
+  const char first = field[0];
+  if (first != ' ') {
+    const unsigned digit = static_cast<unsigned>(first - '0');
+    if (digit > 9 || blanks != 0) return false;
+    whole = digit * 100000000ULL;
+  }
+  std::uint64_t v = (w | (0x10 * Ones)) - 0x30 * Ones;   // blanks read as leading zeros
+  v = ((v * 10) + (v >> 8)) & 0x00FF00FF00FF00FFULL;     // pairs of digits
+  v = ((v * 100) + (v >> 16)) & 0x0000FFFF0000FFFFULL;   // fours
+  v = ((v * 10000) + (v >> 32)) & 0xFFFFFFFFULL;         // the eight digits
+  hundredths = ((whole + v) * 10 + fraction1) * 10 + fraction2;
+  return true;
+}
+
+// The same as a number: the value readPlainDecimal gives for the field.
+inline bool readFixedTwoDecimals(const char* field, double& value) {
+  std::uint64_t hundredths = 0;
+  if (!readHundredths(field, hundredths)) return false;
+  value = static_cast<double>(hundredths) / 100.0;
   return true;
 }
 

@@ -20,6 +20,37 @@ inline double coordinateField(std::string_view record, int firstColumn) {
   return dlgFieldNumber(record, firstColumn, CoordinateFieldWidth);
 }
 
+// Most points of a large file lie far from the box. A point written in whole hundredths is
+// first placed roughly, without the exact division; one outside the box by more than this margin
+// (far more than the rough placing can be off) is outside exactly as well.
+constexpr double RoughMarginMetres = 1;
+
+enum class PairReading { outside, exact, end };
+
+// Reads the pair at `column` into x and y unless it plainly lies outside the box.
+PairReading readPair(const Converter& converter, std::string_view record, int column, double& x,
+                     double& y) {
+  const char* const field = record.data() + (column - 1);
+  std::uint64_t hx = 0, hy = 0;
+  if (readHundredths(field, hx) && readHundredths(field + CoordinateFieldWidth, hy) && hx != 0) {
+    const UtmFrame& frame = converter.frame;
+    const double dx = static_cast<double>(hx) * 0.01 - frame.centreEasting;
+    const double dy = static_cast<double>(hy) * 0.01 - frame.centreNorthing;
+    const double e = dx * frame.convergenceCos + dy * frame.convergenceSin;
+    const double n = dy * frame.convergenceCos - dx * frame.convergenceSin;
+    if (std::fabs(e) > converter.box.halfWidthMetres + RoughMarginMetres ||
+        std::fabs(n) > converter.box.halfHeightMetres + RoughMarginMetres)
+      return PairReading::outside;
+    x = static_cast<double>(hx) / 100.0;
+    y = static_cast<double>(hy) / 100.0;
+    return PairReading::exact;
+  }
+  x = coordinateField(record, column);
+  if (x == 0) return PairReading::end;
+  y = coordinateField(record, column + CoordinateFieldWidth);
+  return PairReading::exact;
+}
+
 // The last three characters of a minor-code field ("  0095" gives "095").
 std::string lastThree(std::string_view field) {
   return std::string(field.size() > 3 ? field.substr(field.size() - 3) : field);
@@ -164,9 +195,13 @@ void extractLine(Converter& converter, long firstRecord, long recordCount,
     const std::string_view record = recordAt(converter, converter.dlg, r, DlgFieldWidth);
     for (int pair = 0; pair < PairsPerRecord; ++pair) {
       const int column = 1 + 2 * pair * CoordinateFieldWidth;
-      const double x = coordinateField(record, column);
-      if (x == 0) break;
-      const double y = coordinateField(record, column + CoordinateFieldWidth);
+      double x = 0, y = 0;
+      const PairReading reading = readPair(converter, record, column, x, y);
+      if (reading == PairReading::end) break;
+      if (reading == PairReading::outside) {
+        endRun(converter, lineClass.colour);
+        continue;
+      }
       const MapPixel pixel = mapPixelFor(converter.box, converter.frame, x, y);
       if (!pixel.inside) {
         endRun(converter, lineClass.colour);

@@ -1,5 +1,7 @@
 #include "converter/dlg_files.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "converter/questions_and_grid.h"
@@ -55,6 +57,35 @@ TEST(DlgRecords, PlainDecimalsReadAsTheNumberReaderReadsThem) {
     for (const char* c = field; *c; ++c)
       if (*c != ' ') compact += *c;
     EXPECT_EQ(dlgFieldNumber(field, 1, 12), readNumber(compact)) << "'" << field << "'";
+  }
+}
+
+TEST(DlgRecords, FixedTwoDecimalFieldsReadAsPlainDecimals) {
+  const struct {
+    const char* field;
+    bool fixed;
+  } rows[] = {{"   327416.08", true},  {"  4346219.05", true},  {"123456789.99", true},
+              {"        0.00", true},  {"         .50", true},  {"    -1234.50", false},
+              {"  12 456.00 ", false}, {"   1234.5   ", false}, {"   12345.678", false},
+              {"  1234:67.00", false}, {"  1234!67.00", false}, {" 1 34567.00 ", false},
+              {"1 3456789.00", false}, {"   123456.0x", false}, {"  43462)9.05", false}};
+  for (const auto& row : rows) {
+    double fixed = -1, plain = -2;
+    EXPECT_EQ(readFixedTwoDecimals(row.field, fixed), row.fixed) << "'" << row.field << "'";
+    if (row.fixed) {
+      ASSERT_TRUE(readPlainDecimal(row.field, row.field + 12, plain)) << row.field;
+      EXPECT_EQ(fixed, plain) << "'" << row.field << "'";
+    }
+  }
+  // Every value of a spread of eastings and northings reads the same both ways.
+  char field[32];
+  for (long k = 0; k < 200000; ++k) {
+    const long cents = (k * 7919L * 104729L) % 99999999999L;
+    std::snprintf(field, sizeof field, "%12.2f", cents / 100.0);
+    double fixed = -1, plain = -2;
+    ASSERT_TRUE(readFixedTwoDecimals(field, fixed)) << field;
+    ASSERT_TRUE(readPlainDecimal(field, field + 12, plain)) << field;
+    ASSERT_EQ(fixed, plain) << field;
   }
 }
 
