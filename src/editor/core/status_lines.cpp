@@ -255,10 +255,11 @@ void stepCurrentPoint(Editor& editor) {
   EditorState& state = editor.state;
   const MapDocument& document = editor.document;
   keepPointInList(editor);
-  // Steps over markers in the direction of travel ("-" goes back). Several markers in a row
-  // (features without points) are all stepped over; where the list ends first, the other
-  // direction is tried, so the current point never stays on a marker while the map has points.
-  const int direction = state.key == "-" ? -1 : 1;
+  // Steps over markers in the direction of travel ("-" and P go back, so P over a feature
+  // without points reaches the last point of the feature before it). Several markers in a row
+  // are all stepped over; where the list ends first, the other direction is tried, so the
+  // current point never stays on a marker while the map has points.
+  const int direction = state.key == "-" || state.key == "P" ? -1 : 1;
   if (!stepOverMarkers(editor, direction, state.currentFeature)) {
     // Back the other way: the marker the point stands on has not been passed, so it does not
     // count. This is a step past an end of the list, hence the beep.

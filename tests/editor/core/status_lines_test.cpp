@@ -272,6 +272,42 @@ TEST(StatusLines, SteppingIntoAnEmptyFeatureAtAnEnd) {
   }
 }
 
+// N and P over a feature without points between two others, and P back to a feature of one
+// point.
+TEST(StatusLines, NextAndPreviousOverShortFeatures) {
+  const std::vector<FeatureRows> withEmpty = {
+      {2, "ONE", {{150, 60}, {160, 60}}}, {3, "EMPTY", {}}, {4, "THREE", {{200, 80}, {210, 80}}}};
+  const std::vector<FeatureRows> withSingle = {{2, "ONE", {{150, 60}}},
+                                               {3, "TWO", {{200, 80}, {210, 80}}}};
+  struct Row {
+    const char* name;
+    const std::vector<FeatureRows>& features;
+    const char* key;
+    int startPoint, startFeature;
+    int point, feature;
+    const char* featureRow;
+  };
+  const Row rows[] = {
+      // ONE in slots 2-3, EMPTY's marker in 4, THREE in 6-7.
+      {"nextOverEmpty", withEmpty, "N", 2, 1, 6, 3, "Fture# 3   THREE"},
+      {"previousOverEmpty", withEmpty, "P", 7, 3, 3, 1, "Fture# 1   ONE"},
+      // ONE in slot 2, TWO in 4-5.
+      {"previousToSinglePoint", withSingle, "P", 5, 2, 2, 1, "Fture# 1   ONE"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MapPageFixture page;
+    page.setMap(40, 80, 100, 64, row.features);
+    redrawMap(page.editor);
+    page.editor.state.currentPoint = row.startPoint;
+    page.editor.state.currentFeature = row.startFeature;
+    page.press({row.key});
+    EXPECT_EQ(page.editor.state.currentPoint, row.point);
+    EXPECT_EQ(page.editor.state.currentFeature, row.feature);
+    EXPECT_EQ(page.row(40), row.featureRow);
+  }
+}
+
 TEST(StatusLines, GoToPointPutsCursorOnIt) {
   MapPageFixture page;
   page.setMap(40, 80, 100, 64, twoFeatures());
