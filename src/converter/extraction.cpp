@@ -11,6 +11,8 @@ namespace {
 constexpr int PairsPerRecord = 3;
 constexpr int CoordinateFieldWidth = 12;
 constexpr int CodeFieldWidth = 6;
+// The rough placing of a point is off by far less than this.
+constexpr double RoughMarginMetres = 1;
 
 // A 12-column coordinate field; records are 80 columns, so the field is always whole.
 inline double coordinateField(std::string_view record, int firstColumn) {
@@ -20,11 +22,6 @@ inline double coordinateField(std::string_view record, int firstColumn) {
   return dlgFieldNumber(record, firstColumn, CoordinateFieldWidth);
 }
 
-// Most points of a large file lie far from the box. A point written in whole hundredths is
-// first placed roughly, without the exact division; one outside the box by more than this margin
-// (far more than the rough placing can be off) is outside exactly as well.
-constexpr double RoughMarginMetres = 1;
-
 enum class PairReading { outside, exact, end };
 
 // Reads the pair at `column` into x and y unless it plainly lies outside the box.
@@ -33,14 +30,7 @@ PairReading readPair(const Converter& converter, std::string_view record, int co
   const char* const field = record.data() + (column - 1);
   std::uint64_t hx = 0, hy = 0;
   if (readHundredths(field, hx) && readHundredths(field + CoordinateFieldWidth, hy) && hx != 0) {
-    const UtmFrame& frame = converter.frame;
-    const double dx = static_cast<double>(hx) * 0.01 - frame.centreEasting;
-    const double dy = static_cast<double>(hy) * 0.01 - frame.centreNorthing;
-    const double e = dx * frame.convergenceCos + dy * frame.convergenceSin;
-    const double n = dy * frame.convergenceCos - dx * frame.convergenceSin;
-    if (std::fabs(e) > converter.box.halfWidthMetres + RoughMarginMetres ||
-        std::fabs(n) > converter.box.halfHeightMetres + RoughMarginMetres)
-      return PairReading::outside;
+    if (plainlyOutsideBox(converter.box, converter.frame, hx, hy)) return PairReading::outside;
     x = static_cast<double>(hx) / 100.0;
     y = static_cast<double>(hy) / 100.0;
     return PairReading::exact;
@@ -148,6 +138,16 @@ std::string runLabel(const std::string& tag, int counter) {
   if (head != "st" && head != "rd") return tag;
   const std::string number = " " + std::to_string(counter);
   return head + (number.size() > 3 ? number.substr(number.size() - 3) : number);
+}
+
+bool plainlyOutsideBox(const MapBox& box, const UtmFrame& frame, std::uint64_t eastingHundredths,
+                       std::uint64_t northingHundredths) {
+  const double dx = static_cast<double>(eastingHundredths) * 0.01 - frame.centreEasting;
+  const double dy = static_cast<double>(northingHundredths) * 0.01 - frame.centreNorthing;
+  const double e = dx * frame.convergenceCos + dy * frame.convergenceSin;
+  const double n = dy * frame.convergenceCos - dx * frame.convergenceSin;
+  return std::fabs(e) > box.halfWidthMetres + RoughMarginMetres ||
+         std::fabs(n) > box.halfHeightMetres + RoughMarginMetres;
 }
 
 MapPixel mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, double northing) {

@@ -1,6 +1,7 @@
 #pragma once
 // From a kept DLG line to Segments in "temp": classification by attribute codes, clipping to the
 // map box, map pixels, run labels, stream halving and the south-to-north reversal.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,12 @@ struct MapPixel {
 };
 // A DLG point (UTM metres) as a map pixel of the current map, or outside the box.
 MapPixel mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, double northing);
+
+// Most points of a large file lie far from the box. A point written in whole hundredths of a
+// metre is first placed roughly, without the exact division: one outside the box by more than a
+// metre is outside exactly as well, and is passed over without its exact reading.
+bool plainlyOutsideBox(const MapBox& box, const UtmFrame& frame, std::uint64_t eastingHundredths,
+                       std::uint64_t northingHundredths);
 
 // The order (0-based run indexes) in which a run of `length` points is written: from its last
 // point back when it ends further north, every second point from the start and then the far end

@@ -1,5 +1,8 @@
 #include "converter/extraction.h"
 
+#include "converter/questions_and_grid.h"
+
+#include <cmath>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -61,6 +64,35 @@ TEST(ClassifyLine, EveryRowOfBothTables) {
       EXPECT_EQ(result.tag, row.tag) << row.name;
     }
   }
+}
+
+TEST(MapPixels, RoughPlacingNeverDropsAnInsidePoint) {
+  const MapBox box = computeMapBox(5.25f, 39.5f);
+  UtmFrame frame;
+  frame.zoneSet = true;
+  frame.centralMeridian = -75;
+  frame.centreEasting = 413405.12;
+  frame.centreNorthing = 4372534.37;
+  frame.convergenceCos = std::cos(-0.0110f);
+  frame.convergenceSin = std::sin(-0.0110f);
+  // Points on a fine grid across each edge of the box, a few metres either side.
+  int outside = 0, inside = 0;
+  for (int edge = 0; edge < 4; ++edge)
+    for (long along = -1000000; along <= 1000000; along += 9973)
+      for (long across = -500; across <= 500; across += 7) {
+        const double w = box.halfWidthMetres * 100.0, h = box.halfHeightMetres * 100.0;
+        const double de = edge < 2 ? (edge == 0 ? w : -w) + across : along;
+        const double dn = edge < 2 ? along : (edge == 2 ? h : -h) + across;
+        const auto hx = static_cast<std::uint64_t>(frame.centreEasting * 100 + de);
+        const auto hy = static_cast<std::uint64_t>(frame.centreNorthing * 100 + dn);
+        const bool rough = plainlyOutsideBox(box, frame, hx, hy);
+        const bool exact = mapPixelFor(box, frame, hx / 100.0, hy / 100.0).inside;
+        ASSERT_FALSE(rough && exact) << "edge " << edge << " at " << hx << ", " << hy;
+        outside += rough;
+        inside += exact;
+      }
+  EXPECT_GT(outside, 1000);  // the rough test does pass points over
+  EXPECT_GT(inside, 1000);
 }
 
 TEST(RunLabel, CounterTextCutToThreeCharacters) {
