@@ -164,7 +164,9 @@ void redrawMap(Editor& editor) {
   setPages(display, 1, 1);
   state.mapPageShown = true;
   clearScreen(display);
+  // The sprite and the ring went with the old picture; neither is erased again.
   editor.cursor.shownX = 0;
+  editor.drawing.ringShown = false;
   state.screenMode = "MAP";
   setTextColour(display, 15, 0);
 

@@ -203,6 +203,25 @@ TEST(MapDrawing, ReferenceMarks) {
   EXPECT_EQ(page.pixel(centre.x + 18, centre.y - 5), 15);
 }
 
+// The ring of the last picture is not erased again on the cleared page, where it would cut
+// through the reference marks.
+TEST(MapDrawing, RedrawLeavesTheOldRingAlone) {
+  MapPageFixture page;
+  page.setMap(ViewLat, ViewLon, Ppd, Range, {{2, "F", {{150, 60}, {250, 60}}}});
+  MapHeader& header = page.editor.document.header;
+  header.mapCentreLat = ViewLat;
+  header.mapCentreLon = ViewLon;
+  redrawMap(page.editor);
+  // A ring left on the centre mark by an earlier view.
+  page.editor.drawing.ringX = 320;
+  page.editor.drawing.ringY = 175;
+  page.editor.drawing.ringShown = true;
+  redrawMap(page.editor);
+  // The centre mark's circle off its cross lines.
+  EXPECT_TRUE(colourNear(page, {327.07f, 175 - 7.07f * CircleAspect}, 15, 1));
+  EXPECT_TRUE(colourNear(page, {312.93f, 175 + 7.07f * CircleAspect}, 15, 1));
+}
+
 TEST(MapDrawing, FrozenDisplayIsLeftAlone) {
   MapPageFixture page;
   page.setMap(ViewLat, ViewLon, Ppd, Range, {{2, "F", {{150, 60}, {250, 60}}}});
