@@ -71,8 +71,20 @@ void tabOnRow(Display& display, int column) {
 constexpr int ReadoutBlockEnd = 23;  // rows 2 and 3 end at column 22
 constexpr int PointRowsEnd = 29;     // rows 41 and 42
 
+// Blanks the cells from the text cursor up to `column` that still hold a character. Cells
+// without one are passed over, so the map drawn under them stays.
 void blankToColumn(Display& display, int column) {
-  while (display.cursorColumn < column) printText(display, " ", false);
+  const int row = display.cursorRow;
+  for (int cell = display.cursorColumn; cell < column && cell <= TextColumns; ++cell) {
+    const std::uint8_t code =
+        display.textScreenShown
+            ? display.textScreen.cells[(row - 1) * TextColumns + (cell - 1)]
+            : display.pages[display.activePage].cells[(row - 1) * TextColumns + (cell - 1)];
+    if (code != ' ' && code != 0) {
+      moveTextCursor(display, row, cell);
+      printText(display, " ", false);
+    }
+  }
 }
 
 bool spriteFits(float x, float y) { return x > 4 && x < 635 && y > 3 && y < 343; }
