@@ -41,8 +41,9 @@ void handleError(Editor& editor, int number) {
     case DeviceIoError:
     case CommBufferOverflow:
       // The caller's next poll retries; a device that keeps failing is closed and the command
-      // abandoned after a limit, so the loop does not fail on it for ever.
-      if (++state.serialRetryCount > SerialRetryLimit) {
+      // abandoned after a limit, so the loop does not fail on it for ever. While a save writes,
+      // the error is the file's: the save asks for the name again, the serial count is not met.
+      if (!state.saveInProgress && ++state.serialRetryCount > SerialRetryLimit) {
         state.serialRetryCount = 0;
         closeDevices(editor);
         abandonBeyondRepair(editor, number);

@@ -59,22 +59,29 @@ bool takeLoadedMap(Editor& editor, std::string_view bytes) {
 
 namespace {
 
+// The output file is closed, and an unfinished temporary file removed, however writing ends.
+struct OutputInProgress {
+  OutputInProgress() = default;
+  ~OutputInProgress() { abandonOutput(file); }
+  OutputInProgress(const OutputInProgress&) = delete;
+  OutputInProgress& operator=(const OutputInProgress&) = delete;
+  OutputFile file;
+};
+
 // Writes the whole map through a temporary file; true when the file is complete and in place.
 bool writeMapFile(Editor& editor, const std::string& name, const std::string& bytes) {
   EditorState& state = editor.state;
   SaveInProgress guard(state);
   state.lastErrorNumber = 0;
-  OutputFile file;
-  if (!openOutput(editor.platform, file, name, WriteMode::safeReplace) ||
+  OutputInProgress output;
+  if (!openOutput(editor.platform, output.file, name, WriteMode::safeReplace) ||
       state.lastErrorNumber != 0) {
-    abandonOutput(file);
     return false;
   }
-  if (!writeBytes(editor.platform, file, bytes) || state.lastErrorNumber != 0) {
-    abandonOutput(file);
+  if (!writeBytes(editor.platform, output.file, bytes) || state.lastErrorNumber != 0) {
     return false;
   }
-  return closeOutput(editor.platform, file) && state.lastErrorNumber == 0;
+  return closeOutput(editor.platform, output.file) && state.lastErrorNumber == 0;
 }
 
 void showCautionPage(Editor& editor) {

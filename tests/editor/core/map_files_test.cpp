@@ -221,6 +221,7 @@ TEST(SaveMap, AFailedSaveKeepsTheOldFileAndTheCountAndAsksAgain) {
       {"write protected", {0, PermissionDenied, 0}, " WRITE PROTECTED!..."},
       {"no disk", {0, DiskNotReady, 0}, "no disk!"},
       {"disk full", {0, 0, DiskFull}, " DISK FULL!..."},
+      {"device error while writing", {0, 0, DeviceIoError}, "  I/O-error-User-logoff"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,6 +233,8 @@ TEST(SaveMap, AFailedSaveKeepsTheOldFileAndTheCountAndAsksAgain) {
       h.editor->state.mapFileName = "C:\\OLD.MAP";
       h.editor->state.modifiedCount = 3;
       h.platform->files.faults = c.faults;
+      // A file's device error is the save's own failure, not one more serial retry.
+      h.editor->state.serialRetryCount = SerialRetryLimit;
       h.keys("C:\\TRY.MAP\n" + h.textShot("failed.txt") + "<Esc>");
       ASSERT_EQ(h.run(saveMap), -1);
       EXPECT_TRUE(anyRowHas(h.textShotRows("failed.txt"), c.message));
