@@ -159,9 +159,11 @@ TEST(StatusLines, ShorterValuesLeaveNoStaleCharacters) {
   showMapStatus(editor);
   document.pointCount = 4;
   document.header.mapRange = 5;
+  plotPoint(page.platform->display, 636, 28, 13);  // map drawn under a cell without text
   showMapStatus(editor);
   EXPECT_EQ(page.row(1).substr(70), "PTS 4");
   EXPECT_EQ(page.row(4).substr(70), "Rng 5");
+  EXPECT_EQ(page.pixel(636, 28), 13);
 }
 
 TEST(StatusLines, AutoCentreEndsOnScalesThatCannotCentre) {
