@@ -63,6 +63,7 @@ void present(Platform& platform, WindowBackend& backend) {
   SDL_RenderPresent(backend.renderer);
   platform.presenter.shownChanges = display.changes;
   platform.presenter.lastPresentSeconds = monotonicSeconds();
+  ++platform.presenter.presentCount;
   backend.exposed = false;
 }
 

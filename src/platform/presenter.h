@@ -11,6 +11,7 @@ struct Presenter {
   std::uint64_t shownChanges = ~std::uint64_t{0};  // display.changes when last presented
   double lastPresentSeconds = 0;
   bool closeRequested = false;
+  std::uint64_t presentCount = 0;  // window redraws so far
   void* window = nullptr;  // backend state
 };
 
