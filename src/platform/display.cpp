@@ -598,6 +598,11 @@ Block saveBlock(const Display& display, int x1, int y1, int x2, int y2) {
 }
 
 void putBlock(Display& display, int x, int y, const Block& block) {
+  // A block whose pixels do not fill its size (not made by saveBlock) is not drawn.
+  if (block.width <= 0 || block.height <= 0 ||
+      block.pixels.size() < static_cast<std::size_t>(block.width) * block.height) {
+    return;
+  }
   Page& page = display.pages[display.activePage];
   const long long firstColumn = std::max(0LL, -static_cast<long long>(x));
   const long long lastColumn =

@@ -345,6 +345,10 @@ TEST(Blocks, XorCombinesColourIndexes) {
   putBlock(*display, 1, 0, block);  // 12 ^ 5 and 0 ^ 12
   EXPECT_EQ(pixelAt(*display, 1, 0), 12 ^ 5);
   EXPECT_EQ(pixelAt(*display, 2, 0), 12);
+  // A hand-made block whose pixels do not fill its size is left undrawn, not read past its end.
+  const auto before = display->pages[0].pixels;
+  putBlock(*display, 0, 0, Block{4, 4, {1, 2, 3}});
+  EXPECT_TRUE(display->pages[0].pixels == before);
 }
 
 std::string cellRow(const Display& display, int row) { return visibleTextRow(display, row); }
