@@ -1,18 +1,12 @@
 #include "editor/core/error_handler.h"
 
+#include "editor/core/prompts.h"
 #include "map/number_text.h"
 
 namespace {
 
 void say(Editor& editor, std::string_view text, bool endLine) {
   printText(editor.platform.display, text, endLine);
-}
-
-// A message the command carries on after. On the last row its line end would scroll the whole
-// page (the map under the status rows) up by a row, so there it is left out.
-void sayAndCarryOn(Editor& editor, std::string_view text) {
-  Display& display = editor.platform.display;
-  printText(display, text, display.cursorRow < textRowCount(display));
 }
 
 // Shows the number, waits for Enter and abandons the running command; the main-loop entry
@@ -52,7 +46,7 @@ void handleError(Editor& editor, int number) {
           false);
       return;
     case FileNotFound:
-      sayAndCarryOn(editor, "  file-" + editor.platform.files.lastOpenedName + "-not-found");
+      printMessageLine(editor, "  file-" + editor.platform.files.lastOpenedName + "-not-found");
       closeDevices(editor);
       return;
     case InputPastEnd:
@@ -64,13 +58,13 @@ void handleError(Editor& editor, int number) {
       say(editor, "SYNTAX-error", true);
       abandonBeyondRepair(editor, number);
     case PermissionDenied:
-      sayAndCarryOn(editor, " WRITE PROTECTED!...");
+      printMessageLine(editor, " WRITE PROTECTED!...");
       return;
     case PathNotFound:
-      sayAndCarryOn(editor, "Wrong Path!");
+      printMessageLine(editor, "Wrong Path!");
       return;
     case DiskNotReady:
-      sayAndCarryOn(editor, "no disk!");
+      printMessageLine(editor, "no disk!");
       return;
     default:
       break;
@@ -79,9 +73,9 @@ void handleError(Editor& editor, int number) {
   // again, so a full disk or a broken device never ends the save as if it had worked.
   if (state.saveInProgress) {
     if (number == DiskFull) {
-      sayAndCarryOn(editor, " DISK FULL!...");
+      printMessageLine(editor, " DISK FULL!...");
     } else {
-      sayAndCarryOn(editor, "  Cannot write the file. Error" +
+      printMessageLine(editor, "  Cannot write the file. Error" +
                                 paddedNumberText(static_cast<float>(number)));
     }
     return;

@@ -168,3 +168,8 @@ void beep(Editor& editor, int kind) {
       break;
   }
 }
+
+void printMessageLine(Editor& editor, std::string_view text) {
+  Display& display = editor.platform.display;
+  printText(display, text, display.cursorRow < textRowCount(display));
+}

@@ -13,3 +13,6 @@ std::string askLine(Editor& editor, std::string_view prompt);
 bool askLineOrEscape(Editor& editor, std::string_view prompt, std::string& answer);
 void askDegrees(Editor& editor, std::string_view prompt, float& value);
 void beep(Editor& editor, int kind);
+// A message at the text cursor, ended by a line end, except on the last row, where the line end
+// would scroll the whole page (the map under the status rows) up by a row.
+void printMessageLine(Editor& editor, std::string_view text);

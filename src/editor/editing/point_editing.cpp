@@ -130,12 +130,12 @@ bool screenToStoredPixel(Editor& editor, float x, float y, MapPixel& pixel) {
   // Negated tests also refuse the NaN of a view that was never drawn.
   if (!(mapX >= INT16_MIN && mapX <= INT16_MAX && mapY >= INT16_MIN && mapY <= INT16_MAX)) {
     beep(editor, 1);
-    printText(editor.platform.display, "OUT OF MAP RANGE!!!", true);
+    printMessageLine(editor, "OUT OF MAP RANGE!!!");
     return false;
   }
   if (mapX == 0) {
     beep(editor, 1);
-    printText(editor.platform.display, "X=0!!!", true);
+    printMessageLine(editor, "X=0!!!");
     return false;
   }
   pixel.x = static_cast<std::int16_t>(mapX);

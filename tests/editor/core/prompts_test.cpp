@@ -150,4 +150,19 @@ TEST(Beep, PlaysTheThreeSignalsUnlessBeepsAreOff) {
   EXPECT_FLOAT_EQ(h.platform->tone.played[2].ticks, 2);
 }
 
+TEST(PrintMessageLine, EndsTheLineExceptOnTheLastRowWhereNothingScrolls) {
+  EditorHarness h;
+  Display& display = h.platform->display;
+  moveTextCursor(display, 42, 1);
+  printText(display, "row 42 stays", false);
+  moveTextCursor(display, 20, 5);
+  h.run([&](Editor& e) { printMessageLine(e, "X=0!!!"); });
+  EXPECT_EQ(display.cursorRow, 21);
+  EXPECT_EQ(display.cursorColumn, 1);
+  moveTextCursor(display, 43, 1);
+  h.run([&](Editor& e) { printMessageLine(e, "X=0!!!"); });
+  EXPECT_EQ(h.row(42), "row 42 stays");
+  EXPECT_EQ(h.row(43), "X=0!!!");
+}
+
 }  // namespace
