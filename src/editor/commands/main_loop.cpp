@@ -70,7 +70,7 @@ void placePendingLabel(Editor& editor) {
   EditorState& state = editor.state;
   if (state.key != "\r" || !state.pendingLabelMove) return;
   MapDocument& document = editor.document;
-  if (state.currentLabel >= 1 && state.currentLabel <= MaxLabels) {
+  if (state.currentLabel >= 1 && state.currentLabel <= document.labelCount) {
     document.labelLat[state.currentLabel] = editor.cursor.cursorLat;
     document.labelLon[state.currentLabel] = editor.cursor.cursorLon;
   }

@@ -219,6 +219,20 @@ TEST(MainLoop, EnterPlacesAPendingLabelAndSearchesOnlyWhileFrozen) {
   }
 }
 
+TEST(MainLoop, APendingLabelThatNoLongerExistsIsNotWritten) {
+  EditorHarness h;
+  showMap(h);
+  Editor& e = *h.editor;
+  const int unused = e.document.labelCount + 1;  // e.g. removed since LABELS Move
+  e.state.pendingLabelMove = true;
+  e.state.currentLabel = unused;
+  e.cursor.cursorLat = 39.1f;
+  h.keys("\n");
+  EXPECT_EQ(h.run(mainLoop), 3);
+  EXPECT_FLOAT_EQ(e.document.labelLat[unused], 0);
+  EXPECT_FALSE(e.state.pendingLabelMove);
+}
+
 TEST(MarkCompressed, RefusesPointsOutsideTheCompressedFrame) {
   struct Case {
     const char* name;
