@@ -69,7 +69,7 @@ void tabOnRow(Display& display, int column) {
 // The readout rows end with a number whose length varies: the cells after it up to these
 // columns are blanked, so that a shorter value leaves no digits of a longer one behind.
 constexpr int ReadoutBlockEnd = 23;  // rows 2 and 3 end at column 22
-constexpr int PointRowsEnd = 29;     // rows 41 and 42
+constexpr int PointRowsEnd = 29;     // rows 40, 41 and 42
 
 // Blanks the cells from the text cursor up to `column` that still hold a character. Cells
 // without one are passed over, so the map drawn under them stays.
@@ -288,6 +288,7 @@ void stepCurrentPoint(Editor& editor) {
     printText(display, "Fture#" + printedNumber(static_cast<float>(feature)), false);
     tabOnRow(display, 12);
     printText(display, fitted(name, 12), false);
+    blankToColumn(display, PointRowsEnd);
   }
   showPointInspector(editor);
 }

@@ -164,6 +164,17 @@ TEST(StatusLines, ShorterValuesLeaveNoStaleCharacters) {
   EXPECT_EQ(page.row(1).substr(70), "PTS 4");
   EXPECT_EQ(page.row(4).substr(70), "Rng 5");
   EXPECT_EQ(page.pixel(636, 28), 13);
+
+  // Row 40 after a feature number of four digits.
+  MapPageFixture many;
+  std::vector<FeatureRows> features(1000, FeatureRows{2, "ABCDEFGHIJKLMN", {{150, 60}}});
+  many.setMap(40, 80, 100, 64, features);
+  many.editor.state.currentPoint = 2000;
+  many.editor.state.currentFeature = 1000;
+  redrawMap(many.editor);
+  EXPECT_EQ(many.row(40), "Fture# 1000 ABCDEFGHIJKL");
+  many.press({"R", "+"});
+  EXPECT_EQ(many.row(40), "Fture# 2   ABCDEFGHIJKL");
 }
 
 TEST(StatusLines, AutoCentreEndsOnScalesThatCannotCentre) {
