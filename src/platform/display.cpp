@@ -503,6 +503,28 @@ const CircleShape& circleShapeFor(Display& display, double radiusX, double radiu
   for (int dy = 0; dy <= shape.spanY; ++dy) {
     shape.rowOffsets[dy] = static_cast<std::int16_t>(columnOffset(dy, radiusY, radiusX));
   }
+  shape.extentX = std::max<int>(shape.spanX, shape.rowOffsets[0]);
+  shape.extentY = std::max<int>(shape.spanY, shape.columnOffsets[0]);
+  shape.pixelCount = 0;
+  if (shape.spanX <= ListedCircleSpan) {
+    const auto list = [&shape](int dx, int dy) {
+      const std::int32_t offset = dy * ScreenWidth + dx;
+      const auto end = shape.pixelOffsets.begin() + shape.pixelCount;
+      if (std::find(shape.pixelOffsets.begin(), end, offset) == end) {
+        shape.pixelOffsets[shape.pixelCount++] = offset;
+      }
+    };
+    for (int dx = -shape.spanX; dx <= shape.spanX; ++dx) {
+      const int dy = shape.columnOffsets[dx < 0 ? -dx : dx];
+      list(dx, dy);
+      list(dx, -dy);
+    }
+    for (int dy = -shape.spanY; dy <= shape.spanY; ++dy) {
+      const int dx = shape.rowOffsets[dy < 0 ? -dy : dy];
+      list(dx, dy);
+      list(-dx, dy);
+    }
+  }
   return shape;
 }
 
@@ -511,6 +533,12 @@ const CircleShape& circleShapeFor(Display& display, double radiusX, double radiu
 void drawCachedCircle(Page& page, int centreX, int centreY, const CircleShape& shape,
                       std::uint8_t colour) {
   std::uint8_t* pixels = page.pixels.data();
+  if (shape.pixelCount > 0 && centreX >= shape.extentX && centreX < ScreenWidth - shape.extentX &&
+      centreY >= shape.extentY && centreY < ScreenHeight - shape.extentY) {
+    std::uint8_t* centre = pixels + centreY * ScreenWidth + centreX;
+    for (int pixel = 0; pixel < shape.pixelCount; ++pixel) centre[shape.pixelOffsets[pixel]] = colour;
+    return;
+  }
   const int firstColumn = std::max(-shape.spanX, -centreX);
   const int lastColumn = std::min(shape.spanX, ScreenWidth - 1 - centreX);
   for (int dx = firstColumn; dx <= lastColumn; ++dx) {

@@ -61,13 +61,20 @@ struct Block {
 // The outline offsets of one circle radius, kept because a map redraw draws thousands of circles
 // of a few radii: columnOffsets[dx] is the vertical offset of the outline in column +-dx,
 // rowOffsets[dy] the horizontal offset in row +-dy (both halves are mirror images).
+// Small circles also keep their distinct pixels as offsets from the centre pixel, drawn directly
+// when the whole circle lies on the page.
 constexpr int CachedCircleSpan = ScreenWidth;  // larger circles are computed as they are drawn
 constexpr int CachedCircleShapes = 4;
+constexpr int ListedCircleSpan = 32;
+constexpr int ListedCirclePixels = 4 * (2 * ListedCircleSpan + 1);
 struct CircleShape {
   double radius = -1;  // the horizontal radius these offsets are for; -1: none yet
   int spanX = 0, spanY = 0;
   std::array<std::int16_t, CachedCircleSpan + 1> columnOffsets{};
   std::array<std::int16_t, CachedCircleSpan + 1> rowOffsets{};
+  int extentX = 0, extentY = 0;  // how far the outline reaches from the centre
+  int pixelCount = 0;            // listed pixels; 0 for circles too large to list
+  std::array<std::int32_t, ListedCirclePixels> pixelOffsets{};  // y x ScreenWidth + x
 };
 
 struct Display {
