@@ -13,6 +13,10 @@
 
 #include "platform/platform.h"
 
+// Opening SDL's video leaves a buffer of libdbus's own behind, which SDL cannot free: not ours to
+// report under the leak checker.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 struct DummyWindow {
