@@ -13,6 +13,8 @@ namespace {
 constexpr std::array<const char*, GridTagCount> GridTags = {"nw", "nn", "ne", "ww", "cc",
                                                             "ee", "sw", "ss", "se"};
 constexpr std::size_t GridNameLength = 6;
+constexpr float MaxCentreLatitude = 90;    // refused from here on
+constexpr float MaxCentreLongitude = 180;  // refused beyond
 
 void printLines(Display& display, std::initializer_list<const char*> lines) {
   for (const char* line : lines) printText(display, line, true);
@@ -27,13 +29,25 @@ std::string enterText(Converter& converter, const char* prompt) {
   return enterValues(converter.platform, prompt, {ValueKind::text})[0].text;
 }
 
-// Degrees and minutes typed as "dd,mm.m".
-void enterDegreesMinutes(Converter& converter, const char* prompt, float& degrees,
-                         float& minutes) {
-  const std::vector<EnteredValue> values =
-      enterValues(converter.platform, prompt, {ValueKind::number, ValueKind::number});
-  degrees = static_cast<float>(values[0].number);
-  minutes = static_cast<float>(values[1].number);
+// A centre coordinate typed as degrees and minutes, "dd,mm.m": a latitude d + m / 60, or a
+// longitude -(abs(d) + m / 60), always taken as west. A value that names no place (a latitude of
+// 90 or more, a longitude beyond 180) is asked again like a malformed entry: near the pole no map
+// box fits the map files' 8-column numbers.
+float enterCentreCoordinate(Converter& converter, const char* prompt, bool longitude) {
+  for (;;) {
+    const std::vector<EnteredValue> values =
+        enterValues(converter.platform, prompt, {ValueKind::number, ValueKind::number});
+    const float degrees = static_cast<float>(values[0].number);
+    const float minutes = static_cast<float>(values[1].number);
+    if (longitude) {
+      const float value = -(std::fabs(degrees) + minutes / 60.0f);
+      if (std::fabs(value) <= MaxCentreLongitude) return value;
+    } else {
+      const float value = degrees + minutes / 60.0f;
+      if (std::fabs(value) < MaxCentreLatitude) return value;
+    }
+    printText(converter.platform.display, "Redo from start", true);
+  }
 }
 
 }  // namespace
@@ -61,13 +75,22 @@ int detailPrefixOf(const std::string& radiusText) {
   return 0;
 }
 
-bool radiusFitsMapFile(float entryRadius) {
-  const float mapRadius = 1.05f * entryRadius;
-  if (!(mapRadius > 0)) return false;
-  const MapBox box = computeMapBox(mapRadius, 0);
-  return std::isfinite(box.pixelsPerDegree) && box.pixelsPerDegree >= 1 &&
-         headerNumberLine(box.pixelsPerDegree, 2).size() == WorkLineLength &&
-         headerNumberLine(mapRadius, 4).size() == WorkLineLength;
+bool radiusFitsMapFile(float entryRadius, float centreLat, float centreLon) {
+  ConverterRun run;
+  run.entryRadius = entryRadius;
+  run.mapRadius = 1.05f * entryRadius;
+  run.enteredCentreLat = centreLat;
+  run.enteredCentreLon = centreLon;
+  if (!(run.mapRadius > 0)) return false;
+  const MapBox box = computeMapBox(run.mapRadius, centreLat);
+  if (!std::isfinite(box.pixelsPerDegree) || box.pixelsPerDegree < 1) return false;
+  // The grid is not chosen yet: every map of every grid must fit.
+  for (int count : {1, 4, 9})
+    for (const GridMap& map : gridMaps(run, box, count))
+      for (const std::string& line :
+           mapHeaderLines(box, run.mapRadius, map.mapCentreLat, map.mapCentreLon, ".dat"))
+        if (line.size() != WorkLineLength) return false;
+  return true;
 }
 
 MapBox computeMapBox(float mapRadius, float centreLat) {
@@ -233,15 +256,10 @@ void askRunQuestions(Converter& converter) {
     printText(display, "80 byte ftp unblocked record length will be used", true);
   }
   run.resultName = enterText(converter, "Enter a file name for results (.map) will be added ");
-  float degrees = 0, minutes = 0;
-  enterDegreesMinutes(converter,
-                      "Enter latitude of map center in degrees & minutes (dd,mm.m) ", degrees,
-                      minutes);
-  run.enteredCentreLat = degrees + minutes / 60.0f;
-  enterDegreesMinutes(converter,
-                      "Enter longitude of map center in degrees & minutes (dd,mm.m) ", degrees,
-                      minutes);
-  run.enteredCentreLon = -(std::fabs(degrees) + minutes / 60.0f);
+  run.enteredCentreLat = enterCentreCoordinate(
+      converter, "Enter latitude of map center in degrees & minutes (dd,mm.m) ", false);
+  run.enteredCentreLon = enterCentreCoordinate(
+      converter, "Enter longitude of map center in degrees & minutes (dd,mm.m) ", true);
   converter.map.mapCentreLat = run.enteredCentreLat;
   converter.map.mapCentreLon = run.enteredCentreLon;
   printLines(display, {"", "You are about to enter the radius of your map",
@@ -251,7 +269,9 @@ void askRunQuestions(Converter& converter) {
   std::string radiusText;
   for (;;) {
     radiusText = enterText(converter, "Enter map radius in nautical miles ");
-    if (radiusFitsMapFile(std::fabs(static_cast<float>(readNumber(radiusText))))) break;
+    if (radiusFitsMapFile(std::fabs(static_cast<float>(readNumber(radiusText))),
+                          run.enteredCentreLat, run.enteredCentreLon))
+      break;
     // Such a radius would break the fixed-width lines of the map files.
     printText(display, "That radius does not fit the map file (above .1, below 952 miles)", true);
   }

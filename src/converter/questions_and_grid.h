@@ -12,9 +12,10 @@ RadiusWarning radiusWarningFor(float entryRadius, int detailPrefix);
 int detailLevelFor(float entryRadius, int detailPrefix);
 // +1 for a leading "+", -1 for a leading "-", else 0.
 int detailPrefixOf(const std::string& radiusText);
-// A radius whose header numbers fit their 8 columns (refused otherwise: below .1 nautical mile
-// the pixels per degree outgrow them, as does a map radius of 1000 or more).
-bool radiusFitsMapFile(float entryRadius);
+// A radius whose header numbers fit their 8 columns for every map of a grid around the centre
+// (refused otherwise: below .1 nautical mile the pixels per degree outgrow them, as does a map
+// radius of 1000 or more, and near the pole the origin's longitude).
+bool radiusFitsMapFile(float entryRadius, float centreLat, float centreLon);
 
 MapBox computeMapBox(float mapRadius, float centreLat);
 // The result name of a grid of 4 or 9 maps: its first 6 characters, or padded with "_" to 6.

@@ -31,11 +31,21 @@ TEST(DetailLevel, LevelAndWarningByRadiusText) {
 }
 
 TEST(DetailLevel, RadiusMustFitTheMapFileHeader) {
+  // Every header line of every grid map must stay 9 characters: the pixels per degree, the
+  // radius, and near the pole the longitude of the origin, which grows with 1 / cos(latitude).
   const struct {
-    float radius;
+    float radius, lat, lon;
     bool fits;
-  } rows[] = {{0, false}, {0.09f, false}, {0.1f, false}, {0.11f, true}, {5, true}, {952, true}, {953, false}};
-  for (const auto& row : rows) EXPECT_EQ(radiusFitsMapFile(row.radius), row.fits) << row.radius;
+  } rows[] = {{0, 39.5f, -76.5f, false},      {0.09f, 39.5f, -76.5f, false},
+              {0.1f, 39.5f, -76.5f, false},   {0.11f, 39.5f, -76.5f, true},
+              {5, 39.5f, -76.5f, true},       {952, 39.5f, -76.5f, true},
+              {953, 39.5f, -76.5f, false},
+              {5, 89.9983f, -76.5f, false},   {0.2f, 89.9983f, -76.5f, true},
+              {5, 89.0f, -76.5f, true},       {5, -45.0f, -76.5f, true},
+              {900, 39.5f, -180.0f, true}};
+  for (const auto& row : rows)
+    EXPECT_EQ(radiusFitsMapFile(row.radius, row.lat, row.lon), row.fits)
+        << row.radius << " at " << row.lat << ", " << row.lon;
 }
 
 TEST(MapBox, RadiusFiveAtBaltimore) {

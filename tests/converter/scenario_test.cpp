@@ -224,12 +224,16 @@ TEST(ConverterRun, QuestionsRefuseAndAskAgain) {
   scenario::writeQuad(directory / "dlg" / "QUAD.DLG", quad);
   const std::string shot = (directory / "questions.txt").string();
   const std::string entries = (directory / "entries.txt").string();
-  const auto result = scenario::run(directory, "\nnbalt\n39\n39,30\n-76,30\n.05\n<Text:" +
-                                                   entries + ">5\n2<Text:" + shot + ">1xx");
+  const auto result =
+      scenario::run(directory, "\nnbalt\n39\n90,0\n39,30\n200,0\n-76,30\n.05\n<Text:" + entries +
+                                   ">5\n2<Text:" + shot + ">1xx");
   EXPECT_EQ(result.status, 0) << result.screen;
   const std::string typed = scenario::readFile(entries);
   EXPECT_NE(typed.find("File path  is c:\\dlg"), std::string::npos) << typed;
   EXPECT_NE(typed.find("(dd,mm.m) ? 39\nRedo from start\nEnter latitude"), std::string::npos);
+  // No place lies at 90 degrees north or 200 degrees west.
+  EXPECT_NE(typed.find("(dd,mm.m) ? 90,0\nRedo from start\nEnter latitude"), std::string::npos);
+  EXPECT_NE(typed.find("(dd,mm.m) ? 200,0\nRedo from start\nEnter longitude"), std::string::npos);
   EXPECT_NE(typed.find("miles ? .05\nThat radius does not fit the map file"), std::string::npos);
   const std::string questions = scenario::readFile(shot);
   EXPECT_NE(questions.find("That's not an acceptable answer!\nTry it again"), std::string::npos)
