@@ -106,6 +106,7 @@ struct MapProgress {
   long datRecords = 0;
   int thinningStep = 1;
   std::string currentFile;         // DLG file being read (failure report)
+  std::string lastDlgFile;         // the last file examined that is in the DLG layout
   long currentRecord = 0;          // its record last read
 };
 

@@ -121,6 +121,7 @@ bool dlgFileCoversMap(Converter& converter) {
       !isControlPoint(std::string(dlgRecord(converter, SouthWestRecord))) ||
       !isControlPoint(std::string(dlgRecord(converter, NorthEastRecord))))
     return false;
+  converter.map.lastDlgFile = map.currentFile;
   const std::string_view northEast = dlgRecord(converter, NorthEastRecord);
   const float longitude = static_cast<float>(dlgFieldNumber(northEast, 19, 12));
   const float meridian = centralMeridianFor(longitude);

@@ -37,10 +37,12 @@ void reportNoData(Converter& converter) {
     reportError(converter.platform, FileNotFound);
     throw ProgramExit{1};
   }
+  // The last file examined: files not in the DLG layout were passed over unread, so their lines
+  // are no corners.
+  const std::string last = map.lastDlgFile.empty() ? run.dlgFiles.back() : map.lastDlgFile;
   RecordReader reader;
-  converter.map.currentFile = run.dlgFiles.back();
-  if (openRecordReader(converter, reader, run.dlgPath + "\\" + run.dlgFiles.back(),
-                       run.recordLength)) {
+  converter.map.currentFile = last;
+  if (openRecordReader(converter, reader, run.dlgPath + "\\" + last, run.recordLength)) {
     for (long r = FirstCornerRecord; r <= LastCornerRecord; ++r)
       printText(display, std::string(recordAt(converter, reader, r, DlgFieldWidth)), true);
     closeRecordReader(reader);

@@ -184,7 +184,11 @@ TEST(ConverterRun, RunLongerThanTheTableStops) {
 TEST(ConverterRun, NoDataReportShowsTheCorners) {
   DlgQuad quad = scenario::baltimoreQuad();
   quad.lines.push_back(line({{170, 203}}, {at(39.3, -76.9), at(39.3, -76.8)}));
-  const auto result = runOneQuad("no_data", quad, scenario::singleMapKeys() + "x");
+  const auto directory = scenario::freshDirectory("no_data");
+  scenario::writeQuad(directory / "dlg" / "QUAD.DLG", quad);
+  // A note listed after the DLG file is passed over: its lines are no corners.
+  std::ofstream(directory / "dlg" / "README.md") << std::string(20, 'n') + "\n";
+  const auto result = scenario::run(directory, scenario::singleMapKeys() + "x");
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.screen.find(" Oops! None of the files in c:\\dlg"), std::string::npos)
       << result.screen;
