@@ -1,5 +1,6 @@
 #include "editor/core/map_files.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "editor/core/error_handler.h"
@@ -20,11 +21,46 @@ struct SaveInProgress {
   EditorState& state;
 };
 
-// Reads the whole file; false when it cannot be opened or read (the handler has said why).
-bool readMapFile(Editor& editor, std::string& bytes) {
-  editor.state.lastErrorNumber = 0;
-  const bool read = readWholeFile(editor.platform, editor.state.mapFileName, bytes);
-  return read && editor.state.lastErrorNumber == 0;
+// No map the stores can hold comes near this size; reading stops there, so a device or a huge
+// file named at the load question (an endless /dev/zero) cannot fill the memory.
+constexpr std::size_t MaxMapFileBytes = std::size_t{4} << 20;
+constexpr std::size_t MapReadChunkBytes = std::size_t{64} << 10;
+
+// The input file is closed however reading ends, an abandoned command included.
+struct InputInProgress {
+  InputInProgress() = default;
+  ~InputInProgress() { closeInput(file); }
+  InputInProgress(const InputInProgress&) = delete;
+  InputInProgress& operator=(const InputInProgress&) = delete;
+  InputFile file;
+};
+
+// Reads the file, at most MaxMapFileBytes of it (`cut` tells when more was there); false when it
+// cannot be opened or read (the handler has said why).
+bool readMapFile(Editor& editor, std::string& bytes, bool& cut) {
+  EditorState& state = editor.state;
+  state.lastErrorNumber = 0;
+  bytes.clear();
+  cut = false;
+  InputInProgress input;
+  if (!openInput(editor.platform, input.file, state.mapFileName) || state.lastErrorNumber != 0) {
+    return false;
+  }
+  while (state.lastErrorNumber == 0 && !atEnd(input.file)) {
+    if (bytes.size() >= MaxMapFileBytes) {
+      cut = true;
+      break;
+    }
+    bytes += readByteCount(editor.platform, input.file,
+                           std::min(MapReadChunkBytes, MaxMapFileBytes - bytes.size()));
+  }
+  // A read failure that ended the file early is the load's failure, not a short map.
+  if (input.file.pendingError != 0) {
+    const int number = input.file.pendingError;
+    input.file.pendingError = 0;
+    reportError(editor.platform, number);
+  }
+  return state.lastErrorNumber == 0;
 }
 
 }  // namespace
@@ -158,7 +194,8 @@ void loadMap(Editor& editor) {
     const float started = secondsSinceMidnight(editor.platform);
     state.mapFileName = completeLoadName(answer, state.mapDirectory);
     std::string bytes;
-    if (!readMapFile(editor, bytes)) {
+    bool cut = false;
+    if (!readMapFile(editor, bytes, cut)) {
       // The handler has shown why; the question comes back. The empty line is left out on the
       // last row, where it would scroll the message up under the question.
       state.lastErrorNumber = 0;
@@ -178,6 +215,11 @@ void loadMap(Editor& editor) {
       printText(display, message, false);
       showStatusLine(editor, 43, "", 0);
       continue;
+    }
+    if (cut && state.loadProblem.empty()) {
+      state.loadProblem = "Map file too large: only its first " +
+                          numberText(static_cast<float>(MaxMapFileBytes)) + " bytes were read";
+      showStatusLine(editor, 41, state.loadProblem, 12);
     }
     state.loadSeconds = secondsSinceMidnight(editor.platform) - started;
     return;
