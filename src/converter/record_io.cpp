@@ -82,7 +82,11 @@ std::string_view recordAt(Converter& converter, RecordReader& reader, long numbe
     return blank;
   if (reader.blockFirst == 0 || number < reader.blockFirst ||
       number >= reader.blockFirst + reader.blockRecords) {
-    loadBlock(converter, reader, number);
+    // Chaining copies reversed Segments backwards: then the block ends with the record asked for,
+    // so that the records before it come from the same read.
+    const long perBlock = std::max(1L, ReadBlockBytes / reader.recordLength);
+    const bool backwards = reader.blockFirst != 0 && number < reader.blockFirst;
+    loadBlock(converter, reader, backwards ? std::max(1L, number - perBlock + 1) : number);
     if (reader.blockFirst == 0) return blank;
   }
   const std::size_t start =
