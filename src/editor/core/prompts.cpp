@@ -171,5 +171,19 @@ void beep(Editor& editor, int kind) {
 
 void printMessageLine(Editor& editor, std::string_view text) {
   Display& display = editor.platform.display;
-  printText(display, text, display.cursorRow < textRowCount(display));
+  printText(display, text, false);
+  // The rest of the row is blanked, so no end of a longer earlier message reads as part of this
+  // one; the text cursor then goes where the line end would put it (it stays just after the text
+  // on the last row, where a line end would scroll the page).
+  const int row = display.cursorRow, column = display.cursorColumn;
+  if (column > TextColumns) {
+    if (row < textRowCount(display)) printText(display, "", true);
+    return;
+  }
+  printText(display, std::string(TextColumns + 1 - column, ' '), false);
+  if (row < textRowCount(display)) {
+    printText(display, "", true);
+  } else {
+    moveTextCursor(display, row, column);
+  }
 }

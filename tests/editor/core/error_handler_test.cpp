@@ -47,6 +47,31 @@ TEST(HandleError, AMessageOnTheLastRowDoesNotScrollTheMapUp) {
   EXPECT_EQ(h.row(43), "Saving map to file named A:\\X.MAP ...no disk!");
 }
 
+TEST(HandleError, AMessageBlanksWhatALongerOneLeftOnItsRow) {
+  // The load question prints each message on the row under it: a shorter message must not read
+  // as the end of the one before.
+  struct Case {
+    int row;
+    int number;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {42, PathNotFound, "Wrong Path!"},
+      {43, DiskNotReady, "no disk!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    EditorHarness h;
+    Display& display = h.platform->display;
+    moveTextCursor(display, c.row, 1);
+    printText(display, "  file-C:\\NONE.MAP-not-found", false);
+    moveTextCursor(display, c.row, 1);
+    reportError(*h.platform, c.number);
+    EXPECT_EQ(h.row(c.row), c.shown);
+    EXPECT_EQ(display.cursorRow, c.row == 43 ? 43 : c.row + 1);
+  }
+}
+
 TEST(HandleError, FileNotFoundClosesThePointingDevice) {
   EditorHarness h;
   h.editor->state.digitizerOpen = true;
