@@ -69,9 +69,11 @@ int detailLevelFor(float entryRadius, int detailPrefix) {
 }
 
 int detailPrefixOf(const std::string& radiusText) {
-  if (radiusText.empty()) return 0;
-  if (radiusText[0] == '+') return 1;
-  if (radiusText[0] == '-') return -1;
+  // Blanks typed before the number are no part of it, as for the number's value.
+  const std::size_t first = radiusText.find_first_not_of(' ');
+  if (first == std::string::npos) return 0;
+  if (radiusText[first] == '+') return 1;
+  if (radiusText[first] == '-') return -1;
   return 0;
 }
 
