@@ -257,7 +257,11 @@ void askRunQuestions(Converter& converter) {
     run.recordLength = FtpRecordLength;
     printText(display, "80 byte ftp unblocked record length will be used", true);
   }
-  run.resultName = enterText(converter, "Enter a file name for results (.map) will be added ");
+  // An empty name would give a single map the files ".dat" and ".map", hidden or refused by the
+  // file system: the question is asked again.
+  do {
+    run.resultName = enterText(converter, "Enter a file name for results (.map) will be added ");
+  } while (run.resultName.empty());
   run.enteredCentreLat = enterCentreCoordinate(
       converter, "Enter latitude of map center in degrees & minutes (dd,mm.m) ", false);
   run.enteredCentreLon = enterCentreCoordinate(

@@ -229,11 +229,14 @@ TEST(ConverterRun, QuestionsRefuseAndAskAgain) {
   const std::string shot = (directory / "questions.txt").string();
   const std::string entries = (directory / "entries.txt").string();
   const auto result =
-      scenario::run(directory, "\nnbalt\n39\n90,0\n39,30\n200,0\n-76,30\n.05\n<Text:" + entries +
+      scenario::run(directory, "\nn\nbalt\n39\n90,0\n39,30\n200,0\n-76,30\n.05\n<Text:" + entries +
                                    ">5\n2<Text:" + shot + ">1xx");
   EXPECT_EQ(result.status, 0) << result.screen;
   const std::string typed = scenario::readFile(entries);
   EXPECT_NE(typed.find("File path  is c:\\dlg"), std::string::npos) << typed;
+  // An empty name would leave a single map's files without a name: asked again.
+  EXPECT_NE(typed.find("will be added ?\nEnter a file name for results (.map) will be added ? balt"),
+            std::string::npos);
   EXPECT_NE(typed.find("(dd,mm.m) ? 39\nRedo from start\nEnter latitude"), std::string::npos);
   // No place lies at 90 degrees north or 200 degrees west.
   EXPECT_NE(typed.find("(dd,mm.m) ? 90,0\nRedo from start\nEnter latitude"), std::string::npos);
