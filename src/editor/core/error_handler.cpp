@@ -49,10 +49,14 @@ void handleError(Editor& editor, int number) {
       printMessageLine(editor, "  file-" + editor.platform.files.lastOpenedName + "-not-found");
       closeDevices(editor);
       return;
-    case InputPastEnd:
     case BadFileName:
     case BadFileNameOrNumber:
     case FileAlreadyOpen:
+      // A save that fails on its name asks for the name again: it says why, so the question does
+      // not come back as if nothing had happened.
+      if (state.saveInProgress) printMessageLine(editor, " BAD FILE NAME!...");
+      return;
+    case InputPastEnd:
       return;
     case SyntaxErrorNumber:
       say(editor, "SYNTAX-error", true);

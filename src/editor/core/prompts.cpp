@@ -171,6 +171,15 @@ void beep(Editor& editor, int kind) {
 
 void printMessageLine(Editor& editor, std::string_view text) {
   Display& display = editor.platform.display;
+  // On the last row a message that does not fit after the cursor ends at the row's end instead,
+  // since running past it would scroll the whole page up.
+  if (display.cursorRow >= textRowCount(display)) {
+    if (text.size() > static_cast<std::size_t>(TextColumns)) text = text.substr(0, TextColumns);
+    const int room = TextColumns + 1 - display.cursorColumn;
+    if (static_cast<int>(text.size()) > room) {
+      moveTextCursor(display, display.cursorRow, TextColumns + 1 - static_cast<int>(text.size()));
+    }
+  }
   printText(display, text, false);
   // The rest of the row is blanked, so no end of a longer earlier message reads as part of this
   // one; the text cursor then goes where the line end would put it (it stays just after the text

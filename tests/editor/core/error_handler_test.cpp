@@ -47,27 +47,35 @@ TEST(HandleError, AMessageOnTheLastRowDoesNotScrollTheMapUp) {
   EXPECT_EQ(h.row(43), "Saving map to file named A:\\X.MAP ...no disk!");
 }
 
-TEST(HandleError, AMessageBlanksWhatALongerOneLeftOnItsRow) {
+TEST(HandleError, AMessageBlanksWhatALongerOneLeftOnItsRowAndNeverScrolls) {
   // The load question prints each message on the row under it: a shorter message must not read
-  // as the end of the one before.
+  // as the end of the one before. On the last row a message that does not fit after the cursor
+  // ends at the row's end rather than scrolling the page.
   struct Case {
     int row;
+    int column;
     int number;
-    const char* shown;
+    std::string shown;
   };
+  const std::string earlier = "  file-C:\\NONE.MAP-not-found";
   const Case cases[] = {
-      {42, PathNotFound, "Wrong Path!"},
-      {43, DiskNotReady, "no disk!"},
+      {42, 1, PathNotFound, "Wrong Path!"},
+      {43, 1, DiskNotReady, "no disk!"},
+      {43, 80, DiskNotReady, earlier + std::string(80 - 28 - 8, ' ') + "no disk!"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
     SCOPED_TRACE(c.number);
     EditorHarness h;
     Display& display = h.platform->display;
+    moveTextCursor(display, 1, 1);
+    printText(display, "RNG", false);
     moveTextCursor(display, c.row, 1);
-    printText(display, "  file-C:\\NONE.MAP-not-found", false);
-    moveTextCursor(display, c.row, 1);
+    printText(display, earlier, false);
+    moveTextCursor(display, c.row, c.column);
     reportError(*h.platform, c.number);
     EXPECT_EQ(h.row(c.row), c.shown);
+    EXPECT_EQ(h.row(1), "RNG");
     EXPECT_EQ(display.cursorRow, c.row == 43 ? 43 : c.row + 1);
   }
 }

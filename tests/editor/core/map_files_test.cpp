@@ -306,6 +306,19 @@ TEST(SaveMap, AFullDeviceIsReportedAndTheQuestionComesBack) {
   EXPECT_EQ(h.editor->state.modifiedCount, 0);
 }
 
+TEST(SaveMap, ANameTheHostCannotUseIsReportedAndTheQuestionComesBack) {
+  EditorHarness h;
+  h.useMap(SmallMap);
+  h.editor->state.modifiedCount = 2;
+  h.keys("C:\\" + std::string(300, 'N') + "\n" + h.textShot("bad.txt") + "C:\\KEPT.MAP\n");
+  ASSERT_EQ(h.run(saveMap), -1);
+  const std::vector<std::string> rows = h.textShotRows("bad.txt");
+  EXPECT_TRUE(anyRowHas(rows, " BAD FILE NAME!..."));
+  EXPECT_EQ(rows.at(40).rfind("Enter file name to save (C:\\NNN", 0), 0u);
+  EXPECT_EQ(h.readFile("KEPT.MAP"), SmallMap);
+  EXPECT_EQ(h.editor->state.modifiedCount, 0);
+}
+
 TEST(SaveMap, AMapBeyondTheHostLimitsShowsTheCautionPageAfterSaving) {
   std::string bytes = crlfLines({"39.5,\"\"", "77,\"\"", "900,\"\"", "38.9,\"\"", "76.1,\"\"",
                                  "33,\"\"", "1,\"\"", "ASCII", "0,0", " 3 ,A"});
