@@ -198,8 +198,10 @@ void deleteCurrentPoint(Editor& editor) {
     removeSlot(editor, point - 1);
     state.currentPoint = point - 2;
   }
-  // The map is not redrawn; the removed segments stay until the next redraw.
-  if (settleOnMapPoint(editor, state.currentPoint)) stepCurrentPoint(editor);
+  // The map is not redrawn; the removed segments stay until the next redraw. The inspector rows
+  // are refreshed also when no point is left, so they do not go on showing the removed one.
+  settleOnMapPoint(editor, state.currentPoint);
+  stepCurrentPoint(editor);
 }
 
 bool beginFeature(Editor& editor, std::string_view name, MapPixel firstPoint) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "editing_fixture.h"
+#include "editor/core/status_lines.h"
 #include "platform/display.h"
 
 namespace {
@@ -231,6 +232,22 @@ TEST(PointEditing, BeginFeatureLeavesTheFirstSlotForTheCaller) {
 }
 
 // Deleting every point in turn never leaves the current point off the list.
+TEST(PointEditing, DeletingTheLastFeatureLeavesNoRemovedPointOnTheInspectorRow) {
+  EditingFixture f;
+  f.setSlots({{0, 4}, {110, 120}, {130, 140}, {0, 0}}, {"A", EndText});
+  f.editor->state.currentPoint = 2;
+  f.editor->state.currentFeature = 1;
+  showPointInspector(*f.editor);
+  const auto row41 = [&f]() {
+    const Page& page = f.platform->display.pages[f.platform->display.activePage];
+    return std::string(page.cells.begin() + 40 * TextColumns, page.cells.begin() + 41 * TextColumns);
+  };
+  ASSERT_NE(row41().find("110"), std::string::npos);
+  deleteCurrentPoint(*f.editor);
+  EXPECT_EQ(f.slots(), (std::vector<Slot>{{0, 0}}));
+  EXPECT_EQ(row41().find("110"), std::string::npos) << row41();
+}
+
 TEST(PointEditing, RepeatedDeletesKeepTheCurrentPointOnAMapPoint) {
   EditingFixture f;
   f.setSlots({{0, 4}, {10, 10}, {20, 20}, {0, 7}, {30, 30}, {40, 40}, {50, 50}, {0, 0}},
