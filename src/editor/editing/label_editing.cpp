@@ -23,11 +23,17 @@ bool isPickedLabel(const Editor& editor) {
 // comma is asked for again.
 std::string askLabelText(Editor& editor) {
   Display& display = editor.platform.display;
+  bool refused = false;
   for (;;) {
     showStatusLine(editor, LabelNameRow, "Enter Label Name", 14);
     printText(display, "? ", false);
     std::string text = enterLine(editor.platform);
-    if (text.find(',') == std::string::npos) return text;
+    if (text.find(',') == std::string::npos) {
+      // The refusal would otherwise stay: the LABELS line ends without a full redraw.
+      if (refused) showStatusLine(editor, GraphicsTextRows, "", 0);
+      return text;
+    }
+    refused = true;
     beep(editor, 1);
     showStatusLine(editor, GraphicsTextRows, "A label cannot hold a comma.  Enter it again.", 12);
   }

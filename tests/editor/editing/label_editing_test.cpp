@@ -120,6 +120,7 @@ TEST_P(AddLabelTest, StoresTextAsTypedAtTheCursor) {
   EXPECT_EQ(document.labelShowRange[2], c.expectedShowRange);
   EXPECT_EQ(f.editor->state.modifiedCount, 1);
   EXPECT_EQ(f.platform->keyboard.script.next, f.platform->keyboard.script.steps.size());
+  EXPECT_EQ(visibleTextRow(f.platform->display, 43), "");  // no refusal left behind
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, AddLabelTest, testing::ValuesIn(AddCases),
