@@ -113,6 +113,15 @@ int addNewFeature(MapDocument& document, int colour, const std::string& name, in
     ++document.pointCount;
     document.x[document.pointCount] = 0;
     document.y[document.pointCount] = 0;
+    // The new EndMarker gets an (empty) end text when the list holds no name for it, so the new
+    // Feature's name is not also taken as the end text.
+    if (document.featureNameCount < featureOf(document, document.pointCount)) {
+      if (document.featureNameCount + 2 > MaxFeatureNames) {
+        --document.pointCount;
+        return 0;
+      }
+      document.featureNames[++document.featureNameCount].clear();
+    }
   }
   const int startSlot = document.pointCount;
   // The new Feature is marker number `feature`; its name goes there and the names from there on

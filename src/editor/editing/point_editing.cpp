@@ -88,9 +88,11 @@ void addPointAtPixel(Editor& editor, MapPixel pixel) {
   }
 }
 
-// Room for a new Feature with `points` points: two marker slots are reused or added, one name.
+// Room for a new Feature with `points` points: two marker slots are reused or added (one more
+// when the list has no slot yet, as after a file of header lines only), and one name.
 bool hasRoomForFeature(const MapDocument& document, int points) {
-  return document.pointCount >= 1 && document.pointCount + points <= MaxPointSlots &&
+  const int endMarker = document.pointCount < 1 ? 1 : 0;
+  return document.pointCount >= 0 && document.pointCount + points + endMarker <= MaxPointSlots &&
          document.featureNameCount + 1 <= MaxFeatureNames;
 }
 

@@ -195,6 +195,19 @@ TEST(PointEditing, EmptyFeatureNameChangesNothing) {
   EXPECT_EQ(f.editor->document.featureNameCount, 1);
 }
 
+TEST(PointEditing, AMapOfHeaderLinesOnlyTakesANewFeature) {
+  // A file with no point records loads with no slot at all; a Feature still begins, with an
+  // EndMarker and an empty end text of its own.
+  EditingFixture f;
+  f.setSlots({}, {});
+  f.placeCursor(330, 185);
+  f.type("road\n4\n");
+  newFeature(*f.editor);
+  EXPECT_EQ(f.slots(), (std::vector<Slot>{{0, 4}, {110, 110}, {0, 0}}));
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"ROAD", ""}));
+  EXPECT_EQ(f.editor->state.currentPoint, 2);
+}
+
 TEST(PointEditing, FullStoresRefuseWithABeep) {
   EditingFixture f;
   f.setSlots(TwoFeatures, TwoNames);
