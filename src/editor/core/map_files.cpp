@@ -154,14 +154,15 @@ std::string completeLoadName(std::string_view typed, std::string_view directory)
   std::string name(typed);
   const std::size_t dot = name.find('.', 2);
   if (dot == std::string::npos) name += ".MAP";
-  if (name.find('\\') == std::string::npos && name.find(':') == std::string::npos) {
+  // "/" separates directories as "\" does (names typed in the host's form).
+  if (name.find_first_of("\\/") == std::string::npos && name.find(':') == std::string::npos) {
     name.insert(0, directory);
   }
   return name;
 }
 
 std::string rememberedDirectory(std::string_view fileName, std::string_view directory) {
-  const std::size_t slash = fileName.rfind('\\');
+  const std::size_t slash = fileName.find_last_of("\\/");
   if (slash == std::string_view::npos || slash == 0) return std::string(directory);
   return std::string(fileName.substr(0, slash + 1));
 }

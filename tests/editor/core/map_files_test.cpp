@@ -44,6 +44,7 @@ TEST(CompleteLoadName, AddsTheExtensionAndTheRememberedDirectory) {
       {"AB.X", "C:\\MAPS\\", "C:\\MAPS\\AB.X"},
       {"C:X", "C:\\MAPS\\", "C:X.MAP"},          // a drive: no directory in front
       {"X", "", "X.MAP"},
+      {"/TMP/MAPS/BALT", "C:\\MAPS\\", "/TMP/MAPS/BALT.MAP"},  // a host name has its directory
   };
   for (const Case& c : cases) {
     EXPECT_EQ(completeLoadName(c.typed, c.directory), c.expected) << c.typed;
@@ -55,6 +56,7 @@ TEST(RememberedDirectory, IsTheNameUpToItsLastBackslash) {
   EXPECT_EQ(rememberedDirectory("..\\X.MAP", "C:\\"), "..\\");
   EXPECT_EQ(rememberedDirectory("\\X.MAP", "C:\\"), "C:\\");  // only a leading backslash
   EXPECT_EQ(rememberedDirectory("X.MAP", "C:\\"), "C:\\");
+  EXPECT_EQ(rememberedDirectory("/TMP/MAPS/BALT.MAP", "C:\\"), "/TMP/MAPS/");
 }
 
 TEST(LoadMap, RemembersTheDirectoryForTheNextName) {
