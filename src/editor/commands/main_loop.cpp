@@ -64,20 +64,6 @@ void applyEditLock(Editor& editor) {
   }
 }
 
-// A command key pressed on the help or version page works on the map, so the map page comes back
-// first (as the space bar brings it, without a redraw): otherwise the command would draw its
-// lines and readouts over the help text, and the map page, shown later, would lack them. H and
-// the space bar keep their own page changes.
-void showMapPageForCommand(Editor& editor) {
-  EditorState& state = editor.state;
-  if (state.mapPageShown || state.key == "H" || state.key == " ") return;
-  Display& display = editor.platform.display;
-  setPages(display, 1, 1);
-  setTextColour(display, 15, 0);
-  state.screenMode = "MAP";
-  state.mapPageShown = true;
-}
-
 // Enter places a label that waits to be moved. The redraw ends with the cursor readout, which
 // consumes the key; a frozen display does not redraw, so the Enter then goes on to the search.
 void placePendingLabel(Editor& editor) {
@@ -111,7 +97,6 @@ void mainLoopTurn(Editor& editor) {
   }
   upperCaseKey(state.key);
   state.lastCommand = state.key;
-  showMapPageForCommand(editor);
   if (state.editLocked) applyEditLock(editor);
   placePendingLabel(editor);
   dispatchOrdinaryKey(editor);

@@ -67,31 +67,4 @@ TEST(UserSession, ALabelMoveArmedBeforeFilesLoadMovesNoLabelOfTheNextMap) {
   EXPECT_EQ(readBytes(dir.path() / "OUT.MAP"), readBytes(dir.path() / "OTHER.MAP"));
 }
 
-TEST(UserSession, ACommandKeyOnAHelpPageWorksOnTheMapPage) {
-  // The search and the cursor keys draw on the map: pressed on the help or the version page they
-  // bring the map page back first, instead of drawing over the help text.
-  struct Case {
-    const char* name;
-    const char* keys;
-    const char* row40;
-  };
-  const Case cases[] = {
-      {"search from the help page", "H\n", "Fture# 3   Route 40"},
-      {"cursor key on the version page", "HH<Right>", "Fture# 1   Bay shore"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SessionDirectory dir;
-    dir.copySample("DEMO.MAP", "DEMO.MAP");
-    const std::filesystem::path shown = dir.path() / "shown.txt";
-    const VeldorRun run = runVeldor(
-        dir.path(), std::string(" DEMO\n") + c.keys + "<Text:" + shown.string() + ">Q\n");
-    EXPECT_EQ(run.status, 0) << run.errorOutput;
-    const std::string text = readBytes(shown);
-    EXPECT_EQ(text.find("HELP SCREEN"), std::string::npos);
-    EXPECT_EQ(text.find("Ver 2."), std::string::npos);
-    EXPECT_NE(text.find(c.row40), std::string::npos);
-  }
-}
-
 }  // namespace
