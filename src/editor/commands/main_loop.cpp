@@ -73,7 +73,6 @@ void placePendingLabel(Editor& editor) {
   if (state.currentLabel >= 1 && state.currentLabel <= document.labelCount) {
     document.labelLat[state.currentLabel] = editor.cursor.cursorLat;
     document.labelLon[state.currentLabel] = editor.cursor.cursorLon;
-    state.uncountedChanges = true;
   }
   state.pendingLabelMove = false;
   redrawMap(editor);
@@ -117,19 +116,14 @@ void quitEditor(Editor& editor) {
     redrawMap(editor);
     return;
   }
-  // Changes the count leaves out (a killed Feature, a moved label) are offered a save as well,
-  // so that quitting never drops them without a question.
-  if (state.modifiedCount != 0 || state.uncountedChanges) {
-    const std::string question =
-        state.modifiedCount != 0
-            ? "**** MAP HAS BEEN MODIFIED" +
-                  signedNumberText(static_cast<float>(state.modifiedCount)) +
-                  "TIMES BUT NOT SAVED!!!  SAVE NOW? (Y)"
-            : "**** MAP HAS BEEN MODIFIED BUT NOT SAVED!!!  SAVE NOW? (Y)";
+  if (state.modifiedCount != 0) {
+    const std::string question = "**** MAP HAS BEEN MODIFIED" +
+                                 signedNumberText(static_cast<float>(state.modifiedCount)) +
+                                 "TIMES BUT NOT SAVED!!!  SAVE NOW? (Y)";
     if (askKey(editor, question) != "N") {
       saveMap(editor);
       // A save that was given up leaves the changes in memory: back to the map, nothing lost.
-      if (state.modifiedCount != 0 || state.uncountedChanges) {
+      if (state.modifiedCount != 0) {
         redrawMap(editor);
         return;
       }

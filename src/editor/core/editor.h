@@ -19,8 +19,6 @@ struct EditorState {
   int lastErrorNumber = 0;
   bool labelsOn = true;
   int modifiedCount = 0;
-  bool uncountedChanges = false;    // changes modifiedCount leaves out (a killed Feature, a killed,
-                                    // moved or re-ranged label): the quit still offers a save
   float borderMinRange = 256;
   bool redrawOn = true;
   bool autoCentre = false;

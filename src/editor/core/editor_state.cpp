@@ -4,7 +4,6 @@ void resetEditorState(EditorState& state) {
   state.screenMode = "HELP";
   state.labelsOn = true;
   state.modifiedCount = 0;
-  state.uncountedChanges = false;
   // A label move armed on the map given up must not move a label of the next one.
   state.pendingLabelMove = false;
   state.currentLabel = 0;

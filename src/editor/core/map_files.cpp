@@ -88,7 +88,6 @@ bool takeLoadedMap(Editor& editor, std::string_view bytes) {
   state.currentPoint = 2;
   state.currentFeature = 1;
   state.modifiedCount = 0;
-  state.uncountedChanges = false;
   state.loadProblem = result.problem;
   if (!result.problem.empty()) showStatusLine(editor, 41, result.problem, 12);
   return true;
@@ -258,7 +257,6 @@ void saveMap(Editor& editor) {
   Display& display = editor.platform.display;
   moveTextCursor(display, textRowCount(display) - 1, 1);
   state.modifiedCount = 0;
-  state.uncountedChanges = false;
   if (editor.document.pointCount > HostPointLimit || editor.document.labelCount > HostLabelLimit) {
     showCautionPage(editor);
   }

@@ -109,7 +109,6 @@ void killLabel(Editor& editor) {
   document.labelShowRange[last] = 0;
   editor.state.currentLabel = 0;
   document.labelCount -= 1;
-  editor.state.uncountedChanges = true;
 }
 
 void moveLabel(Editor& editor) {
@@ -124,5 +123,4 @@ void setLabelRange(Editor& editor) {
   if (answer.empty()) return;
   editor.document.labelShowRange[editor.state.currentLabel] =
       static_cast<float>(readNumber(answer));
-  editor.state.uncountedChanges = true;
 }

@@ -340,7 +340,6 @@ void killFeature(Editor& editor) {
   document.pointCount -= removed;
   document.y[document.pointCount] = 0;
   removeFeatureName(editor, featureOf(document, start));
-  editor.state.uncountedChanges = true;
   // The next Feature's first point, or the last point before the killed Feature.
   settleOnMapPoint(editor, start + 1);
   redrawMap(editor);

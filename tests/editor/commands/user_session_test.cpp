@@ -26,32 +26,18 @@ struct SessionDirectory {
   }
 };
 
-TEST(UserSession, QuittingAfterChangesTheCountLeavesOutStillOffersASave) {
-  // Each session changes the sample only in ways the change count does not count, then quits:
-  // the save question comes, Enter takes it, and the file named there holds the change.
-  struct Case {
-    const char* name;
-    const char* keys;          // after the load, up to the quit
-    const char* goneText;      // no longer in the saved file
-    const char* savedText;     // in the saved file
-  };
-  const Case cases[] = {
-      {"kill a Feature", "NNEK", " 12 ,Route 40\r\n", " 10 ,Interstate 97\r\n"},
-      {"kill a label", "LK", "HARBOR TOWN", "MILLBROOK,"},
-      {"new label range", "LN8\n", "HARBOR TOWN,38.9444,76.16,32\r\n",
-       "HARBOR TOWN,38.9444,76.16,8\r\n"},
-      {"move a label", "LM6666\n", "HARBOR TOWN,38.9444,76.16,", "HARBOR TOWN,38.9444,75.9"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+TEST(UserSession, ChangesTheCountLeavesOutAskOnlyWhetherToQuit) {
+  // Killing a Feature or a label, a new label range and a label move add nothing to the change
+  // count, so the quit asks only "Really quit": Enter ends the program with nothing written.
+  const char* const sessions[] = {"NNEK", "LK", "LN8\n", "LM6666\n"};
+  for (const char* keys : sessions) {
+    SCOPED_TRACE(keys);
     SessionDirectory dir;
     dir.copySample("DEMO.MAP", "DEMO.MAP");
-    const VeldorRun run =
-        runVeldor(dir.path(), std::string(" DEMO\n") + c.keys + "Q\n\nC:\\OUT.MAP\n");
+    const VeldorRun run = runVeldor(dir.path(), std::string(" DEMO\n") + keys + "Q\n");
     EXPECT_EQ(run.status, 0) << run.errorOutput;
-    const std::string saved = readBytes(dir.path() / "OUT.MAP");
-    EXPECT_EQ(saved.find(c.goneText), std::string::npos);
-    EXPECT_NE(saved.find(c.savedText), std::string::npos);
+    EXPECT_EQ(readBytes(dir.path() / "DEMO.MAP"),
+              readBytes(std::filesystem::path(SAMPLES_DIR) / "DEMO.MAP"));
   }
 }
 
