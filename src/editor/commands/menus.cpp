@@ -115,6 +115,8 @@ constexpr std::array<LabelCommand, 7> LabelCommands{{
     {'O',
      [](Editor& editor) {
        editor.state.labelsOn = !editor.state.labelsOn;
+       // Labels back on need no redraw, but the flags row must stop saying "LABELS-OFF!".
+       if (editor.state.labelsOn) showStatusFlags(editor);
        return !editor.state.labelsOn;
      }},
 }};

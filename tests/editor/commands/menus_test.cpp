@@ -135,6 +135,7 @@ TEST(Menus, LabelsOnOffTwice) {
   EXPECT_TRUE(page.editor.state.labelsOn);
   EXPECT_FALSE(page.redrawn());
   EXPECT_TRUE(page.labelShown());
+  EXPECT_EQ(page.row(1).find("LABELS-OFF!"), std::string::npos);
 }
 
 TEST(Menus, LabelsShowAllUntilTheNextKey) {
