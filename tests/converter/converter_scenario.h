@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,19 +12,13 @@
 
 #include "converter/converter.h"
 #include "converter/dlg_writer.h"
+#include "support/file_bytes.h"
 
 namespace scenario {
 
-inline std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // The lines of an 11-byte-record file without their CR LF.
 inline std::vector<std::string> recordLines(const std::filesystem::path& path) {
-  const std::string bytes = readFile(path);
+  const std::string bytes = readFileBytes(path);
   std::vector<std::string> lines;
   for (std::size_t at = 0; at + 11 <= bytes.size(); at += 11) {
     EXPECT_EQ(bytes.substr(at + 9, 2), "\r\n") << path << " record " << lines.size() + 1;

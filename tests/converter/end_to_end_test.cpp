@@ -14,7 +14,7 @@ const std::filesystem::path Fixtures = std::filesystem::path(FIXTURE_DIR) / "con
 void writeDlgFromDescription(const std::string& description, const std::filesystem::path& file) {
   DlgQuad quad;
   std::string error;
-  ASSERT_TRUE(parseDlgDescription(scenario::readFile(Fixtures / description), quad, error))
+  ASSERT_TRUE(parseDlgDescription(readFileBytes(Fixtures / description), quad, error))
       << description << ": " << error;
   scenario::writeQuad(file, quad);
 }
@@ -40,8 +40,8 @@ TEST(VorlaneProgram, OneMapFromTwoQuadsMatchesTheFixtures) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(std::filesystem::exists(directory / "shot.png"));
   for (const char* name : {"balt.dat", "balt.map"}) {
-    const std::string actual = scenario::readFile(directory / name);
-    const std::string expected = scenario::readFile(Fixtures / (std::string("e2e_") + name));
+    const std::string actual = readFileBytes(directory / name);
+    const std::string expected = readFileBytes(Fixtures / (std::string("e2e_") + name));
     EXPECT_EQ(actual, expected) << name << " differs; the actual file is in " << directory;
   }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "converter/chaining_and_thinning.h"
 #include "converter/dlg_files.h"
@@ -38,7 +39,7 @@ TEST(ConverterRun, OneRoadAcrossTheBox) {
   const float scale = computeMapBox(5.25f, 39.5f).screenXScale;
   EXPECT_EQ(pixelAt(display, static_cast<int>(std::lround(102 * scale)), 175), 7);
   EXPECT_EQ(pixelAt(display, static_cast<int>(std::lround(503 * scale)), 175), 7);
-  const std::string screen = scenario::readFile(shot);
+  const std::string screen = readFileBytes(shot);
   EXPECT_NE(screen.find("Reduction from  13  to  13  points"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Reduction from  1  to  1  line segments"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Hit any key to see the thinned map as it will appear in VIKO"),
@@ -232,7 +233,7 @@ TEST(ConverterRun, QuestionsRefuseAndAskAgain) {
       scenario::run(directory, "\nn\nbalt\n39\n90,0\n39,30\n200,0\n-76,30\n.05\n<Text:" + entries +
                                    ">5\n2<Text:" + shot + ">1xx");
   EXPECT_EQ(result.status, 0) << result.screen;
-  const std::string typed = scenario::readFile(entries);
+  const std::string typed = readFileBytes(entries);
   EXPECT_NE(typed.find("File path  is c:\\dlg"), std::string::npos) << typed;
   // An empty name would leave a single map's files without a name: asked again.
   EXPECT_NE(typed.find("will be added ?\nEnter a file name for results (.map) will be added ? balt"),
@@ -242,7 +243,7 @@ TEST(ConverterRun, QuestionsRefuseAndAskAgain) {
   EXPECT_NE(typed.find("(dd,mm.m) ? 90,0\nRedo from start\nEnter latitude"), std::string::npos);
   EXPECT_NE(typed.find("(dd,mm.m) ? 200,0\nRedo from start\nEnter longitude"), std::string::npos);
   EXPECT_NE(typed.find("miles ? .05\nThat radius does not fit the map file"), std::string::npos);
-  const std::string questions = scenario::readFile(shot);
+  const std::string questions = readFileBytes(shot);
   EXPECT_NE(questions.find("That's not an acceptable answer!\nTry it again"), std::string::npos)
       << questions;
   EXPECT_EQ(result.lines("balt.map")[4], " 76.5000,");  // -76,30 is taken as west as well
@@ -360,7 +361,7 @@ TEST(ConverterRun, RadiusWarningsWaitForAKey) {
     const std::string shot = (directory / "warning.txt").string();
     scenario::run(directory, std::string("\nnbalt\n39,30\n76,30\n") + row.radius + "\n<Text:" +
                                  shot + ">x1");
-    const std::string warning = scenario::readFile(shot);
+    const std::string warning = readFileBytes(shot);
     EXPECT_NE(warning.find(row.text), std::string::npos) << row.radius << "\n" << warning;
     EXPECT_NE(warning.find("Hit any key to continue"), std::string::npos) << row.radius;
   }

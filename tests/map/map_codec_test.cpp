@@ -2,29 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <initializer_list>
-#include <iterator>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "support/file_bytes.h"
+
 namespace {
 
 std::string fixture(const std::string& name) {
-  std::ifstream file(std::string(FIXTURE_DIR) + "/map/" + name, std::ios::binary);
-  EXPECT_TRUE(file) << name;
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::filesystem::path path = std::filesystem::path(FIXTURE_DIR) / "map" / name;
+  EXPECT_TRUE(std::filesystem::is_regular_file(path)) << name;
+  return readFileBytes(path);
 }
 
-// Lines joined with CR LF, as the files are written.
-std::string crlf(std::initializer_list<std::string> lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-const std::string newMapHeader = crlf({"39.5,\"\"", "77,\"\"", "900,\"Pixels per degree\"",
+const std::string newMapHeader = crlfLines({"39.5,\"\"", "77,\"\"", "900,\"Pixels per degree\"",
                                        "38.94444,\"LAT of CENTER\"", "76.16,\"LON of CENTER\"",
                                        "33.33333,\"Map range from center\"", "1,\"Reserved\""});
 
@@ -210,14 +203,14 @@ TEST(MapCodec, LastLabelLineAtZeroIsDropped) {
   };
   const Case cases[] = {
       {"no label line", "", 0},
-      {"one label", crlf({"A,38.5,76.5,16"}), 1},
-      {"blank last line", crlf({"A,38.5,76.5,16", ""}), 1},
-      {"last latitude 0", crlf({"A,38.5,76.5,16", "B,0,76.5,16"}), 1},
-      {"last longitude 0", crlf({"A,38.5,76.5,16", "B,38.5,0,16"}), 1},
-      {"zero before the last is kept", crlf({"A,0,76.5,16", "B,38.5,76.5,16"}), 2},
-      {"broken last line", crlf({"A,38.5,76.5,16", "garbage"}), 1},
+      {"one label", crlfLines({"A,38.5,76.5,16"}), 1},
+      {"blank last line", crlfLines({"A,38.5,76.5,16", ""}), 1},
+      {"last latitude 0", crlfLines({"A,38.5,76.5,16", "B,0,76.5,16"}), 1},
+      {"last longitude 0", crlfLines({"A,38.5,76.5,16", "B,38.5,0,16"}), 1},
+      {"zero before the last is kept", crlfLines({"A,0,76.5,16", "B,38.5,76.5,16"}), 2},
+      {"broken last line", crlfLines({"A,38.5,76.5,16", "garbage"}), 1},
       {"no line end at the end", "A,38.5,76.5,16", 1},
-      {"blanks before text dropped", crlf({"   A B,38.5,76.5,16"}), 1},
+      {"blanks before text dropped", crlfLines({"   A B,38.5,76.5,16"}), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,7 +218,7 @@ TEST(MapCodec, LastLabelLineAtZeroIsDropped) {
     EXPECT_EQ(map.document->labelCount, c.labelCount);
     EXPECT_EQ(map.result.problem, "");
   }
-  EXPECT_EQ(load(points + crlf({"   A B,38.5,76.5,16"})).document->labelText[1], "A B");
+  EXPECT_EQ(load(points + crlfLines({"   A B,38.5,76.5,16"})).document->labelText[1], "A B");
 }
 
 TEST(MapCodec, LineEndsAndEndOfFileByte) {
@@ -271,7 +264,7 @@ TEST(MapCodec, EndOfFileInsideARecordLoadsWithoutProblem) {
   // An empty document still gets its EndMarker line when saved.
   auto empty = std::make_unique<MapDocument>();
   EXPECT_EQ(encodeMap(*empty, false),
-            crlf({"0,\"\"", "0,\"\"", "0,\"\"", "0,\"\"", "0,\"\"", "0,\"\"", "0,\"\"", "",
+            crlfLines({"0,\"\"", "0,\"\"", "0,\"\"", "0,\"\"", "0,\"\"", "0,\"\"", "0,\"\"", "",
                   " 0,-1", "0,"}));
 }
 
@@ -318,10 +311,10 @@ TEST(MapCodec, BytesWhoseHeaderGivesNoScaleAreNoMap) {
       {"empty file", "", false},
       {"a text file", "Dear VIKO users,\r\nthe maps are in C:\\MAPS.\r\n", false},
       {"ended after two lines", "39.5,\"\"\r\n77,\"\"\r\n", false},
-      {"scale 0", crlf({"39.5", "77", "0"}) + crlf({"38.9", "76.1", "33", "1"}) + points, false},
-      {"scale beyond a float", crlf({"39.5", "77", "1E99"}) + crlf({"38.9", "76.1", "33", "1"}) + points,
+      {"scale 0", crlfLines({"39.5", "77", "0"}) + crlfLines({"38.9", "76.1", "33", "1"}) + points, false},
+      {"scale beyond a float", crlfLines({"39.5", "77", "1E99"}) + crlfLines({"38.9", "76.1", "33", "1"}) + points,
        false},
-      {"negative scale", crlf({"39.5", "77", "-900"}) + crlf({"38.9", "76.1", "33", "1"}) + points,
+      {"negative scale", crlfLines({"39.5", "77", "-900"}) + crlfLines({"38.9", "76.1", "33", "1"}) + points,
        true},
   };
   for (const Case& c : cases) {
@@ -387,7 +380,7 @@ TEST(MapCodec, CompressedPointsOverTheWholeFrame) {
 }
 
 TEST(MapCodec, ReaderFieldsForTheImport) {
-  const std::string bytes = crlf({" 12 ,Route 40", "756,500", "5", "6", "  Town ,1,2,3"});
+  const std::string bytes = crlfLines({" 12 ,Route 40", "756,500", "5", "6", "  Town ,1,2,3"});
   MapReader reader = makeMapReader(bytes);
   std::string rest;
   EXPECT_EQ(readNumberAndRest(reader, rest), 12);

@@ -9,22 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/file_bytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 void put(const fs::path& path, std::string_view bytes) {
   fs::create_directories(path.parent_path());
@@ -203,7 +196,7 @@ TEST_F(FileTree, ReadingLinesAndBytes) {
 
   std::string bytes;
   ASSERT_TRUE(readWholeFile(*platform, "LINES.TXT", bytes));
-  EXPECT_EQ(bytes, slurp(root / "start/lines.txt"));
+  EXPECT_EQ(bytes, readFileBytes(root / "start/lines.txt"));
   EXPECT_FALSE(readWholeFile(*platform, "MISSING.TXT", bytes));
   EXPECT_EQ(takeErrors(), std::vector<int>{FileNotFound});
 }
@@ -214,12 +207,12 @@ TEST_F(FileTree, WritingLinesReplaceAndAppend) {
   writeLine(*platform, output, "one");
   writeBytes(*platform, output, "two");
   ASSERT_TRUE(closeOutput(*platform, output));
-  EXPECT_EQ(slurp(root / "start/Maps/Balt.map"), "one\r\ntwo");
+  EXPECT_EQ(readFileBytes(root / "start/Maps/Balt.map"), "one\r\ntwo");
   EXPECT_FALSE(fs::exists(root / "start/Maps/BALT.MAP"));  // the case match was replaced
   ASSERT_TRUE(openOutput(*platform, output, "maps\\balt.map", WriteMode::append));
   writeLine(*platform, output, "three");
   ASSERT_TRUE(closeOutput(*platform, output));
-  EXPECT_EQ(slurp(root / "start/Maps/Balt.map"), "one\r\ntwothree\r\n");
+  EXPECT_EQ(readFileBytes(root / "start/Maps/Balt.map"), "one\r\ntwothree\r\n");
   EXPECT_TRUE(errors.empty());
 }
 
@@ -235,9 +228,9 @@ TEST_F(FileTree, SafeReplaceKeepsTheOldFileUntilTheNewOneIsComplete) {
   OutputFile output;
   ASSERT_TRUE(openOutput(*platform, output, "MAPS\\BALT.MAP", WriteMode::safeReplace));
   writeLine(*platform, output, "new map");
-  EXPECT_EQ(slurp(target), "balt");  // untouched while it is written
+  EXPECT_EQ(readFileBytes(target), "balt");  // untouched while it is written
   ASSERT_TRUE(closeOutput(*platform, output));
-  EXPECT_EQ(slurp(target), "new map\r\n");
+  EXPECT_EQ(readFileBytes(target), "new map\r\n");
   EXPECT_EQ(entriesIn(target.parent_path()), before);  // no temporary file left
 
   // A failing write: reported, the temporary file gone, the old file as it was.
@@ -248,7 +241,7 @@ TEST_F(FileTree, SafeReplaceKeepsTheOldFileUntilTheNewOneIsComplete) {
   EXPECT_FALSE(writeLine(*platform, output, "still more"));
   EXPECT_FALSE(closeOutput(*platform, output));
   EXPECT_EQ(takeErrors(), std::vector<int>{DiskFull});
-  EXPECT_EQ(slurp(target), "new map\r\n");
+  EXPECT_EQ(readFileBytes(target), "new map\r\n");
   EXPECT_EQ(entriesIn(target.parent_path()), before);
 
   // Abandoned before closing: the same.
@@ -275,7 +268,7 @@ TEST_F(FileTree, RecordFiles) {
   EXPECT_FALSE(writeRecord(*platform, file, 2, "123456789012"));     // would spill into 3
   EXPECT_EQ(takeErrors(), (std::vector<int>{InputPastEnd, BadFileNameOrNumber, BadFileNameOrNumber}));
   closeRecordFile(file);
-  EXPECT_EQ(slurp(root / "start/TEMP").substr(22), "12345678901");
+  EXPECT_EQ(readFileBytes(root / "start/TEMP").substr(22), "12345678901");
 
   // A short last record reads padded; reopening without truncating keeps the records.
   put(root / "start/short.dat", "0123456789ABC");

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "platform/platform.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -126,10 +126,7 @@ TEST(PollKey, TextAndShotDirectivesWriteWhenTheNextKeyIsAsked) {
   useScript(*platform, script.c_str());
   printText(platform->display, "HELLO", true);
   EXPECT_EQ(pollKey(*platform), "k");
-  std::ifstream text(textPath, std::ios::binary);
-  std::stringstream contents;
-  contents << text.rdbuf();
-  EXPECT_EQ(contents.str().substr(0, 6), "HELLO\n");
+  EXPECT_EQ(readFileBytes(textPath).substr(0, 6), "HELLO\n");
   std::ifstream png(shotPath, std::ios::binary);
   std::string signature(8, '\0');
   png.read(signature.data(), 8);

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -10,6 +9,7 @@
 
 #include "editor/core/error_handler.h"
 #include "editor/core/map_files.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -100,10 +100,7 @@ void EditorHarness::writeFile(std::string_view name, std::string_view bytes) con
 }
 
 std::string EditorHarness::readFile(std::string_view name) const {
-  std::ifstream in(path(name), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return readFileBytes(path(name));
 }
 
 std::string EditorHarness::textShot(std::string_view name) const {
@@ -123,11 +120,9 @@ std::vector<std::string> EditorHarness::textShotRows(std::string_view name) cons
   return rows;
 }
 
-std::string crlfLines(std::initializer_list<std::string_view> lines) {
-  std::string bytes;
-  for (std::string_view line : lines) {
-    bytes += line;
-    bytes += "\r\n";
+bool anyRowHas(const std::vector<std::string>& rows, std::string_view text) {
+  for (const std::string& row : rows) {
+    if (row.find(text) != std::string::npos) return true;
   }
-  return bytes;
+  return false;
 }

@@ -11,6 +11,7 @@
 
 #include "editor/core/editor.h"
 #include "platform/platform.h"
+#include "support/file_bytes.h"
 
 struct EditorHarness {
   EditorHarness();
@@ -54,5 +55,5 @@ struct EditorHarness {
   std::string readFile(std::string_view name) const;
 };
 
-// Where a map line list turns into file bytes: each line followed by CR LF.
-std::string crlfLines(std::initializer_list<std::string_view> lines);
+// Whether any of the rows holds `text`.
+bool anyRowHas(const std::vector<std::string>& rows, std::string_view text);

@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include <sys/wait.h>
+
+#include "support/file_bytes.h"
 
 VeldorRun runVeldor(const std::filesystem::path& directory, std::string_view keyScript) {
   VeldorRun run;
@@ -21,9 +22,6 @@ VeldorRun runVeldor(const std::filesystem::path& directory, std::string_view key
                               "' </dev/null >/dev/null 2>'" + errors.string() + "'";
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream in(errors, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  run.errorOutput = text.str();
+  run.errorOutput = readFileBytes(errors);
   return run;
 }

@@ -31,13 +31,6 @@ void showMap(EditorHarness& h, std::string_view bytes = SmallMap) {
   h.editor->state.screenMode = "MAP";
 }
 
-bool anyRowHas(const std::vector<std::string>& rows, std::string_view text) {
-  for (const std::string& row : rows) {
-    if (row.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
 TEST(MainLoop, ExtendedCodesThatEqualLettersNeverReachTheOrdinaryKeys) {
   struct Case {
     const char* key;

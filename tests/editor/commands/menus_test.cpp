@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "editor/core/error_handler.h"
 #include "editor/core/map_page_fixture.h"
 #include "editor/core/viewport.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -54,11 +53,8 @@ TEST(Menus, PromptsOnRow43) {
                               std::string(row.letter) + "<Text:" + textFile + "><Esc>", error))
         << error;
     mainLoopTurn(page.editor);  // the menu asks, the text is taken, Esc closes it
-    std::ifstream file(textFile);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_NE(text.str().find(std::string(row.prompt) + " ? _"), std::string::npos)
-        << text.str();
+    const std::string text = readFileBytes(textFile);
+    EXPECT_NE(text.find(std::string(row.prompt) + " ? _"), std::string::npos) << text;
   }
 }
 

@@ -1,22 +1,14 @@
 // Whole sessions through the real veldor program: a user's keys from the load question to the
 // quit, checked by the files they leave and the program's end.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "support/editor_harness.h"
+#include "support/file_bytes.h"
 #include "support/veldor_run.h"
 
 namespace {
-
-std::string readBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 struct SessionDirectory {
   EditorHarness files;  // only its temporary directory is used
@@ -36,8 +28,8 @@ TEST(UserSession, ChangesTheCountLeavesOutAskOnlyWhetherToQuit) {
     dir.copySample("DEMO.MAP", "DEMO.MAP");
     const VeldorRun run = runVeldor(dir.path(), std::string(" DEMO\n") + keys + "Q\n");
     EXPECT_EQ(run.status, 0) << run.errorOutput;
-    EXPECT_EQ(readBytes(dir.path() / "DEMO.MAP"),
-              readBytes(std::filesystem::path(SAMPLES_DIR) / "DEMO.MAP"));
+    EXPECT_EQ(readFileBytes(dir.path() / "DEMO.MAP"),
+              readFileBytes(std::filesystem::path(SAMPLES_DIR) / "DEMO.MAP"));
   }
 }
 
@@ -50,7 +42,7 @@ TEST(UserSession, ALabelMoveArmedBeforeFilesLoadMovesNoLabelOfTheNextMap) {
   const VeldorRun run =
       runVeldor(dir.path(), " DEMO\nLMFLOTHER\n6666\nFSC:\\OUT.MAP\nQ\n");
   EXPECT_EQ(run.status, 0) << run.errorOutput;
-  EXPECT_EQ(readBytes(dir.path() / "OUT.MAP"), readBytes(dir.path() / "OTHER.MAP"));
+  EXPECT_EQ(readFileBytes(dir.path() / "OUT.MAP"), readFileBytes(dir.path() / "OTHER.MAP"));
 }
 
 }  // namespace

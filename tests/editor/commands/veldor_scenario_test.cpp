@@ -1,21 +1,13 @@
 // The real veldor program driven headless by key scripts.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "support/editor_harness.h"
+#include "support/file_bytes.h"
 #include "support/veldor_run.h"
 
 namespace {
-
-std::string readBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 struct ScenarioDirectory {
   EditorHarness files;  // only its temporary directory is used
@@ -33,7 +25,7 @@ TEST(VeldorScenario, LoadsTheSampleSavesItUnchangedAndQuits) {
       runVeldor(dir.path(), " C:\\DEMO\n<PgDn><Right><Up>88<PgUp>FSC:\\SAVED.MAP\nQ\n");
   EXPECT_EQ(run.status, 0) << run.errorOutput;
   EXPECT_TRUE(std::filesystem::exists(run.screenshot));
-  EXPECT_EQ(readBytes(dir.path() / "SAVED.MAP"), readBytes(dir.path() / "DEMO.MAP"));
+  EXPECT_EQ(readFileBytes(dir.path() / "SAVED.MAP"), readFileBytes(dir.path() / "DEMO.MAP"));
 }
 
 TEST(VeldorScenario, CompressesAndReloadsTheSample) {
@@ -41,14 +33,14 @@ TEST(VeldorScenario, CompressesAndReloadsTheSample) {
   dir.copySample("DEMO.MAP");
   const VeldorRun first = runVeldor(dir.path(), " DEMO\n<S-F3>Q\n\nC:\\PACKED.MAP\n");
   EXPECT_EQ(first.status, 0) << first.errorOutput;
-  const std::string packed = readBytes(dir.path() / "PACKED.MAP");
+  const std::string packed = readFileBytes(dir.path() / "PACKED.MAP");
   ASSERT_NE(packed.find("\r\nCompressed\r\n"), std::string::npos);
   // Loaded again and saved as ASCII (Shift-F4), it is the sample again.
   const VeldorRun second =
       runVeldor(dir.path(), " PACKED\n<S-F4>FSC:\\PLAIN.MAP\nQ\n");
   EXPECT_EQ(second.status, 0) << second.errorOutput;
-  std::string expected = readBytes(dir.path() / "DEMO.MAP");
-  EXPECT_EQ(readBytes(dir.path() / "PLAIN.MAP"), expected);
+  std::string expected = readFileBytes(dir.path() / "DEMO.MAP");
+  EXPECT_EQ(readFileBytes(dir.path() / "PLAIN.MAP"), expected);
 }
 
 TEST(VeldorScenario, SavesAConverterMapInTheEditorsForm) {
@@ -57,8 +49,8 @@ TEST(VeldorScenario, SavesAConverterMapInTheEditorsForm) {
                              dir.path() / "BALT.MAP");
   const VeldorRun run = runVeldor(dir.path(), " balt\nFS\\OUT.MAP\nQ\n");
   EXPECT_EQ(run.status, 0) << run.errorOutput;
-  EXPECT_EQ(readBytes(dir.path() / "OUT.MAP"),
-            readBytes(std::filesystem::path(FIXTURE_DIR) / "map" / "vorlane_saved.map"));
+  EXPECT_EQ(readFileBytes(dir.path() / "OUT.MAP"),
+            readFileBytes(std::filesystem::path(FIXTURE_DIR) / "map" / "vorlane_saved.map"));
 }
 
 TEST(VeldorScenario, EndsAtTheLoadQuestionAndWhenTheScriptRunsOut) {

@@ -23,13 +23,6 @@ std::string mapWithHeader(std::string_view range, std::string_view formatLine) {
                     "1,\"Reserved\"", formatLine, "0,0", " 3 ,A", "100,200", " 0,-1", "0,end"});
 }
 
-bool anyRowHas(const std::vector<std::string>& rows, std::string_view text) {
-  for (const std::string& row : rows) {
-    if (row.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
 TEST(CompleteLoadName, AddsTheExtensionAndTheRememberedDirectory) {
   struct Case {
     const char* typed;

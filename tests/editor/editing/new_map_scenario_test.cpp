@@ -3,22 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
 
+#include "support/file_bytes.h"
 #include "support/veldor_run.h"
 
 namespace {
-
-std::string readBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Origin 39.5 N 77 W at 900 pixels per degree puts the cursor on map pixel (756, 500); each arrow
 // key moves it 4 screen pixels, 11.52 map pixels at range 32. The label keeps its lower case.
@@ -44,11 +36,11 @@ TEST(NewMapScenario, DrawnMapSavesAndReloadsByteForByte) {
 
   const VeldorRun run = runVeldor(directory, Script);
   EXPECT_EQ(run.status, 0) << run.errorOutput;
-  const std::string expected = readBytes(std::filesystem::path(FIXTURE_DIR) / "editing" /
+  const std::string expected = readFileBytes(std::filesystem::path(FIXTURE_DIR) / "editing" /
                                          "new_map_two_features.map");
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(readBytes(directory / "NEWMAP.MAP"), expected);
-  EXPECT_EQ(readBytes(directory / "AGAIN.MAP"), expected);
+  EXPECT_EQ(readFileBytes(directory / "NEWMAP.MAP"), expected);
+  EXPECT_EQ(readFileBytes(directory / "AGAIN.MAP"), expected);
   std::filesystem::remove_all(directory);
 }
 
@@ -61,7 +53,7 @@ TEST(NewMapScenario, PendingEnterPlacesTheMovedLabel) {
                                   " NEW\n39.5\n77\n900\n LAMark\n\n<Right><Right>"
                                   "LM<Right><Right>\nFSC:\\MOVED.MAP\nQ\n");
   EXPECT_EQ(run.status, 0) << run.errorOutput;
-  const std::string bytes = readBytes(directory / "MOVED.MAP");
+  const std::string bytes = readFileBytes(directory / "MOVED.MAP");
   EXPECT_NE(bytes.find("0,Labels begin here\r\nMark,38.9444,76.1344,32\r\n"), std::string::npos)
       << bytes;
   std::filesystem::remove_all(directory);
