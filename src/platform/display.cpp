@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/code_page.h"
 #include "platform/font.h"
 
 namespace {
@@ -301,19 +302,6 @@ void putCell(Display& display, std::uint8_t code) {
     pageChanged(display);
   }
   ++display.cursorColumn;
-}
-
-void appendUtf8(std::string& text, char32_t codePoint) {
-  if (codePoint < 0x80) {
-    text += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    text += static_cast<char>(0xC0 | (codePoint >> 6));
-    text += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (codePoint >> 12));
-    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
 }
 
 // Code page 437: the characters of the control codes, then 0x7F, then 0x80..0xFF.
@@ -698,17 +686,10 @@ std::string visibleText(const Display& display) {
 }
 
 std::string cp437ToUtf8(std::uint8_t byte) {
-  std::string text;
-  if (byte < 0x20) {
-    appendUtf8(text, Cp437Low[byte]);
-  } else if (byte == 0x7F) {
-    appendUtf8(text, U'\u2302');
-  } else if (byte < 0x80) {
-    text += static_cast<char>(byte);
-  } else {
-    appendUtf8(text, Cp437High[byte - 0x80]);
-  }
-  return text;
+  if (byte < 0x20) return encodeUtf8(Cp437Low[byte]);
+  if (byte == 0x7F) return encodeUtf8(U'\u2302');
+  if (byte < 0x80) return std::string(1, static_cast<char>(byte));
+  return encodeUtf8(Cp437High[byte - 0x80]);
 }
 
 void composeShownIndexes(const Display& display, ShownIndexes& indexes) {
