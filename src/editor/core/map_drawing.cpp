@@ -128,7 +128,8 @@ void walkPointList(Editor& editor) {
       drawing.penUp = true;
       continue;
     }
-    if (drawing.penUp) {
+    const bool lineStarts = drawing.penUp;
+    if (lineStarts) {
       plotPoint(display, from.x, from.y, drawing.drawColour);
       // The start circle marks a feature's first point, not a point a partial drawing starts on.
       const bool featureBegins = i == 0 || document.x[i - 1] == 0;
@@ -136,21 +137,15 @@ void walkPointList(Editor& editor) {
         drawCircle(display, from.x, from.y, 2, LightBlue);
       }
       drawing.penUp = false;
-      if (nextIsPoint) {
-        drawLine(display, from.x, from.y, to.x, to.y, drawing.drawColour, LineKind::line,
-                 drawing.lineStyle);
-      } else {
-        endFeature(editor, i, from);
-        ++i;
-      }
-    } else if (nextIsPoint) {
-      drawLine(display, from.x, from.y, to.x, to.y, drawing.drawColour, LineKind::line,
-               drawing.lineStyle);
-      if (editor.state.showPoints) drawCircle(display, to.x, to.y, 1, White);
-    } else {
+    }
+    if (!nextIsPoint) {
       endFeature(editor, i, from);
       ++i;
+      continue;
     }
+    drawLine(display, from.x, from.y, to.x, to.y, drawing.drawColour, LineKind::line,
+             drawing.lineStyle);
+    if (!lineStarts && editor.state.showPoints) drawCircle(display, to.x, to.y, 1, White);
   }
 }
 
