@@ -238,7 +238,9 @@ void setPixelClipped(Page& page, double x, double y, std::uint8_t colour) {
 }
 
 // Where printed text goes: the text screen when it is shown, else the active graphics page.
-std::uint8_t* textCells(Display& display) {
+// Written through a Display, read through a const one.
+template <typename AnyDisplay>
+auto* textCells(AnyDisplay& display) {
   return display.textScreenShown ? display.textScreen.cells.data()
                                  : display.pages[display.activePage].cells.data();
 }
@@ -660,6 +662,10 @@ char readScreenChar(const Display& display, int row, int column) {
   if (row < 1 || row > TextScreenRows || column < 1 || column > TextColumns) return ' ';
   const std::uint8_t code = display.textScreen.cells[(row - 1) * TextColumns + (column - 1)];
   return code == 0 ? ' ' : static_cast<char>(code);
+}
+
+std::uint8_t printedCell(const Display& display, int row, int column) {
+  return textCells(display)[(row - 1) * TextColumns + (column - 1)];
 }
 
 std::string visibleTextRow(const Display& display, int row) {

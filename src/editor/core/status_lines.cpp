@@ -76,10 +76,7 @@ constexpr int PointRowsEnd = 29;     // rows 40, 41 and 42
 void blankToColumn(Display& display, int column) {
   const int row = display.cursorRow;
   for (int cell = display.cursorColumn; cell < column && cell <= TextColumns; ++cell) {
-    const std::uint8_t code =
-        display.textScreenShown
-            ? display.textScreen.cells[(row - 1) * TextColumns + (cell - 1)]
-            : display.pages[display.activePage].cells[(row - 1) * TextColumns + (cell - 1)];
+    const std::uint8_t code = printedCell(display, row, cell);
     if (code != ' ' && code != 0) {
       moveTextCursor(display, row, cell);
       printText(display, " ", false);
