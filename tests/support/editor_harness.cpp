@@ -1,6 +1,5 @@
 #include "support/editor_harness.h"
 
-#include <atomic>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -10,22 +9,9 @@
 #include "editor/core/error_handler.h"
 #include "editor/core/map_files.h"
 #include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 
-namespace {
-
-std::filesystem::path freshDirectory() {
-  static std::atomic<int> counter{0};
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
-  for (;;) {
-    std::filesystem::path candidate =
-        base / ("veldor_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-    if (std::filesystem::create_directory(candidate)) return candidate;
-  }
-}
-
-}  // namespace
-
-EditorHarness::EditorHarness() : directory(freshDirectory()) {
+EditorHarness::EditorHarness() : directory(freshScratchDirectory()) {
   platform = makeHeadlessPlatform(directory.string());
   editor = std::make_unique<Editor>(*platform);
   platform->clock.fixed = true;

@@ -4,19 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/editor_harness.h"
 #include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 #include "support/veldor_run.h"
 
 namespace {
-
-struct SessionDirectory {
-  EditorHarness files;  // only its temporary directory is used
-  std::filesystem::path path() const { return files.directory; }
-  void copySample(const char* name, const char* as) const {
-    std::filesystem::copy_file(std::filesystem::path(SAMPLES_DIR) / name, path() / as);
-  }
-};
 
 TEST(UserSession, ChangesTheCountLeavesOutAskOnlyWhetherToQuit) {
   // Killing a Feature or a label, a new label range and a label move add nothing to the change
@@ -24,7 +16,7 @@ TEST(UserSession, ChangesTheCountLeavesOutAskOnlyWhetherToQuit) {
   const char* const sessions[] = {"NNEK", "LK", "LN8\n", "LM6666\n"};
   for (const char* keys : sessions) {
     SCOPED_TRACE(keys);
-    SessionDirectory dir;
+    ScratchDirectory dir;
     dir.copySample("DEMO.MAP", "DEMO.MAP");
     const VeldorRun run = runVeldor(dir.path(), std::string(" DEMO\n") + keys + "Q\n");
     EXPECT_EQ(run.status, 0) << run.errorOutput;
@@ -34,7 +26,7 @@ TEST(UserSession, ChangesTheCountLeavesOutAskOnlyWhetherToQuit) {
 }
 
 TEST(UserSession, ALabelMoveArmedBeforeFilesLoadMovesNoLabelOfTheNextMap) {
-  SessionDirectory dir;
+  ScratchDirectory dir;
   dir.copySample("DEMO.MAP", "DEMO.MAP");
   dir.copySample("DEMO.MAP", "OTHER.MAP");
   // The move is armed on DEMO, OTHER is loaded, and its Enter is a search only: the quit then

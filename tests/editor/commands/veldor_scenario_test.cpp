@@ -3,22 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/editor_harness.h"
 #include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 #include "support/veldor_run.h"
 
 namespace {
 
-struct ScenarioDirectory {
-  EditorHarness files;  // only its temporary directory is used
-  std::filesystem::path path() const { return files.directory; }
-  void copySample(const char* name) const {
-    std::filesystem::copy_file(std::filesystem::path(SAMPLES_DIR) / name, path() / name);
-  }
-};
-
 TEST(VeldorScenario, LoadsTheSampleSavesItUnchangedAndQuits) {
-  ScenarioDirectory dir;
+  ScratchDirectory dir;
   dir.copySample("DEMO.MAP");
   // HIT key, load, move about, save under a new name, quit (nothing changed since the save).
   const VeldorRun run =
@@ -29,7 +21,7 @@ TEST(VeldorScenario, LoadsTheSampleSavesItUnchangedAndQuits) {
 }
 
 TEST(VeldorScenario, CompressesAndReloadsTheSample) {
-  ScenarioDirectory dir;
+  ScratchDirectory dir;
   dir.copySample("DEMO.MAP");
   const VeldorRun first = runVeldor(dir.path(), " DEMO\n<S-F3>Q\n\nC:\\PACKED.MAP\n");
   EXPECT_EQ(first.status, 0) << first.errorOutput;
@@ -44,7 +36,7 @@ TEST(VeldorScenario, CompressesAndReloadsTheSample) {
 }
 
 TEST(VeldorScenario, SavesAConverterMapInTheEditorsForm) {
-  ScenarioDirectory dir;
+  ScratchDirectory dir;
   std::filesystem::copy_file(std::filesystem::path(FIXTURE_DIR) / "map" / "vorlane.map",
                              dir.path() / "BALT.MAP");
   const VeldorRun run = runVeldor(dir.path(), " balt\nFS\\OUT.MAP\nQ\n");
@@ -66,7 +58,7 @@ TEST(VeldorScenario, EndsAtTheLoadQuestionAndWhenTheScriptRunsOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScenarioDirectory dir;
+    ScratchDirectory dir;
     const VeldorRun run = runVeldor(dir.path(), c.script);
     EXPECT_EQ(run.status, c.status) << run.errorOutput;
     EXPECT_TRUE(std::filesystem::exists(run.screenshot));

@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 #include "support/veldor_run.h"
 
 namespace {
@@ -24,15 +23,9 @@ constexpr const char* Script =
     "FSC:\\AGAIN.MAP\n"
     "Q\n";
 
-std::filesystem::path makeDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "veldor_new_map_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
-
 TEST(NewMapScenario, DrawnMapSavesAndReloadsByteForByte) {
-  const std::filesystem::path directory = makeDirectory();
-  ASSERT_FALSE(directory.empty());
+  const ScratchDirectory scratch;
+  const std::filesystem::path directory = scratch.path();
 
   const VeldorRun run = runVeldor(directory, Script);
   EXPECT_EQ(run.status, 0) << run.errorOutput;
@@ -41,14 +34,13 @@ TEST(NewMapScenario, DrawnMapSavesAndReloadsByteForByte) {
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(readFileBytes(directory / "NEWMAP.MAP"), expected);
   EXPECT_EQ(readFileBytes(directory / "AGAIN.MAP"), expected);
-  std::filesystem::remove_all(directory);
 }
 
 // The label is picked 2 arrow steps away (inside range / 1000 degrees), the cursor snaps back onto
 // it, and the Enter after two more steps places it there.
 TEST(NewMapScenario, PendingEnterPlacesTheMovedLabel) {
-  const std::filesystem::path directory = makeDirectory();
-  ASSERT_FALSE(directory.empty());
+  const ScratchDirectory scratch;
+  const std::filesystem::path directory = scratch.path();
   const VeldorRun run = runVeldor(directory,
                                   " NEW\n39.5\n77\n900\n LAMark\n\n<Right><Right>"
                                   "LM<Right><Right>\nFSC:\\MOVED.MAP\nQ\n");
@@ -56,7 +48,6 @@ TEST(NewMapScenario, PendingEnterPlacesTheMovedLabel) {
   const std::string bytes = readFileBytes(directory / "MOVED.MAP");
   EXPECT_NE(bytes.find("0,Labels begin here\r\nMark,38.9444,76.1344,32\r\n"), std::string::npos)
       << bytes;
-  std::filesystem::remove_all(directory);
 }
 
 }  // namespace
