@@ -222,6 +222,10 @@ bool parseKeyScript(std::string_view text, KeyScript& script, std::string& error
   std::vector<ScriptStep> steps;
   // A byte-order mark some editors put at the start of a UTF-8 file is no key.
   std::size_t position = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  const auto refuse = [&](const std::string& what) {
+    error = "key script line " + std::to_string(lineNumberAt(text, position)) + ": " + what;
+    return false;
+  };
   while (position < text.size()) {
     const char c = text[position];
     if (c == '\n' || c == '\r') {
@@ -232,16 +236,12 @@ bool parseKeyScript(std::string_view text, KeyScript& script, std::string& error
     if (c == '<') {
       const std::size_t close = text.find_first_of(">\n\r", position + 1);
       if (close == std::string_view::npos || text[close] != '>') {
-        error = "key script line " + std::to_string(lineNumberAt(text, position)) +
-                ": \"<\" without a closing \">\" (write <Lt> for a literal \"<\")";
-        return false;
+        return refuse("\"<\" without a closing \">\" (write <Lt> for a literal \"<\")");
       }
       const std::string_view token = text.substr(position + 1, close - position - 1);
       ScriptStep step;
       if (!stepForToken(token, step)) {
-        error = "key script line " + std::to_string(lineNumberAt(text, position)) +
-                ": unknown token <" + std::string(token) + ">";
-        return false;
+        return refuse("unknown token <" + std::string(token) + ">");
       }
       steps.push_back(std::move(step));
       position = close + 1;
@@ -250,18 +250,15 @@ bool parseKeyScript(std::string_view text, KeyScript& script, std::string& error
     std::size_t next = position;
     char32_t character = 0;
     if (!nextUtf8Character(text, next, character)) {
-      error = "key script line " + std::to_string(lineNumberAt(text, position)) +
-              ": bytes that are not UTF-8 text";
-      return false;
+      return refuse("bytes that are not UTF-8 text");
     }
     const int byte = cp437ByteForCharacter(character);
     if (byte < 0) {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
-      error = "key script line " + std::to_string(lineNumberAt(text, position)) +
-              ": the character \"" + std::string(text.substr(position, next - position)) +
-              "\" (" + code + ") is not a key of the PC keyboard (no code page 437 character)";
-      return false;
+      return refuse("the character \"" + std::string(text.substr(position, next - position)) +
+                    "\" (" + code +
+                    ") is not a key of the PC keyboard (no code page 437 character)");
     }
     steps.push_back(keyStep(std::string(1, static_cast<char>(byte))));
     position = next;
