@@ -9,13 +9,16 @@ namespace {
 
 constexpr int CursorColour = 14;
 
-// The cursor is a small yellow ring kept as a block and XOR-ed on and off the map.
+}  // namespace
+
 void makeCursorSprite(Editor& editor) {
   Display& display = editor.platform.display;
   drawCircle(display, 4, 3, 4, CursorColour);
   editor.cursorSprite = saveBlock(display, 0, 0, 8, 6);
   putBlock(display, 0, 0, editor.cursorSprite);
 }
+
+namespace {
 
 // Runs the loop; when `centreFirst` the cursor goes to the view centre with a full redraw first,
 // as after a load and after an abandoned command.

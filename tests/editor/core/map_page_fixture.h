@@ -26,12 +26,8 @@ struct MapPageFixture {
   Editor& editor = *editorHolder;
 
   MapPageFixture() {
-    Display& display = platform->display;
-    resetDisplay(display);
-    // The cursor sprite as start-up makes it: a yellow ring of radius 4 kept as a block.
-    drawCircle(display, 4, 3, 4, 14);
-    editor.cursorSprite = saveBlock(display, 0, 0, 8, 6);
-    putBlock(display, 0, 0, editor.cursorSprite);
+    resetDisplay(platform->display);
+    makeCursorSprite(editor);
   }
 
   // A map whose origin is one degree north and west of the view centre (centreX = centreY =
