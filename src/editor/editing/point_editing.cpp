@@ -26,6 +26,12 @@ ScreenPoint cursorScreenPosition(const Editor& editor) {
   return {editor.cursor.shownX, editor.cursor.shownY};
 }
 
+// The map pixel under the cursor; false (said with a beep) when it cannot be stored.
+bool cursorToStoredPixel(Editor& editor, MapPixel& pixel) {
+  const ScreenPoint at = cursorScreenPosition(editor);
+  return screenToStoredPixel(editor, at.x, at.y, pixel);
+}
+
 // Puts currentPoint on a MapPoint in 2 .. pointCount - 1 (the preferred slot when it is one,
 // else the nearest one before it, else the nearest after it) and currentFeature on its Feature.
 // Returns false when the map holds no such point.
@@ -108,9 +114,8 @@ bool beginFeatureAt(Editor& editor, std::string_view name, MapPixel pixel) {
 void beginFeatureFromDigitizer(Editor& editor, std::string_view name) {
   readDigitizerPoint(editor);
   showCursorReadout(editor);
-  const ScreenPoint at = cursorScreenPosition(editor);
   MapPixel pixel;
-  if (!screenToStoredPixel(editor, at.x, at.y, pixel)) return;
+  if (!cursorToStoredPixel(editor, pixel)) return;
   beginFeatureAt(editor, name, pixel);
 }
 
@@ -146,9 +151,8 @@ bool screenToStoredPixel(Editor& editor, float x, float y, MapPixel& pixel) {
 }
 
 void addPointAfterCurrent(Editor& editor) {
-  const ScreenPoint at = cursorScreenPosition(editor);
   MapPixel pixel;
-  if (!screenToStoredPixel(editor, at.x, at.y, pixel)) return;
+  if (!cursorToStoredPixel(editor, pixel)) return;
   addPointAtPixel(editor, pixel);
 }
 
@@ -158,9 +162,8 @@ void movePointToCursor(Editor& editor) {
     beep(editor, 1);
     return;
   }
-  const ScreenPoint at = cursorScreenPosition(editor);
   MapPixel pixel;
-  if (!screenToStoredPixel(editor, at.x, at.y, pixel)) return;
+  if (!cursorToStoredPixel(editor, pixel)) return;
   storeCurrentPoint(editor, pixel);
 }
 
@@ -266,9 +269,8 @@ void newFeature(Editor& editor) {
   }
   showStatusLine(editor, GraphicsTextRows,
                  "NOW MOVE CURSOR AND USE EDIT-ADD TO ADD POINTS TO THIS NEW FEATURE...", 10);
-  const ScreenPoint at = cursorScreenPosition(editor);
   MapPixel pixel;
-  if (!screenToStoredPixel(editor, at.x, at.y, pixel)) return;
+  if (!cursorToStoredPixel(editor, pixel)) return;
   beginFeatureAt(editor, name, pixel);
 }
 
