@@ -23,18 +23,21 @@ struct MenuCommand {
   void (*run)(Editor& editor);
 };
 
-// Asks the menu's question and runs the command of the letter; false for an unknown key.
-template <std::size_t Count>
-bool runMenu(Editor& editor, std::string_view prompt,
-             const std::array<MenuCommand, Count>& commands) {
+// Asks the menu's question; the command of the letter answered, or null for an unknown key.
+template <typename Command, std::size_t Count>
+const Command* askCommand(Editor& editor, std::string_view prompt,
+                          const std::array<Command, Count>& commands) {
   const std::string key = askKey(editor, prompt);
-  for (const MenuCommand& command : commands) {
-    if (key.size() == 1 && key[0] == command.letter) {
-      command.run(editor);
-      return true;
-    }
+  for (const Command& command : commands) {
+    if (key.size() == 1 && key[0] == command.letter) return &command;
   }
-  return false;
+  return nullptr;
+}
+
+template <std::size_t Count>
+void runMenu(Editor& editor, std::string_view prompt,
+             const std::array<MenuCommand, Count>& commands) {
+  if (const MenuCommand* command = askCommand(editor, prompt, commands)) command->run(editor);
 }
 
 // Commands whose operations are not part of the editor yet: their letters are taken and do
@@ -179,17 +182,14 @@ void filesMenu(Editor& editor) {
 
 void labelsMenu(Editor& editor) {
   pickLabelAtCursor(editor);
-  const std::string key = askKey(
-      editor, "LABEL COMMANDS:  Add,  Import,  Kill,  Move,  NewRange,  On/Off,  Show-all");
-  for (const LabelCommand& command : LabelCommands) {
-    if (key.size() == 1 && key[0] == command.letter) {
-      if (command.run(editor)) {
-        redrawMap(editor);
-      } else {
-        drawLabels(editor);
-      }
-      return;
-    }
+  const LabelCommand* command = askCommand(
+      editor, "LABEL COMMANDS:  Add,  Import,  Kill,  Move,  NewRange,  On/Off,  Show-all",
+      LabelCommands);
+  if (command == nullptr) return;
+  if (command->run(editor)) {
+    redrawMap(editor);
+  } else {
+    drawLabels(editor);
   }
 }
 
