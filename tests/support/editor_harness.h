@@ -57,3 +57,10 @@ struct EditorHarness {
 
 // Whether any of the rows holds `text`.
 bool anyRowHas(const std::vector<std::string>& rows, std::string_view text);
+
+// A small map in VELDOR's ASCII form: one Feature "X" of two points and one label.
+inline const std::string SmallMap = crlfLines({
+    "39.5,\"\"", "77,\"\"", "900,\"Pixels per degree\"", "38.94444,\"LAT of CENTER\"",
+    "76.16,\"LON of CENTER\"", "33.33333,\"Map range from center\"", "1,\"Reserved\"", "ASCII",
+    "0,0", " 12 ,X", "100,200", "110,205", " 0,-1", "0,Labels begin here",
+    "Annapolis,38.9783,76.4922,16"});

@@ -10,12 +10,6 @@
 
 namespace {
 
-const std::string SmallMap = crlfLines({
-    "39.5,\"\"", "77,\"\"", "900,\"Pixels per degree\"", "38.94444,\"LAT of CENTER\"",
-    "76.16,\"LON of CENTER\"", "33.33333,\"Map range from center\"", "1,\"Reserved\"", "ASCII",
-    "0,0", " 12 ,X", "100,200", "110,205", " 0,-1", "0,Labels begin here",
-    "Annapolis,38.9783,76.4922,16"});
-
 // A one-Feature map with the given point lines, ended as VORLANE ends its files.
 std::string mapWithPoints(std::initializer_list<std::string_view> points) {
   std::string bytes = crlfLines({"39.5,\"\"", "77,\"\"", "900,\"\"", "38.94444,\"\"", "76.16,\"\"",

@@ -10,13 +10,7 @@
 
 namespace {
 
-const std::string SmallMap = crlfLines({
-    "39.5,\"\"", "77,\"\"", "900,\"Pixels per degree\"", "38.94444,\"LAT of CENTER\"",
-    "76.16,\"LON of CENTER\"", "33.33333,\"Map range from center\"", "1,\"Reserved\"", "ASCII",
-    "0,0", " 12 ,X", "100,200", "110,205", " 0,-1", "0,Labels begin here",
-    "Annapolis,38.9783,76.4922,16"});
-
-// A map in the form of the header above with other header values.
+// A map in the form of SmallMap's header with other header values.
 std::string mapWithHeader(std::string_view range, std::string_view formatLine) {
   return crlfLines({"39.5,\"\"", "77,\"\"", "900,\"Pixels per degree\"",
                     "38.94444,\"LAT of CENTER\"", "76.16,\"LON of CENTER\"", range,
