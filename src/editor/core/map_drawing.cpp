@@ -10,7 +10,6 @@
 namespace {
 
 constexpr float LonAspect = 1.371429f;     // 48/35: pixel aspect of 640 x 350 shown at 4:3
-constexpr float DegreesPerRadian = 57.296f;
 constexpr float ViewScale = 10000;         // screen pixels per degree times the range
 constexpr float SmallestViewPixels = 320;  // range never below 320 / pixelsPerDegree
 constexpr int CompressibleWidth = 2048;

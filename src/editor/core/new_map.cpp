@@ -17,7 +17,6 @@ constexpr float MilesPerDegree = 60;
 constexpr float PurpleBoxWidthFactor = 820;
 constexpr float PurpleBoxWidthDivisor = 400;
 constexpr int PurpleBoxColour = 13;
-constexpr float DegreesPerRadian = 57.296f;
 
 constexpr std::string_view ScaleTable[] = {
     "Choose the number of pixels per degree to set the map scale:",

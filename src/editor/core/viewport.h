@@ -4,6 +4,8 @@
 
 // The widest view; the redraw clamps the range to it.
 constexpr float MaxViewRange = 8192;
+// Degrees in a radian, rounded as the view's cosines take it (the output depends on it).
+constexpr float DegreesPerRadian = 57.296f;
 
 struct ScreenPoint {
   float x = 0;
