@@ -81,10 +81,6 @@ bool takeLoadedMap(Editor& editor, std::string_view bytes) {
   if (!(mapRange > 0) || !std::isfinite(editor.view.range) || !(editor.view.range > 0)) {
     editor.view.range = 1;
   }
-  editor.view.centreLat = editor.document.header.mapCentreLat;
-  editor.view.centreLon = editor.document.header.mapCentreLon;
-  editor.cursor.cursorLat = editor.document.header.mapCentreLat;
-  editor.cursor.cursorLon = editor.document.header.mapCentreLon;
   state.currentPoint = 2;
   state.currentFeature = 1;
   state.modifiedCount = 0;
