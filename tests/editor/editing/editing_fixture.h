@@ -9,6 +9,7 @@
 
 #include "editor/core/editor.h"
 #include "platform/keyboard.h"
+#include "platform/platform.h"
 
 struct Slot {
   int x = 0;
@@ -21,15 +22,10 @@ inline std::ostream& operator<<(std::ostream& out, const Slot& slot) {
 }
 
 struct EditingFixture {
-  std::unique_ptr<Platform> platform = std::make_unique<Platform>();
+  std::unique_ptr<Platform> platform = makeHeadlessPlatform();
   std::unique_ptr<Editor> editor = std::make_unique<Editor>(*platform);
 
   EditingFixture() {
-    platform->presenter.headless = true;
-    platform->options.headless = true;
-    platform->options.silent = true;
-    platform->tone.silent = true;
-    resetDisplay(platform->display);
     // One map pixel per screen pixel, view centre at map pixel (100, 100).
     editor->view.horizontalScale = 1;
     editor->view.verticalScale = 1;
