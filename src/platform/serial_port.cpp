@@ -10,7 +10,6 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -75,11 +74,6 @@ bool acceptableOption(std::string_view option) {
       return true;
   }
   return option == "RS" || option == "BIN" || option == "ASC" || option == "LF";
-}
-
-double steadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 bool portReady(Platform& platform) {
@@ -155,16 +149,16 @@ bool receiveUntil(Platform& platform, Done done) {
   SerialPort& port = platform.serial;
   const double limit =
       platform.presenter.headless ? port.waitLimitSeconds : SerialWindowWaitSeconds;
-  double lastArrival = steadySeconds();
+  double lastArrival = monotonicSeconds();
   for (;;) {
     if (done()) return true;
     const std::size_t before = port.buffer.size();
     if (!receive(platform)) return false;
     if (port.buffer.size() != before) {
-      lastArrival = steadySeconds();
+      lastArrival = monotonicSeconds();
       continue;
     }
-    if (steadySeconds() - lastArrival >= limit) {
+    if (monotonicSeconds() - lastArrival >= limit) {
       reportError(platform, DeviceIoError);
       return false;
     }
