@@ -70,7 +70,6 @@ void resetAndLoad(Editor& editor) {
   clearDocument(editor.document);
   Display& display = editor.platform.display;
   setPages(display, 0, 0);
-  editor.state.screenMode = "HELP";
   showHelpPage(editor);
   // An error beyond repair while loading leaves no map to edit, so the question comes back.
   for (;;) {
