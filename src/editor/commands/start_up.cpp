@@ -66,7 +66,6 @@ void startEditor(Editor& editor) {
 void resetAndLoad(Editor& editor) {
   installErrorHandler(editor);
   resetEditorState(editor.state);
-  editor.state.usgsFilePrefix = "C:\\MAPS\\S01_";
   clearDocument(editor.document);
   Display& display = editor.platform.display;
   setPages(display, 0, 0);

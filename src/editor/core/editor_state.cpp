@@ -15,4 +15,5 @@ void resetEditorState(EditorState& state) {
   state.serialRetryCount = 0;
   state.saveInProgress = false;
   state.notice.clear();
+  state.usgsFilePrefix = "C:\\MAPS\\S01_";
 }
