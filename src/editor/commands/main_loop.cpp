@@ -19,10 +19,6 @@ namespace {
 constexpr auto IdleSleep = std::chrono::milliseconds(5);
 constexpr int LockLineColour = 14;
 
-void upperCaseKey(std::string& key) {
-  if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') key[0] = static_cast<char>(key[0] - 32);
-}
-
 void pollDigitizer(Editor& editor) {
   EditorState& state = editor.state;
   const int button = readDigitizerPoint(editor);

@@ -53,7 +53,7 @@ std::string askKey(Editor& editor, std::string_view text) {
   printText(display, "? _", false);
   drawRowFrame(editor, QuestionRow, QuestionColour);
   std::string key = waitKey(editor.platform);
-  if (key.size() == 1) upperCase(key);
+  upperCaseKey(key);
   showStatusLine(editor, QuestionRow, "", 0);
   return key;
 }
@@ -195,4 +195,8 @@ void printMessageLine(Editor& editor, std::string_view text) {
   } else {
     moveTextCursor(display, row, column);
   }
+}
+
+void upperCaseKey(std::string& key) {
+  if (key.size() == 1) upperCase(key);
 }

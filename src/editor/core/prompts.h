@@ -16,3 +16,5 @@ void beep(Editor& editor, int kind);
 // A message at the text cursor, ended by a line end, except on the last row, where the line end
 // would scroll the whole page (the map under the status rows) up by a row.
 void printMessageLine(Editor& editor, std::string_view text);
+// A one-character key with a..z turned upper case; extended keys are left as they are.
+void upperCaseKey(std::string& key);
