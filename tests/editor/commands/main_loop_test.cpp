@@ -76,6 +76,32 @@ TEST(MainLoop, ExtendedCodesThatEqualLettersNeverReachTheOrdinaryKeys) {
   }
 }
 
+// The redraw after a zoom key keeps the range between the widest and the smallest the scale allows.
+TEST(MainLoop, ZoomKeysStopAtTheWidestAndSmallestRange) {
+  struct Case {
+    const char* name;
+    float range;
+    int presses;
+    const char* key;
+    float expected;
+  };
+  const Case cases[] = {
+      {"PgUp at the widest", 8192, 1, "<PgUp>", 8192},
+      {"PgDn down to 320 / 900", 32, 12, "<PgDn>", 0.5f},  // 0.25 is below 0.356
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    showMap(h, mapWithPoints({"100,200", "110,205"}));
+    h.editor->view.range = c.range;
+    std::string keys;
+    for (int i = 0; i < c.presses; ++i) keys += c.key;
+    h.keys(keys);
+    EXPECT_EQ(h.run(mainLoop), 3);
+    EXPECT_FLOAT_EQ(h.editor->view.range, c.expected);
+  }
+}
+
 TEST(MainLoop, OrdinaryKeysAreUpperCasedAndDispatched) {
   EditorHarness h;
   showMap(h);

@@ -145,6 +145,16 @@ TEST(Menus, LabelsShowAllUntilTheNextKey) {
   EXPECT_FALSE(page.labelShown());
 }
 
+TEST(Menus, LabelsKillWithNoLabelNearBeepsAndStillRedraws) {
+  MenuPage page;
+  page.editor.cursor.cursorLat = 39.5f;  // half a degree from TOWN, far beyond the tolerance
+  page.press({"L", "K"});
+  EXPECT_EQ(page.editor.document.labelCount, 1);
+  EXPECT_EQ(page.beeps(), 1);
+  EXPECT_TRUE(page.redrawn());
+  EXPECT_TRUE(page.labelShown());
+}
+
 TEST(Menus, EditBeginNeedsTheDigitizer) {
   MenuPage page;
   page.press({"E", "B"});
