@@ -332,10 +332,14 @@ TEST(Listings, ListTheDefaultOrTheTypedPattern) {
   std::filesystem::create_directories(h.path("viko/MAPS"));
   std::filesystem::create_directories(h.path("TRACKS"));
   h.writeFile("viko/MAPS/BALT.map", SmallMap);
+  h.writeFile("viko/MAPS/NOTES.txt", "x");  // not a map: left out of the default listing
   h.writeFile("TRACKS/MAY.HST", "x");
+  h.writeFile("TRACKS/MAY.TXT", "x");  // the typed name gets .HST, nothing else
+  h.writeFile("TRACKS/JUNE.HST", "x");
   h.keys("\n");
   ASSERT_EQ(h.run(listMapFiles), -1);
   EXPECT_NE(h.screen().find("BALT.map"), std::string::npos);
+  EXPECT_EQ(h.screen().find("NOTES"), std::string::npos);
   EXPECT_EQ(h.row(7), "Enter Filespec for searching the DIRECTORY (\\viko\\MAPS\\*.map)?");
   // The answer ends its row; two empty rows, then the listing.
   EXPECT_EQ(h.row(8), "");
@@ -345,6 +349,8 @@ TEST(Listings, ListTheDefaultOrTheTypedPattern) {
   ASSERT_EQ(h.run(listTrackFiles), -1);
   EXPECT_NE(h.screen().find("HISTORY FILES DIRECTORY"), std::string::npos);
   EXPECT_NE(h.screen().find("MAY.HST"), std::string::npos);
+  EXPECT_EQ(h.screen().find("MAY.TXT"), std::string::npos);
+  EXPECT_EQ(h.screen().find("JUNE"), std::string::npos);
 }
 
 }  // namespace

@@ -123,8 +123,10 @@ TEST(NewMap, PurpleBoxDrawnOnlyAboveOnePixelPerDegree) {
   struct BoxCase {
     float boxPpd;
     bool drawn;
+    bool edgeAt17;  // the top edge falls on the page 17 pixels above the cursor
   };
-  for (const BoxCase c : {BoxCase{0, false}, BoxCase{1, false}, BoxCase{36000, true}}) {
+  for (const BoxCase c : {BoxCase{0, false, false}, BoxCase{1, false, false},
+                          BoxCase{1.5f, true, false}, BoxCase{36000, true, true}}) {
     SCOPED_TRACE(c.boxPpd);
     EditingFixture f;
     Editor& editor = *f.editor;
@@ -133,7 +135,7 @@ TEST(NewMap, PurpleBoxDrawnOnlyAboveOnePixelPerDegree) {
     editor.view.screenPerDegree = 1250;  // half height 30000 / (36000 x 60) x 1250 = 17.4
     f.placeCursor(320, 175);
     drawPurpleBox(editor);
-    EXPECT_EQ(pixelAt(f.platform->display, 320, 175 - 17), c.drawn ? 13 : 0);
+    EXPECT_EQ(pixelAt(f.platform->display, 320, 175 - 17), c.edgeAt17 ? 13 : 0);
     EXPECT_EQ(visibleTextRow(f.platform->display, 41).find("Purple box shows") == 0, c.drawn);
   }
 }
