@@ -94,6 +94,24 @@ TEST(ConverterRun, ChainingJoinsOneColourEndToEnd) {
   for (int x = 0; x < ScreenWidth; ++x) ASSERT_NE(pixelAt(display, x, 225), 7) << "x " << x;
 }
 
+TEST(ConverterRun, DifferentColoursNeverJoin) {
+  DlgQuad quad = scenario::baltimoreQuad();
+  // A stream and a US route both starting where a road ends: three Chains.
+  quad.lines.push_back(line({{170, 205}}, {at(39.5, -76.6), at(39.5, -76.5)}));
+  quad.lines.push_back(line({{50, 200}}, {at(39.5, -76.5), at(39.45, -76.5)}));
+  quad.lines.push_back(line({{173, 40}}, {at(39.5, -76.5), at(39.5, -76.4)}));
+  const auto result = runOneQuad("colours", quad);
+  ASSERT_EQ(result.status, 0) << result.screen;
+  const auto dat = result.lines("balt.dat");
+  const std::vector<std::string> body(dat.begin() + 8, dat.end());
+  const std::vector<std::string> expected = {
+      "   0,   0", " 7,rd 1  ", " 102, 175", " 302, 175",
+      "   0,   0", " 3,st 2  ", " 302, 175", " 302, 275",
+      "   0,   0", "12,us040 ", " 302, 175", " 503, 175",
+      "   0,  -1"};
+  EXPECT_EQ(body, expected);
+}
+
 TEST(ConverterRun, LineLeavingAndReturningGivesTwoSegments) {
   DlgQuad quad = scenario::baltimoreQuad();
   quad.lines.push_back(line({{173, 40}}, {at(39.5, -76.6), at(39.5, -76.55), at(39.7, -76.5),
