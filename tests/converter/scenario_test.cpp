@@ -86,12 +86,14 @@ TEST(ConverterRun, ChainingJoinsOneColourEndToEnd) {
   const auto temp = result.lines("temp");
   EXPECT_EQ(temp[8], "   0,   0");
   EXPECT_EQ(temp[13], "X       X");
-  // The preview starts each Chain at its own first point: nothing of colour 7 joins the end of
-  // the stream (403, 275) to the start of the last road (102, 75) across the row between them.
+  // The preview starts each Chain at its own first point and stops before the EndMarker: no
+  // colour 7 joins the stream's end (403, 275) to the last road's start (102, 75) across row 225,
+  // nor runs from the last point (503, 75) up to the EndMarker's (0, -1) across row 40.
   const Display& display = result.platform->display;
   const float scale = computeMapBox(5.25f, 39.5f).screenXScale;
   EXPECT_EQ(pixelAt(display, static_cast<int>(std::lround(102 * scale)), 75), 7);
-  for (int x = 0; x < ScreenWidth; ++x) ASSERT_NE(pixelAt(display, x, 225), 7) << "x " << x;
+  for (int y : {40, 225})
+    for (int x = 0; x < ScreenWidth; ++x) ASSERT_NE(pixelAt(display, x, y), 7) << x << ", " << y;
 }
 
 TEST(ConverterRun, DifferentColoursNeverJoin) {
