@@ -192,13 +192,15 @@ TEST(MainLoop, PoorMansMouseCalibrationCountsDownWithoutAddingPoints) {
   Editor& e = *h.editor;
   e.state.mouseCalibrationStep = 4;
   const int points = e.document.pointCount;
-  h.keys("<A-A>8<A-A>" + h.textShot("lat.txt") + "2\n<A-A>4<A-A>3\n");
+  h.keys("<A-A>8<A-A>" + h.textShot("lat.txt") + "2\n<A-A>4<A-A>" + h.textShot("lon.txt") +
+         "3\n");
   EXPECT_EQ(h.run(mainLoop), 3);
   EXPECT_EQ(e.state.mouseCalibrationStep, 0);
   EXPECT_EQ(e.document.pointCount, points);
   EXPECT_NEAR(e.state.mouseLatScale, 2.0f / 20, 1e-4);
   EXPECT_NEAR(e.state.mouseLonScale, 3.0f / 20, 1e-4);
   EXPECT_EQ(h.textShotRows("lat.txt").at(40), "Enter total LAT moved in Degrees");
+  EXPECT_EQ(h.textShotRows("lon.txt").at(40), "Enter total LONG moved in Degrees");
   h.keys("<A-A>");  // the fifth press adds a point
   EXPECT_EQ(h.run(mainLoop), 3);
   EXPECT_EQ(e.document.pointCount, points + 1);

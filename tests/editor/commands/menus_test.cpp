@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "editor/core/error_handler.h"
@@ -115,6 +116,23 @@ TEST(Menus, SetupRedrawRewritesOnlyTheFlag) {
   page.press({"S", "R"});
   EXPECT_EQ(page.row(1).substr(48, 9), "REDRAW-ON");
   EXPECT_FALSE(page.redrawn());
+}
+
+// Only row 43, which carried the menu line, is blank afterwards; the map and rows 1 to 42 stay.
+TEST(Menus, SetupAutoCentreLeavesTheMapAndStatusRowsAsTheyWere) {
+  MenuPage page;
+  const Display& display = page.platform->display;
+  const Page before = display.pages[display.visiblePage];
+  page.press({"S", "A"});
+  EXPECT_TRUE(page.editor.state.autoCentre);
+  const Page& after = display.pages[display.visiblePage];
+  constexpr int AboveRow43 = (GraphicsTextRows - 1) * 8;
+  EXPECT_TRUE(std::equal(after.pixels.begin(), after.pixels.begin() + AboveRow43 * ScreenWidth,
+                         before.pixels.begin()));
+  EXPECT_TRUE(std::equal(after.cells.begin(),
+                         after.cells.begin() + (GraphicsTextRows - 1) * TextColumns,
+                         before.cells.begin()));
+  EXPECT_EQ(page.row(43), "");
 }
 
 TEST(Menus, LabelsOnOffTwice) {
