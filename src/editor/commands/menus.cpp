@@ -129,8 +129,12 @@ constexpr std::array<MenuCommand, 7> TasksCommands{{
     {'G', notAvailable},  // load and plot a GPS track history
     {'I', notAvailable},  // import features from another map
     {'J', notAvailable},  // join touching lines
-    // Overlay another map: the overlay is drawn without full redraws.
-    {'O', [](Editor& editor) { editor.state.redrawOn = false; }},
+    // Overlay another map: the overlay is drawn without full redraws, and the flags row says so.
+    {'O',
+     [](Editor& editor) {
+       editor.state.redrawOn = false;
+       showStatusFlags(editor);
+     }},
     {'S', [](Editor& editor) { editor.state.lastCommand = "S"; }},  // then the slope filter
     {'T', notAvailable},  // trim the map to its range
 }};

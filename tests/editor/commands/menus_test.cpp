@@ -116,6 +116,8 @@ TEST(Menus, SetupRedrawRewritesOnlyTheFlag) {
   page.press({"S", "R"});
   EXPECT_EQ(page.row(1).substr(48, 9), "REDRAW-ON");
   EXPECT_FALSE(page.redrawn());
+  page.press({"T", "O"});  // the overlay starts with full redraws off, and the row says so
+  EXPECT_EQ(page.row(1).substr(48, 9), "redrw-off");
 }
 
 // Only row 43, which carried the menu line, is blank afterwards; the map and rows 1 to 42 stay.
