@@ -296,16 +296,28 @@ TEST(SaveMap, AFullDeviceIsReportedAndTheQuestionComesBack) {
 }
 
 TEST(SaveMap, ANameTheHostCannotUseIsReportedAndTheQuestionComesBack) {
-  EditorHarness h;
-  h.useMap(SmallMap);
-  h.editor->state.modifiedCount = 2;
-  h.keys("C:\\" + std::string(300, 'N') + "\n" + h.textShot("bad.txt") + "C:\\KEPT.MAP\n");
-  ASSERT_EQ(h.run(saveMap), -1);
-  const std::vector<std::string> rows = h.textShotRows("bad.txt");
-  EXPECT_TRUE(anyRowHas(rows, " BAD FILE NAME!..."));
-  EXPECT_EQ(rows.at(40).rfind("Enter file name to save (C:\\NNN", 0), 0u);
-  EXPECT_EQ(h.readFile("KEPT.MAP"), SmallMap);
-  EXPECT_EQ(h.editor->state.modifiedCount, 0);
+  struct Case {
+    const char* name;
+    std::string typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"too long", "C:\\" + std::string(300, 'N'), " BAD FILE NAME!..."},
+      {"no such directory", "C:\\NODIR\\X.MAP", "Wrong Path!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    h.useMap(SmallMap);
+    h.editor->state.modifiedCount = 2;
+    h.keys(c.typed + "\n" + h.textShot("bad.txt") + "C:\\KEPT.MAP\n");
+    ASSERT_EQ(h.run(saveMap), -1);
+    const std::vector<std::string> rows = h.textShotRows("bad.txt");
+    EXPECT_TRUE(anyRowHas(rows, c.message));
+    EXPECT_EQ(rows.at(40).rfind("Enter file name to save (" + c.typed.substr(0, 6), 0), 0u);
+    EXPECT_EQ(h.readFile("KEPT.MAP"), SmallMap);
+    EXPECT_EQ(h.editor->state.modifiedCount, 0);
+  }
 }
 
 TEST(SaveMap, AMapBeyondTheHostLimitsShowsTheCautionPageAfterSaving) {
