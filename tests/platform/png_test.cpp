@@ -15,6 +15,15 @@ std::string temporaryPngPath(const char* name) {
       .string();
 }
 
+// Writes the visible page to a temporary PNG and reads it back.
+PngPicture shotOf(const Display& display, const char* name) {
+  const std::string path = temporaryPngPath(name);
+  PngPicture picture;
+  if (writeVisiblePagePng(display, path)) picture = readPng(path);
+  std::filesystem::remove(path);
+  return picture;
+}
+
 TEST(Png, RoundTripsTheVisiblePageInItsShownColours) {
   auto display = std::make_unique<Display>();
   resetDisplay(*display);
@@ -26,10 +35,7 @@ TEST(Png, RoundTripsTheVisiblePageInItsShownColours) {
   setPages(*display, 1, 0);
   plotPoint(*display, 1, 0, 15);  // hidden page: not in the picture
 
-  const std::string path = temporaryPngPath("page");
-  ASSERT_TRUE(writeVisiblePagePng(*display, path));
-  const PngPicture picture = readPng(path);
-  std::filesystem::remove(path);
+  const PngPicture picture = shotOf(*display, "page");
   ASSERT_TRUE(picture.read);
   EXPECT_EQ(picture.width, 640);
   EXPECT_EQ(picture.height, 350);
@@ -53,10 +59,7 @@ TEST(Png, TheTextScreenIsDrawnWithTheFont) {
   useTextScreen(*display);
   setTextColour(*display, 15, 0);
   printText(*display, "\xDB", false);  // a full block in cell 1, 1: 8 x 14 white pixels
-  const std::string path = temporaryPngPath("text");
-  ASSERT_TRUE(writeVisiblePagePng(*display, path));
-  const PngPicture picture = readPng(path);
-  std::filesystem::remove(path);
+  const PngPicture picture = shotOf(*display, "text");
   ASSERT_TRUE(picture.read);
   EXPECT_EQ(picture.width, 640);
   EXPECT_EQ(picture.height, 350);
