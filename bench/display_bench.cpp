@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "editor/core/map_drawing.h"
 #include "platform/display.h"
 
 namespace {

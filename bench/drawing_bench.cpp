@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "editor/core/editor.h"
+#include "editor/core/map_drawing.h"
 #include "editor/core/status_lines.h"
 #include "editor/core/viewport.h"
 

@@ -1,7 +1,7 @@
 // VELDOR: the interactive editor for VIKO map files.
 #include <memory>
 
-#include "editor/commands/main_loop.h"
+#include "editor/commands/start_up.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {

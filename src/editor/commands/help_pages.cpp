@@ -1,9 +1,10 @@
 // The two text pages on display page 0: the help page (the reference card of every command)
 // and the version page (introduction and version history).
+#include "editor/commands/help_pages.h"
+
 #include <array>
 #include <string>
 
-#include "editor/commands/menus.h"
 #include "editor/core/prompts.h"
 
 namespace {

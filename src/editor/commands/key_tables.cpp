@@ -1,9 +1,14 @@
 // The main loop's two key tables, in the order they are tested: the ordinary keys (one
 // upper-cased character) and the extended keys (NUL and the PC BIOS code). At most one row matches.
+#include "editor/commands/key_tables.h"
+
 #include <algorithm>
 
-#include "editor/commands/main_loop.h"
+#include "editor/commands/help_pages.h"
 #include "editor/commands/menus.h"
+#include "editor/commands/mouse_calibration.h"
+#include "editor/core/map_drawing.h"
+#include "editor/core/map_files.h"
 #include "editor/editing/point_editing.h"
 #include "editor/core/prompts.h"
 #include "editor/core/status_lines.h"

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <thread>
 
-#include "editor/commands/menus.h"
+#include "editor/commands/key_tables.h"
+#include "editor/core/map_drawing.h"
 #include "editor/devices/digitizer.h"
+#include "editor/editing/edit_lock.h"
 #include "editor/editing/point_editing.h"
-#include "editor/core/map_files.h"
 #include "editor/core/prompts.h"
 #include "editor/core/status_lines.h"
 #include "editor/core/viewport.h"
@@ -104,38 +105,6 @@ void mainLoopTurn(Editor& editor) {
   if (state.lastErrorNumber == 0) state.serialRetryCount = 0;
 }
 
-void quitEditor(Editor& editor) {
-  EditorState& state = editor.state;
-  clearScreen(editor.platform.display);
-  beep(editor, 1);
-  if (askKey(editor, "Really quit VELDOR (Y/N) [Y]") == "N") {
-    redrawMap(editor);
-    return;
-  }
-  if (state.modifiedCount != 0) {
-    const std::string question = "**** MAP HAS BEEN MODIFIED" +
-                                 signedNumberText(static_cast<float>(state.modifiedCount)) +
-                                 "TIMES BUT NOT SAVED!!!  SAVE NOW? (Y)";
-    if (askKey(editor, question) != "N") {
-      saveMap(editor);
-      // A save that was given up leaves the changes in memory: back to the map, nothing lost.
-      if (state.modifiedCount != 0) {
-        redrawMap(editor);
-        return;
-      }
-    }
-  }
-  closeSerial(editor.platform);
-  throw ProgramExit{0};
-}
-
-void toggleEditLock(Editor& editor) {
-  EditorState& state = editor.state;
-  state.editLocked = !state.editLocked;
-  drawLockFrame(editor, state.editLocked ? 15 : 0);
-  if (!state.editLocked) showMapStatus(editor);
-}
-
 void readMousePacket(Editor& editor) {
   Platform& platform = editor.platform;
   EditorState& state = editor.state;
@@ -164,64 +133,4 @@ void readMousePacket(Editor& editor) {
     buttons -= 16;
     state.key = "\r";
   }
-}
-
-namespace {
-
-// A calibrated scale, or the old one when the marks gave none (clicked without moving between
-// them): a scale of infinity would send the cursor off the earth at the next mouse report.
-void setCalibratedScale(Editor& editor, float& scale, float scaleFound) {
-  if (std::isfinite(scaleFound)) {
-    scale = scaleFound;
-  } else {
-    showStatusLine(editor, 41, " No movement between the two marks: the old scale is kept", 12);
-  }
-}
-
-}  // namespace
-
-void mouseCalibrationStep(Editor& editor) {
-  EditorState& state = editor.state;
-  Cursor& cursor = editor.cursor;
-  const float s = editor.view.screenPerDegree;
-  switch (state.mouseCalibrationStep) {
-    case 4:
-      state.calibrationLowLat = cursor.cursorLat;
-      break;
-    case 3: {
-      beep(editor, 1);
-      const float degrees =
-          static_cast<float>(readNumber(askLine(editor, "Enter total LAT moved in Degrees")));
-      setCalibratedScale(editor, state.mouseLatScale,
-                         degrees / ((cursor.cursorLat - state.calibrationLowLat) * s));
-      break;
-    }
-    case 2:
-      state.calibrationRightLon = cursor.cursorLon;
-      break;
-    case 1: {
-      beep(editor, 1);
-      const float degrees =
-          static_cast<float>(readNumber(askLine(editor, "Enter total LONG moved in Degrees")));
-      setCalibratedScale(editor, state.mouseLonScale,
-                         degrees / ((cursor.cursorLon - state.calibrationRightLon) * s));
-      break;
-    }
-    default:
-      break;
-  }
-  state.mouseCalibrationStep -= 1;
-}
-
-void markCompressed(Editor& editor) {
-  EditorState& state = editor.state;
-  state.compressed = true;
-  if (canCompress(editor.document)) {
-    state.modifiedCount += 1;
-  } else {
-    moveTextCursor(editor.platform.display, 20, 10);
-    state.compressed = false;
-    printText(editor.platform.display, "POINTS OUT OF RANGE.  CANNOT COMPRESS", false);
-  }
-  showStatusFlags(editor);
 }

@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "editor/commands/main_loop.h"
 #include "editor/core/error_handler.h"
+#include "editor/core/listings.h"
+#include "editor/core/map_drawing.h"
 #include "editor/core/map_files.h"
 #include "editor/core/new_map.h"
 #include "editor/core/prompts.h"
 #include "editor/core/status_lines.h"
 #include "editor/core/viewport.h"
+#include "editor/editing/edit_lock.h"
 #include "editor/editing/label_editing.h"
 #include "editor/editing/point_editing.h"
 

@@ -7,5 +7,3 @@ void labelsMenu(Editor& editor);
 void tasksMenu(Editor& editor);
 void setupMenu(Editor& editor);
 void changeMenu(Editor& editor);
-void showHelpPage(Editor& editor);
-void showVersionPage(Editor& editor);

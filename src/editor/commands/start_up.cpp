@@ -1,6 +1,9 @@
+#include "editor/commands/start_up.h"
+
+#include "editor/commands/help_pages.h"
 #include "editor/commands/main_loop.h"
-#include "editor/commands/menus.h"
 #include "editor/core/error_handler.h"
+#include "editor/core/map_drawing.h"
 #include "editor/core/map_files.h"
 #include "editor/core/prompts.h"
 #include "editor/core/viewport.h"

@@ -94,6 +94,10 @@ struct DrawingState {
   bool ringShown = false;
 };
 
+// The stores of the reference overlays (MAPLIST borders, GPS track), filled by the overlay
+// commands and drawn by the drawing pass.
+struct OverlayStores {};
+
 // Sets the fields that every (re)start sets again (resetAndLoad); the others keep their values.
 void resetEditorState(EditorState& state);
 
@@ -105,6 +109,7 @@ struct Editor {
   Viewport view;
   Cursor cursor;
   DrawingState drawing;
+  OverlayStores overlays;
   Block cursorSprite;
   float boxPpd = 0;           // pixels per degree of the purple largest-map box (0: not shown)
 };

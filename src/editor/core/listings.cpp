@@ -1,4 +1,4 @@
-#include "editor/core/map_files.h"
+#include "editor/core/listings.h"
 
 namespace {
 

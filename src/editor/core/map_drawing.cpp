@@ -1,151 +1,40 @@
-// The map page: the full redraw with its reference marks, the walk over the point list with
-// the drawing state, the labels and the map's range box.
+// The drawing pass of the map page: the full redraw with its reference marks, the point list,
+// the cursor and point inspector marks with their status rows, the overlays, the labels and
+// the map's range box; and the view commands that end in a redraw.
+#include "editor/core/map_drawing.h"
+
 #include <algorithm>
 #include <cmath>
 
+#include "editor/core/current_point.h"
+#include "editor/core/cursor_marks.h"
 #include "editor/core/new_map.h"
+#include "editor/core/overlay_drawing.h"
+#include "editor/core/point_list_drawing.h"
+#include "editor/core/prompts.h"
 #include "editor/core/status_lines.h"
 #include "editor/core/viewport.h"
 
 namespace {
 
-constexpr float LonAspect = 1.371429f;     // 48/35: pixel aspect of 640 x 350 shown at 4:3
-constexpr float ViewScale = 10000;         // screen pixels per degree times the range
-constexpr float SmallestViewPixels = 320;  // range never below 320 / pixelsPerDegree
 constexpr int CompressibleWidth = 2048;
 constexpr int CompressibleHeight = 1024;
 
 constexpr int White = 15;
 constexpr int Yellow = 14;
-constexpr int LightGreen = 10;
-constexpr int LightBlue = 9;
-constexpr int RailroadColour = 8;
 
-// Only a positive, finite scale gives map pixels a place on the screen.
-bool hasScale(const Editor& editor) {
-  const float pixelsPerDegree = editor.document.header.pixelsPerDegree;
-  return pixelsPerDegree > 0 && std::isfinite(pixelsPerDegree);
-}
+constexpr const char* EnterKey = "\r";
+constexpr const char* CtrlEnterKey = "\n";
+constexpr const char* SearchMessage = "SEARCHING THROUGH ALL POINTS IN FILE...";
 
-// Keeps the range between 320 / pixelsPerDegree (reached by doubling) and 8192. A range that is
-// not a positive number starts from the widest view, and the doubling stops at 8192, so bad
-// headers can never keep the loop running.
-void clampRange(Editor& editor) {
-  float& range = editor.view.range;
-  if (!(range > 0) || !std::isfinite(range)) range = MaxViewRange;
-  const float pixelsPerDegree = editor.document.header.pixelsPerDegree;
-  while (SmallestViewPixels / pixelsPerDegree > range && range < MaxViewRange) range *= 2;
-  if (range > MaxViewRange) range = MaxViewRange;
-}
-
-void computeScales(Editor& editor) {
-  Viewport& view = editor.view;
-  const MapHeader& header = editor.document.header;
-  view.verticalScale = ViewScale / (header.pixelsPerDegree * view.range);
-  view.screenPerDegree = ViewScale / view.range;
-  view.lonFactor = LonAspect * std::cos(view.centreLat / DegreesPerRadian);
-  view.horizontalScale = view.verticalScale * view.lonFactor;
-  view.centreX = (header.originLon - view.centreLon) * header.pixelsPerDegree;
-  view.centreY = (header.originLat - view.centreLat) * header.pixelsPerDegree;
-}
-
-// Colour and line style of the feature a marker begins: railroads (8) dashed or white, black
-// and white features white dotted, bright colours darkened under the MAPLIST borders. Colours
-// are taken modulo 16 so that odd values from files stay palette indexes.
-void applyColourRules(Editor& editor, int markerY) {
-  DrawingState& drawing = editor.drawing;
-  drawing.drawColour = markerY & 15;
-  drawing.lineStyle = SolidPattern;
-  if (drawing.drawColour == RailroadColour) {
-    drawing.lineStyle = DashedPattern;
-    if (editor.state.whiteRailroads) drawing.drawColour = White;
+// The search line's dots, one per tolerance pass, then the cursor on the point found.
+bool searchAndShow(Editor& editor, MapPixel target, int startFeature, int startPoint) {
+  const PointSearch search = findPointNear(editor, target, startFeature, startPoint);
+  for (int pass = 0; pass < search.passes; ++pass) {
+    printText(editor.platform.display, ".", false);
   }
-  if (drawing.drawColour == 0 || drawing.drawColour == White) {
-    drawing.lineStyle = DottedPattern;
-    drawing.drawColour = White;
-  }
-  if (editor.state.screenMode == "SHOW" && drawing.drawColour > 8) drawing.drawColour -= 8;
-}
-
-// The end of a feature at point slot i, whose next slot is a marker: the end circle, then the
-// next feature's colour.
-void endFeature(Editor& editor, int i, ScreenPoint end) {
-  if (editor.state.showEndpoints) drawCircle(editor.platform.display, end.x, end.y, 3, LightGreen);
-  editor.drawing.penUp = true;
-  applyColourRules(editor, editor.document.y[i + 1]);
-}
-
-// A partial drawing that begins on a point (after an edit) redraws that point's feature in its
-// own colour: it gets the colour and line style a full drawing gives the feature, instead of
-// the dotted style the EndMarker leaves behind. A caller's colour of 0 (none found yet) means
-// the feature's own colour too; any other colour (the search's white highlight) is drawn with
-// the style the caller set.
-void takeFeatureStyle(Editor& editor, int slot) {
-  const MapDocument& document = editor.document;
-  DrawingState& drawing = editor.drawing;
-  int marker = slot - 1;
-  while (marker > 0 && document.x[marker] != 0) --marker;
-  const int given = drawing.drawColour;
-  const std::uint16_t givenStyle = drawing.lineStyle;
-  applyColourRules(editor, document.y[marker]);
-  // White is the highlight colour: under the MAPLIST borders, where white features are drawn
-  // grey, a white drawing stays a highlight.
-  const bool ownColour = given == 0 || given == drawing.drawColour ||
-                         (given == (document.y[marker] & 15) && given != White);
-  if (!ownColour) {
-    drawing.drawColour = given;
-    drawing.lineStyle = givenStyle;
-  }
-}
-
-void walkPointList(Editor& editor) {
-  const MapDocument& document = editor.document;
-  DrawingState& drawing = editor.drawing;
-  Display& display = editor.platform.display;
-  const int last = std::min(document.pointCount, MaxPointSlots) - 1;
-  const int start = std::max(drawing.drawStart, 0);
-  if (drawing.penUp && start <= last && document.x[start] != 0) takeFeatureStyle(editor, start);
-  // The look-ahead position of one slot is the start of the next one: each slot is converted
-  // once (a marker skipped at a feature's end breaks the chain).
-  ScreenPoint ahead;
-  int aheadSlot = -1;
-  for (int i = start; i <= last; ++i) {
-    const ScreenPoint from =
-        aheadSlot == i ? ahead : mapToScreen(editor, document.x[i], document.y[i]);
-    const ScreenPoint to = mapToScreen(editor, document.x[i + 1], document.y[i + 1]);
-    ahead = to;
-    aheadSlot = i + 1;
-    const bool nextIsPoint = document.x[i + 1] != 0;
-    // Taken before a feature's end changes the colour, so a last point gets its own colour.
-    if (i == editor.state.currentPoint && document.x[i] != 0) {
-      editor.state.currentColour = drawing.drawColour;
-    }
-    if (document.x[i] == 0) {
-      // A marker reached by the walk itself: slot 0, a start on a FeatureStart, or a feature
-      // without points. It only sets the colour; nothing is joined to it.
-      applyColourRules(editor, document.y[i]);
-      drawing.penUp = true;
-      continue;
-    }
-    const bool lineStarts = drawing.penUp;
-    if (lineStarts) {
-      plotPoint(display, from.x, from.y, drawing.drawColour);
-      // The start circle marks a feature's first point, not a point a partial drawing starts on.
-      const bool featureBegins = i == 0 || document.x[i - 1] == 0;
-      if (editor.state.showEndpoints && featureBegins) {
-        drawCircle(display, from.x, from.y, 2, LightBlue);
-      }
-      drawing.penUp = false;
-    }
-    if (!nextIsPoint) {
-      endFeature(editor, i, from);
-      ++i;
-      continue;
-    }
-    drawLine(display, from.x, from.y, to.x, to.y, drawing.drawColour, LineKind::line,
-             drawing.lineStyle);
-    if (!lineStarts && editor.state.showPoints) drawCircle(display, to.x, to.y, 1, White);
-  }
+  if (search.found) goToCurrentPoint(editor);
+  return search.found;
 }
 
 }  // namespace
@@ -164,14 +53,13 @@ void redrawMap(Editor& editor) {
   state.screenMode = "MAP";
   setTextColour(display, 15, 0);
 
-  clampRange(editor);
-  computeScales(editor);
+  updateViewScales(editor);
 
   moveTextCursor(display, 1, 2);
   printText(display, "Redrawing Map", true);
 
   const MapHeader& header = editor.document.header;
-  if (hasScale(editor)) {
+  if (viewHasScale(editor)) {
     const ScreenPoint origin = mapToScreen(editor, 0, 0);
     const ScreenPoint extent = mapToScreen(editor, CompressibleWidth, CompressibleHeight);
     drawLine(display, origin.x, origin.y, extent.x, extent.y, Yellow, LineKind::box);
@@ -180,7 +68,7 @@ void redrawMap(Editor& editor) {
   drawLine(display, centre.x - 27, centre.y, centre.x + 27, centre.y, White);
   drawLine(display, centre.x, centre.y - 20, centre.x, centre.y + 20, White);
   drawCircle(display, centre.x, centre.y, 10, White);
-  if (hasScale(editor)) {
+  if (viewHasScale(editor)) {
     const ScreenPoint origin = mapToScreen(editor, 0, 0);
     drawCircle(display, origin.x, origin.y, 12, Yellow);
   }
@@ -192,16 +80,21 @@ void redrawMap(Editor& editor) {
 }
 
 void drawMapFrom(Editor& editor) {
-  if (hasScale(editor)) {
-    walkPointList(editor);
+  if (viewHasScale(editor)) {
+    drawPointList(editor);
   } else {
     editor.drawing.penUp = true;
   }
   showCursorReadout(editor);
   showStatusFlags(editor);
+  drawLoadedTrack(editor);
   if (!isExtendedKey(editor.state.lastCommand, KeyCode::AltA)) drawPurpleBox(editor);
   // Under the MAPLIST borders row 43 is left to the border display.
-  if (editor.state.screenMode != "SHOW") showMapStatus(editor);
+  if (editor.state.screenMode != "SHOW") {
+    showMapStatus(editor);
+  } else {
+    drawShownBorders(editor);
+  }
   drawLabels(editor);
 }
 
@@ -237,4 +130,103 @@ void drawRangeBox(Editor& editor) {
   const float width = 1.8f * height;
   drawLine(editor.platform.display, centre.x - width, centre.y - height, centre.x + width,
            centre.y + height, White, LineKind::box);
+}
+
+void drawLockFrame(Editor& editor, int colour) {
+  Display& display = editor.platform.display;
+  drawLine(display, 0, 0, 639, 349, colour, LineKind::box);
+  drawLine(display, 3, 2, 636, 347, colour, LineKind::box);
+  showStatusLine(editor, 43,
+                 "*** EDIT IS LOCKED ON ***|    COMMANDS ARE:  ADD,  DELETE,  LOCKoff,  MOVE", 14);
+}
+
+void centreOnCursor(Editor& editor) {
+  editor.view.centreLon = editor.cursor.cursorLon;
+  editor.view.centreLat = editor.cursor.cursorLat;
+  redrawMap(editor);
+}
+
+void cursorToCentre(Editor& editor) {
+  editor.cursor.cursorLon = editor.view.centreLon;
+  editor.cursor.cursorLat = editor.view.centreLat;
+  redrawMap(editor);
+}
+
+void showCursorReadout(Editor& editor) {
+  EditorState& state = editor.state;
+  const bool ringWasRed = state.moveOnlyClick;
+  state.moveOnlyClick = false;
+  if (ringWasRed) showPointInspector(editor);
+  const ScreenPoint at = lonLatToScreen(editor, editor.cursor.cursorLon, editor.cursor.cursorLat);
+  moveCursorSprite(editor, at);
+  writeCursorRows(editor, at);
+  state.key.clear();
+}
+
+void showPointInspector(Editor& editor) {
+  EditorState& state = editor.state;
+  if (state.screenMode != "MAP") return;
+  const int ringColour = state.moveOnlyClick ? 12 : 15;
+  eraseRing(editor);
+  const float x = static_cast<float>(slotX(editor, state.currentPoint));
+  const float y = static_cast<float>(slotY(editor, state.currentPoint));
+  ScreenPoint ring = mapToScreen(editor, x, y);
+  // With autoCentre a point off the middle of the screen is brought to the centre by a full
+  // redraw first; without a usable scale the point has no screen place to centre on.
+  const bool onScreenScale = std::isfinite(ring.x) && std::isfinite(ring.y);
+  if (state.autoCentre && onScreenScale &&
+      (ring.x > 600 || ring.x < 40 || ring.y > 300 || ring.y < 40)) {
+    goToCurrentPoint(editor);
+    centreOnCursor(editor);
+    ring = mapToScreen(editor, x, y);
+  }
+  drawRing(editor, ring, ringColour);
+  writePointRow(editor);
+}
+
+void stepCurrentPoint(Editor& editor) {
+  keepCurrentPointOnPoint(editor);
+  if (editor.state.screenMode == "MAP") writeFeatureRow(editor);
+  showPointInspector(editor);
+}
+
+void goToCurrentPoint(Editor& editor) {
+  cursorToCurrentPoint(editor);
+  showCursorReadout(editor);
+}
+
+void nextFeature(Editor& editor) {
+  if (moveToNextFeature(editor)) stepCurrentPoint(editor);
+}
+
+void previousFeature(Editor& editor) {
+  moveToPreviousFeature(editor);
+  stepCurrentPoint(editor);
+}
+
+void searchNearestPoint(Editor& editor) {
+  EditorState& state = editor.state;
+  const ScreenPoint at = lonLatToScreen(editor, editor.cursor.cursorLon, editor.cursor.cursorLat);
+  const MapPixel target = screenToMap(editor, at.x, at.y);
+
+  showStatusLine(editor, 43, SearchMessage, 10);
+  bool found = searchAndShow(editor, target, state.searchStartFeature, state.searchStartPoint);
+  if (!found && state.lastCommand == CtrlEnterKey) {
+    // Once round from the first point, as Enter would search. The message is shown afresh so
+    // that the dots of the second search stay on row 43.
+    state.lastCommand = EnterKey;
+    showStatusLine(editor, 43, SearchMessage, 10);
+    found = searchAndShow(editor, target, 1, 2);
+  }
+  if (!found) {
+    printText(editor.platform.display, "None found!", false);
+    return;
+  }
+  stepCurrentPoint(editor);
+  state.currentColour = 0;
+  DrawingState& drawing = editor.drawing;
+  drawing.drawStart = featureStart(editor);
+  drawing.drawColour = 15;
+  drawing.lineStyle = DottedPattern;
+  drawMapFrom(editor);
 }

@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "editor/core/error_handler.h"
+#include "editor/core/listings.h"
+#include "editor/core/map_drawing.h"
 #include "editor/core/new_map.h"
 #include "editor/core/prompts.h"
+#include "editor/core/status_lines.h"
 #include "editor/core/viewport.h"
 #include "map/map_codec.h"
 #include "map/number_text.h"
@@ -256,4 +259,42 @@ void saveMap(Editor& editor) {
   if (editor.document.pointCount > HostPointLimit || editor.document.labelCount > HostLabelLimit) {
     showCautionPage(editor);
   }
+}
+
+void quitEditor(Editor& editor) {
+  EditorState& state = editor.state;
+  clearScreen(editor.platform.display);
+  beep(editor, 1);
+  if (askKey(editor, "Really quit VELDOR (Y/N) [Y]") == "N") {
+    redrawMap(editor);
+    return;
+  }
+  if (state.modifiedCount != 0) {
+    const std::string question = "**** MAP HAS BEEN MODIFIED" +
+                                 signedNumberText(static_cast<float>(state.modifiedCount)) +
+                                 "TIMES BUT NOT SAVED!!!  SAVE NOW? (Y)";
+    if (askKey(editor, question) != "N") {
+      saveMap(editor);
+      // A save that was given up leaves the changes in memory: back to the map, nothing lost.
+      if (state.modifiedCount != 0) {
+        redrawMap(editor);
+        return;
+      }
+    }
+  }
+  closeSerial(editor.platform);
+  throw ProgramExit{0};
+}
+
+void markCompressed(Editor& editor) {
+  EditorState& state = editor.state;
+  state.compressed = true;
+  if (canCompress(editor.document)) {
+    state.modifiedCount += 1;
+  } else {
+    moveTextCursor(editor.platform.display, 20, 10);
+    state.compressed = false;
+    printText(editor.platform.display, "POINTS OUT OF RANGE.  CANNOT COMPRESS", false);
+  }
+  showStatusFlags(editor);
 }

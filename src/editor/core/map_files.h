@@ -8,8 +8,11 @@
 void loadMap(Editor& editor);
 // The save question and the writing of the map.
 void saveMap(Editor& editor);
-void listMapFiles(Editor& editor);
-void listTrackFiles(Editor& editor);
+// The quit dialogue: ends the program (ProgramExit), offering a save first when the map was
+// modified; a save given up returns to the map.
+void quitEditor(Editor& editor);
+// COMPRESSED on for the next save when every point fits the encoding; otherwise it says so.
+void markCompressed(Editor& editor);
 // Takes a map file's bytes into the editor as a load does: the document, the encoding and redraw
 // flags, the view on the map centre, the first point current; a load stopped early says why on
 // row 41. False (the document left empty) when the bytes are no map at all.

@@ -1,31 +1,17 @@
-// The instruments on the text rows of the map page (range, cursor position, flags, counts),
-// the point inspector, and the ways of choosing the current point.
+// The instruments on the text rows of the map page: range and cursor position (rows 1-3, 42),
+// flags and counts (rows 1-4), the current feature (row 40) and point (row 41), the help line.
 #include "editor/core/status_lines.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "editor/core/current_point.h"
 #include "editor/core/prompts.h"
 #include "editor/core/viewport.h"
 #include "map/number_text.h"
 
 namespace {
-
-constexpr int RingRadius = 10;
-constexpr int MapPage = 1;
-constexpr int MaxSearchTolerance = 30;  // map pixels; 21 passes from 0 up to this
-constexpr const char* EnterKey = "\r";
-constexpr const char* CtrlEnterKey = "\n";
-constexpr const char* SearchMessage = "SEARCHING THROUGH ALL POINTS IN FILE...";
-
-// The X or Y of a slot; slots outside the store read as 0, like the unused slot 0.
-int slotX(const Editor& editor, int slot) {
-  return slot >= 0 && slot <= MaxPointSlots ? editor.document.x[slot] : 0;
-}
-int slotY(const Editor& editor, int slot) {
-  return slot >= 0 && slot <= MaxPointSlots ? editor.document.y[slot] : 0;
-}
 
 // A number written as a field of its own: its number text and one blank.
 std::string printedNumber(float value) { return signedNumberText(value) + " "; }
@@ -84,97 +70,11 @@ void blankToColumn(Display& display, int column) {
   }
 }
 
-bool spriteFits(float x, float y) { return x > 4 && x < 635 && y > 3 && y < 343; }
-
-void putSprite(Editor& editor, float x, float y) {
-  putBlock(editor.platform.display, static_cast<int>(std::lround(x)) - 4,
-           static_cast<int>(std::lround(y)) - 3, editor.cursorSprite);
-}
-
-// Steps 1 and 2 of stepCurrentPoint: back into 2 .. pointCount - 1 with a beep.
-void keepPointInList(Editor& editor) {
-  EditorState& state = editor.state;
-  if (state.currentPoint < 2) {
-    state.currentPoint = 2;
-    state.currentFeature = 1;
-    beep(editor, 1);
-    state.currentColour = 0;
-  }
-  if (state.currentPoint > editor.document.pointCount - 1) {
-    state.currentPoint -= 1;
-    beep(editor, 1);
-    state.currentColour = 0;
-  }
-}
-
-// Moves the current point over marker slots by `direction`, counting features from
-// `feature`; false when the list ends before a point is reached (the current point is then left
-// where it was).
-bool stepOverMarkers(Editor& editor, int direction, int feature) {
-  EditorState& state = editor.state;
-  int point = state.currentPoint;
-  while (slotX(editor, point) == 0) {
-    point += direction;
-    feature += direction;
-    if (point < 2 || point > editor.document.pointCount - 1) return false;
-  }
-  if (point != state.currentPoint) state.currentColour = 0;
-  state.currentPoint = point;
-  state.currentFeature = feature;
-  return true;
-}
-
-// One search over the slots from startPoint with growing tolerance; prints one dot per pass.
-bool searchPasses(Editor& editor, MapPixel target, int startFeature, int startPoint) {
-  const MapDocument& document = editor.document;
-  Display& display = editor.platform.display;
-  const int lastSlot = std::min(document.pointCount, MaxPointSlots);
-  int tolerance = 0;
-  while (tolerance <= MaxSearchTolerance) {
-    if (tolerance > 10) tolerance += 1;
-    printText(display, ".", false);
-    int feature = startFeature;
-    for (int i = std::max(startPoint, 0); i <= lastSlot; ++i) {
-      const int x = document.x[i];
-      const int y = document.y[i];
-      if (x == 0) feature += 1;
-      const bool lastExamined = feature >= document.featureNameCount;
-      // Markers are not points, whatever their stored Y.
-      if (x != 0 && target.x - tolerance < x && x < target.x + tolerance &&
-          target.y - tolerance < y && y < target.y + tolerance) {
-        editor.state.currentPoint = i;
-        editor.state.currentFeature = feature;
-        goToCurrentPoint(editor);
-        return true;
-      }
-      if (lastExamined) break;
-    }
-    tolerance += 1;
-  }
-  return false;
-}
-
 }  // namespace
 
-void showCursorReadout(Editor& editor) {
-  EditorState& state = editor.state;
-  Cursor& cursor = editor.cursor;
+void writeCursorRows(Editor& editor, ScreenPoint at) {
+  const Cursor& cursor = editor.cursor;
   Display& display = editor.platform.display;
-
-  const bool ringWasRed = state.moveOnlyClick;
-  state.moveOnlyClick = false;
-  if (ringWasRed) showPointInspector(editor);
-
-  // The sprite lives on the map page only. While another page is drawn on (help, version) it
-  // stays where it was, so the XOR that removes it later still finds it.
-  const ScreenPoint at = lonLatToScreen(editor, cursor.cursorLon, cursor.cursorLat);
-  if (display.activePage == MapPage) {
-    if (spriteFits(cursor.shownX, cursor.shownY)) putSprite(editor, cursor.shownX, cursor.shownY);
-    cursor.shownX = at.x;
-    cursor.shownY = at.y;
-    if (spriteFits(at.x, at.y)) putSprite(editor, at.x, at.y);
-  }
-
   const DegreesMinutes lon = splitDegrees(cursor.cursorLon);
   const DegreesMinutes lat = splitDegrees(cursor.cursorLat);
 
@@ -210,38 +110,23 @@ void showCursorReadout(Editor& editor) {
 
   drawLine(display, 0, 0, 178, 24, 12, LineKind::box);
   drawLine(display, 0, 0, 116, 24, 12, LineKind::box);
-
-  state.key.clear();
 }
 
-void showPointInspector(Editor& editor) {
-  EditorState& state = editor.state;
-  if (state.screenMode != "MAP") return;
-  DrawingState& drawing = editor.drawing;
+void writeFeatureRow(Editor& editor) {
   Display& display = editor.platform.display;
+  const int feature = editor.state.currentFeature;
+  const std::string name =
+      feature >= 0 && feature <= MaxFeatureNames ? editor.document.featureNames[feature] : "";
+  moveTextCursor(display, 40, 1);
+  printText(display, "Fture#" + printedNumber(static_cast<float>(feature)), false);
+  tabOnRow(display, 12);
+  printText(display, fitted(name, 12), false);
+  blankToColumn(display, PointRowsEnd);
+}
 
-  const int ringColour = state.moveOnlyClick ? 12 : 15;
-  if (drawing.ringShown) drawCircle(display, drawing.ringX, drawing.ringY, RingRadius, 0);
-
-  const int x = slotX(editor, state.currentPoint);
-  const int y = slotY(editor, state.currentPoint);
-  ScreenPoint ring = mapToScreen(editor, x, y);
-  // Without a usable scale the point has no screen place to centre on.
-  const bool onScreenScale = std::isfinite(ring.x) && std::isfinite(ring.y);
-  if (state.autoCentre && onScreenScale &&
-      (ring.x > 600 || ring.x < 40 || ring.y > 300 || ring.y < 40)) {
-    goToCurrentPoint(editor);
-    centreOnCursor(editor);
-    ring = mapToScreen(editor, x, y);
-  }
-  // A map without a usable scale puts its points nowhere; then there is no ring to show.
-  drawing.ringShown = std::isfinite(ring.x) && std::isfinite(ring.y);
-  if (drawing.ringShown) {
-    drawCircle(display, ring.x, ring.y, RingRadius, ringColour);
-    drawing.ringX = ring.x;
-    drawing.ringY = ring.y;
-  }
-
+void writePointRow(Editor& editor) {
+  const EditorState& state = editor.state;
+  Display& display = editor.platform.display;
   moveTextCursor(display, 41, 1);
   printText(display, "MapPt#" + printedNumber(static_cast<float>(state.currentPoint)), false);
   // The shorter word after a four-digit index keeps the values in their columns.
@@ -253,41 +138,11 @@ void showPointInspector(Editor& editor) {
     printText(display, "vals:", false);
   }
   tabOnRow(display, 17);
-  printText(display, printedNumber(static_cast<float>(x)), false);
+  printText(display, printedNumber(static_cast<float>(slotX(editor, state.currentPoint))), false);
   tabOnRow(display, 23);
-  printText(display, printedNumber(static_cast<float>(y)), false);
+  printText(display, printedNumber(static_cast<float>(slotY(editor, state.currentPoint))), false);
   blankToColumn(display, PointRowsEnd);
   printText(display, "", true);
-}
-
-void stepCurrentPoint(Editor& editor) {
-  EditorState& state = editor.state;
-  const MapDocument& document = editor.document;
-  keepPointInList(editor);
-  // Steps over markers in the direction of travel ("-" and P go back, so P over a feature
-  // without points reaches the last point of the feature before it). Several markers in a row
-  // are all stepped over; where the list ends first, the other direction is tried, so the
-  // current point never stays on a marker while the map has points.
-  const int direction = state.key == "-" || state.key == "P" ? -1 : 1;
-  if (!stepOverMarkers(editor, direction, state.currentFeature)) {
-    // Back the other way: the marker the point stands on has not been passed, so it does not
-    // count. This is a step past an end of the list, hence the beep.
-    if (stepOverMarkers(editor, -direction, state.currentFeature + direction)) beep(editor, 1);
-  }
-  if (state.currentFeature < 0) state.currentFeature = 0;
-
-  if (state.screenMode == "MAP") {
-    Display& display = editor.platform.display;
-    const int feature = state.currentFeature;
-    const std::string name =
-        feature >= 0 && feature <= MaxFeatureNames ? document.featureNames[feature] : "";
-    moveTextCursor(display, 40, 1);
-    printText(display, "Fture#" + printedNumber(static_cast<float>(feature)), false);
-    tabOnRow(display, 12);
-    printText(display, fitted(name, 12), false);
-    blankToColumn(display, PointRowsEnd);
-  }
-  showPointInspector(editor);
 }
 
 void showStatusFlags(Editor& editor) {
@@ -322,79 +177,4 @@ void showMapStatus(Editor& editor) {
     blankToColumn(display, TextColumns + 1);  // no digits of a longer count stay behind
     printText(display, "", true);
   }
-}
-
-void goToCurrentPoint(Editor& editor) {
-  const int point = editor.state.currentPoint;
-  const LatLon place = mapPixelToDegrees(editor, static_cast<float>(slotX(editor, point)),
-                                         static_cast<float>(slotY(editor, point)));
-  editor.cursor.cursorLon = place.lon;
-  editor.cursor.cursorLat = place.lat;
-  showCursorReadout(editor);
-}
-
-void nextFeature(Editor& editor) {
-  EditorState& state = editor.state;
-  const int pointCount = editor.document.pointCount;
-  if (state.currentPoint >= pointCount - 1) {
-    state.currentPoint = pointCount - 1;
-    beep(editor, 1);
-    return;
-  }
-  while (state.currentPoint < pointCount && slotX(editor, state.currentPoint) != 0) {
-    state.currentPoint += 1;
-  }
-  if (state.currentPoint < pointCount - 1) {
-    state.currentPoint += 1;
-    state.currentFeature += 1;
-  }
-  state.currentColour = 0;
-  stepCurrentPoint(editor);
-}
-
-void previousFeature(Editor& editor) {
-  EditorState& state = editor.state;
-  while (state.currentPoint > 1 && slotX(editor, state.currentPoint) != 0) {
-    state.currentPoint -= 1;
-  }
-  if (state.currentPoint > 3) {
-    state.currentPoint -= 1;
-    state.currentFeature -= 1;
-  }
-  state.currentColour = 0;
-  stepCurrentPoint(editor);
-}
-
-int featureStart(Editor& editor) {
-  int slot = editor.state.currentPoint;
-  while (slot > 1 && slotX(editor, slot - 1) != 0) slot -= 1;
-  return slot;
-}
-
-void searchNearestPoint(Editor& editor) {
-  EditorState& state = editor.state;
-  Display& display = editor.platform.display;
-  const ScreenPoint at = lonLatToScreen(editor, editor.cursor.cursorLon, editor.cursor.cursorLat);
-  const MapPixel target = screenToMap(editor, at.x, at.y);
-
-  showStatusLine(editor, 43, SearchMessage, 10);
-  bool found = searchPasses(editor, target, state.searchStartFeature, state.searchStartPoint);
-  if (!found && state.lastCommand == CtrlEnterKey) {
-    // Once round from the first point, as Enter would search. The message is shown afresh so
-    // that the dots of the second search stay on row 43.
-    state.lastCommand = EnterKey;
-    showStatusLine(editor, 43, SearchMessage, 10);
-    found = searchPasses(editor, target, 1, 2);
-  }
-  if (!found) {
-    printText(display, "None found!", false);
-    return;
-  }
-  stepCurrentPoint(editor);
-  state.currentColour = 0;
-  DrawingState& drawing = editor.drawing;
-  drawing.drawStart = featureStart(editor);
-  drawing.drawColour = 15;
-  drawing.lineStyle = DottedPattern;
-  drawMapFrom(editor);
 }

@@ -1,5 +1,5 @@
-// The Viewport's transforms between map pixels, degrees and screen pixels, and the commands
-// that move the view.
+// The Viewport's transforms between map pixels, degrees and screen pixels, and the scales a
+// redraw derives from the view's centre and range.
 //
 // Units where they meet:
 //   map pixels     X right (east), Y down (south) of the MapOrigin, 1 / pixelsPerDegree degree
@@ -14,9 +14,22 @@
 #include <cmath>
 #include <limits>
 
-#include "editor/core/prompts.h"
-
 namespace {
+
+constexpr float LonAspect = 1.371429f;     // 48/35: pixel aspect of 640 x 350 shown at 4:3
+constexpr float ViewScale = 10000;         // screen pixels per degree times the range
+constexpr float SmallestViewPixels = 320;  // range never below 320 / pixelsPerDegree
+
+// Keeps the range between 320 / pixelsPerDegree (reached by doubling) and 8192. A range that is
+// not a positive number starts from the widest view, and the doubling stops at 8192, so bad
+// headers can never keep the loop running.
+void clampRange(Editor& editor) {
+  float& range = editor.view.range;
+  if (!(range > 0) || !std::isfinite(range)) range = MaxViewRange;
+  const float pixelsPerDegree = editor.document.header.pixelsPerDegree;
+  while (SmallestViewPixels / pixelsPerDegree > range && range < MaxViewRange) range *= 2;
+  if (range > MaxViewRange) range = MaxViewRange;
+}
 
 // A float map coordinate as a 16-bit value, saturated so that far-off screen positions stay
 // representable instead of wrapping.
@@ -76,22 +89,19 @@ void setViewForMap(Editor& editor) {
   editor.cursor.cursorLat = header.mapCentreLat;
 }
 
-void drawLockFrame(Editor& editor, int colour) {
-  Display& display = editor.platform.display;
-  drawLine(display, 0, 0, 639, 349, colour, LineKind::box);
-  drawLine(display, 3, 2, 636, 347, colour, LineKind::box);
-  showStatusLine(editor, 43,
-                 "*** EDIT IS LOCKED ON ***|    COMMANDS ARE:  ADD,  DELETE,  LOCKoff,  MOVE", 14);
+bool viewHasScale(const Editor& editor) {
+  const float pixelsPerDegree = editor.document.header.pixelsPerDegree;
+  return pixelsPerDegree > 0 && std::isfinite(pixelsPerDegree);
 }
 
-void centreOnCursor(Editor& editor) {
-  editor.view.centreLon = editor.cursor.cursorLon;
-  editor.view.centreLat = editor.cursor.cursorLat;
-  redrawMap(editor);
-}
-
-void cursorToCentre(Editor& editor) {
-  editor.cursor.cursorLon = editor.view.centreLon;
-  editor.cursor.cursorLat = editor.view.centreLat;
-  redrawMap(editor);
+void updateViewScales(Editor& editor) {
+  clampRange(editor);
+  Viewport& view = editor.view;
+  const MapHeader& header = editor.document.header;
+  view.verticalScale = ViewScale / (header.pixelsPerDegree * view.range);
+  view.screenPerDegree = ViewScale / view.range;
+  view.lonFactor = LonAspect * std::cos(view.centreLat / DegreesPerRadian);
+  view.horizontalScale = view.verticalScale * view.lonFactor;
+  view.centreX = (header.originLon - view.centreLon) * header.pixelsPerDegree;
+  view.centreY = (header.originLat - view.centreLat) * header.pixelsPerDegree;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Map pixels, degrees and screen pixels through the Viewport, and the drawing of the map page.
+// Map pixels, degrees and screen pixels through the Viewport, and the view's derived scales.
 #include "editor/core/editor.h"
 
 // The widest view; the redraw clamps the range to it.
@@ -19,15 +19,8 @@ LatLon mapPixelToDegrees(const Editor& editor, float x, float y);
 // The view a freshly loaded or created map gets: range from mapRange, centre and cursor on the
 // map centre.
 void setViewForMap(Editor& editor);
-
-// Full redraw of the map page (page 1), unless the display is frozen.
-void redrawMap(Editor& editor);
-// Draws the point list from drawing.drawStart to its end with the drawing state, then the
-// status rows, the purple box and the labels.
-void drawMapFrom(Editor& editor);
-// The labels, the map's range box and, while the edit is locked, the lock frame.
-void drawLabels(Editor& editor);
-void drawRangeBox(Editor& editor);
-void drawLockFrame(Editor& editor, int colour);
-void centreOnCursor(Editor& editor);
-void cursorToCentre(Editor& editor);
+// Only a positive, finite scale gives map pixels a place on the screen.
+bool viewHasScale(const Editor& editor);
+// Clamps the range, then derives the screen scales and the centre in map pixels from the view's
+// centre and range (what a full redraw does before it draws).
+void updateViewScales(Editor& editor);

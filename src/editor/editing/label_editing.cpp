@@ -1,3 +1,4 @@
+#include "editor/core/map_drawing.h"
 #include "editor/editing/label_editing.h"
 
 #include <cmath>

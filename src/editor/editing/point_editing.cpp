@@ -1,3 +1,5 @@
+#include "editor/core/current_point.h"
+#include "editor/core/map_drawing.h"
 #include "editor/editing/point_editing.h"
 
 #include <algorithm>

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "editor/commands/help_pages.h"
 #include "editor/commands/menus.h"
+#include "editor/core/map_drawing.h"
 #include "editor/core/map_page_fixture.h"
 #include "editor/core/viewport.h"
 

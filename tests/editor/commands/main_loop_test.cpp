@@ -1,4 +1,6 @@
 #include "editor/commands/main_loop.h"
+#include "editor/commands/start_up.h"
+#include "editor/core/map_drawing.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/core/error_handler.h"
+#include "editor/core/map_drawing.h"
 #include "editor/core/map_page_fixture.h"
 #include "editor/core/viewport.h"
 #include "support/file_bytes.h"

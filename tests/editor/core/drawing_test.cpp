@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/core/map_drawing.h"
 #include "editor/core/map_page_fixture.h"
 #include "editor/core/viewport.h"
 

@@ -1,4 +1,5 @@
 #include "editor/core/map_files.h"
+#include "editor/core/listings.h"
 
 #include <cmath>
 #include <filesystem>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/commands/main_loop.h"
+#include "editor/commands/start_up.h"
 #include "editor/core/editor.h"
 #include "editor/core/viewport.h"
 #include "platform/platform.h"

@@ -1,3 +1,5 @@
+#include "editor/core/current_point.h"
+#include "editor/core/map_drawing.h"
 #include "editor/core/status_lines.h"
 
 #include <gtest/gtest.h>

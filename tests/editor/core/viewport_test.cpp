@@ -1,3 +1,4 @@
+#include "editor/core/map_drawing.h"
 #include "editor/core/viewport.h"
 
 #include <gtest/gtest.h>

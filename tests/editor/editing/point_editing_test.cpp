@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "editing_fixture.h"
+#include "editor/core/map_drawing.h"
 #include "editor/core/status_lines.h"
 #include "platform/display.h"
 

@@ -1,0 +1,53 @@
+#include "editor/commands/mouse_calibration.h"
+
+#include <cmath>
+
+#include "editor/core/prompts.h"
+#include "map/number_text.h"
+
+namespace {
+
+// A calibrated scale, or the old one when the marks gave none (clicked without moving between
+// them): a scale of infinity would send the cursor off the earth at the next mouse report.
+void setCalibratedScale(Editor& editor, float& scale, float scaleFound) {
+  if (std::isfinite(scaleFound)) {
+    scale = scaleFound;
+  } else {
+    showStatusLine(editor, 41, " No movement between the two marks: the old scale is kept", 12);
+  }
+}
+
+}  // namespace
+
+void mouseCalibrationStep(Editor& editor) {
+  EditorState& state = editor.state;
+  Cursor& cursor = editor.cursor;
+  const float s = editor.view.screenPerDegree;
+  switch (state.mouseCalibrationStep) {
+    case 4:
+      state.calibrationLowLat = cursor.cursorLat;
+      break;
+    case 3: {
+      beep(editor, 1);
+      const float degrees =
+          static_cast<float>(readNumber(askLine(editor, "Enter total LAT moved in Degrees")));
+      setCalibratedScale(editor, state.mouseLatScale,
+                         degrees / ((cursor.cursorLat - state.calibrationLowLat) * s));
+      break;
+    }
+    case 2:
+      state.calibrationRightLon = cursor.cursorLon;
+      break;
+    case 1: {
+      beep(editor, 1);
+      const float degrees =
+          static_cast<float>(readNumber(askLine(editor, "Enter total LONG moved in Degrees")));
+      setCalibratedScale(editor, state.mouseLonScale,
+                         degrees / ((cursor.cursorLon - state.calibrationRightLon) * s));
+      break;
+    }
+    default:
+      break;
+  }
+  state.mouseCalibrationStep -= 1;
+}

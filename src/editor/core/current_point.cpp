@@ -1,0 +1,136 @@
+#include "editor/core/current_point.h"
+
+#include <algorithm>
+
+#include "editor/core/prompts.h"
+#include "editor/core/viewport.h"
+
+namespace {
+
+constexpr int MaxSearchTolerance = 30;  // map pixels; 21 passes from 0 up to this
+
+// Steps 1 and 2 of stepping the current point: back into 2 .. pointCount - 1 with a beep.
+void keepPointInList(Editor& editor) {
+  EditorState& state = editor.state;
+  if (state.currentPoint < 2) {
+    state.currentPoint = 2;
+    state.currentFeature = 1;
+    beep(editor, 1);
+    state.currentColour = 0;
+  }
+  if (state.currentPoint > editor.document.pointCount - 1) {
+    state.currentPoint -= 1;
+    beep(editor, 1);
+    state.currentColour = 0;
+  }
+}
+
+// Moves the current point over marker slots by `direction`, counting features from
+// `feature`; false when the list ends before a point is reached (the current point is then left
+// where it was).
+bool stepOverMarkers(Editor& editor, int direction, int feature) {
+  EditorState& state = editor.state;
+  int point = state.currentPoint;
+  while (slotX(editor, point) == 0) {
+    point += direction;
+    feature += direction;
+    if (point < 2 || point > editor.document.pointCount - 1) return false;
+  }
+  if (point != state.currentPoint) state.currentColour = 0;
+  state.currentPoint = point;
+  state.currentFeature = feature;
+  return true;
+}
+
+}  // namespace
+
+void keepCurrentPointOnPoint(Editor& editor) {
+  EditorState& state = editor.state;
+  keepPointInList(editor);
+  // Steps over markers in the direction of travel ("-" and P go back, so P over a feature
+  // without points reaches the last point of the feature before it). Several markers in a row
+  // are all stepped over; where the list ends first, the other direction is tried, so the
+  // current point never stays on a marker while the map has points.
+  const int direction = state.key == "-" || state.key == "P" ? -1 : 1;
+  if (!stepOverMarkers(editor, direction, state.currentFeature)) {
+    // Back the other way: the marker the point stands on has not been passed, so it does not
+    // count. This is a step past an end of the list, hence the beep.
+    if (stepOverMarkers(editor, -direction, state.currentFeature + direction)) beep(editor, 1);
+  }
+  if (state.currentFeature < 0) state.currentFeature = 0;
+}
+
+void cursorToCurrentPoint(Editor& editor) {
+  const int point = editor.state.currentPoint;
+  const LatLon place =
+      mapPixelToDegrees(editor, static_cast<float>(slotX(editor, point)),
+                        static_cast<float>(slotY(editor, point)));
+  editor.cursor.cursorLon = place.lon;
+  editor.cursor.cursorLat = place.lat;
+}
+
+bool moveToNextFeature(Editor& editor) {
+  EditorState& state = editor.state;
+  const int pointCount = editor.document.pointCount;
+  if (state.currentPoint >= pointCount - 1) {
+    state.currentPoint = pointCount - 1;
+    beep(editor, 1);
+    return false;
+  }
+  while (state.currentPoint < pointCount && slotX(editor, state.currentPoint) != 0) {
+    state.currentPoint += 1;
+  }
+  if (state.currentPoint < pointCount - 1) {
+    state.currentPoint += 1;
+    state.currentFeature += 1;
+  }
+  state.currentColour = 0;
+  return true;
+}
+
+void moveToPreviousFeature(Editor& editor) {
+  EditorState& state = editor.state;
+  while (state.currentPoint > 1 && slotX(editor, state.currentPoint) != 0) {
+    state.currentPoint -= 1;
+  }
+  if (state.currentPoint > 3) {
+    state.currentPoint -= 1;
+    state.currentFeature -= 1;
+  }
+  state.currentColour = 0;
+}
+
+int featureStart(Editor& editor) {
+  int slot = editor.state.currentPoint;
+  while (slot > 1 && slotX(editor, slot - 1) != 0) slot -= 1;
+  return slot;
+}
+
+PointSearch findPointNear(Editor& editor, MapPixel target, int startFeature, int startPoint) {
+  const MapDocument& document = editor.document;
+  const int lastSlot = std::min(document.pointCount, MaxPointSlots);
+  PointSearch search;
+  int tolerance = 0;
+  while (tolerance <= MaxSearchTolerance) {
+    if (tolerance > 10) tolerance += 1;
+    search.passes += 1;
+    int feature = startFeature;
+    for (int i = std::max(startPoint, 0); i <= lastSlot; ++i) {
+      const int x = document.x[i];
+      const int y = document.y[i];
+      if (x == 0) feature += 1;
+      const bool lastExamined = feature >= document.featureNameCount;
+      // Markers are not points, whatever their stored Y.
+      if (x != 0 && target.x - tolerance < x && x < target.x + tolerance &&
+          target.y - tolerance < y && y < target.y + tolerance) {
+        editor.state.currentPoint = i;
+        editor.state.currentFeature = feature;
+        search.found = true;
+        return search;
+      }
+      if (lastExamined) break;
+    }
+    tolerance += 1;
+  }
+  return search;
+}
