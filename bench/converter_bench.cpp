@@ -10,7 +10,7 @@
 #include <fstream>
 #include <memory>
 
-#include "converter/converter.h"
+#include "converter/run.h"
 #include "converter/dlg_writer.h"
 
 namespace {

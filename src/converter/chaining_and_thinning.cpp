@@ -182,6 +182,8 @@ void reportTooManyChains(Converter& converter) {
   printText(display, "THAN ALLOWABLE POINTS " + padded(HostPointLimit) + " (4 pts/segement)", true);
   printText(display, "SUGGEST USING PRUNO TO THIN OUT OR REDO WITH", true);
   printText(display, "WITH A SMALLER MAP RADIUS ---  REGRETS", true);
+  converter.failureLine = "more line segments than the point budget allows: " +
+                          converter.map.mapFileName;
   endProgram(converter, 1);
 }
 
@@ -208,5 +210,5 @@ void finishMap(Converter& converter) {
   map.thinningStep = thinningStepFor(map.datRecords, map.chainCount);
   if (map.thinningStep < 1) reportTooManyChains(converter);
   const long mapRecords = thinToMap(converter, map.datRecords + 1, map.thinningStep);
-  if (converter.run.mapCount == 1) showThinnedMap(converter, map.mapFileName, mapRecords);
+  if (converter.run.mapCount == 1 && !converter.run.answered) showThinnedMap(converter, map.mapFileName, mapRecords);
 }

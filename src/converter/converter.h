@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/map_grid.h"
 #include "platform/platform.h"
 
 constexpr int MaxDlgFiles = 92;          // what one listing screen holds
@@ -32,7 +33,6 @@ constexpr int PointBudget = HostPointLimit - HeaderRecords;  // 2992
 constexpr int CdRecordLength = 82;       // 80 characters + CR LF
 constexpr int FtpRecordLength = 80;      // unblocked
 constexpr int DlgFieldWidth = 80;
-constexpr int GridTagCount = 9;
 constexpr int MinimumDetailLevel = 209;
 constexpr int MaximumDetailLevel = 211;
 
@@ -60,25 +60,7 @@ struct ConverterRun {
   int detailLevel = MaximumDetailLevel;
   std::vector<std::string> dlgFiles;
   int mapCount = 1;
-};
-
-struct MapBox {
-  float cosCentreLat = 1;
-  float halfHeightMetres = 0;
-  float halfWidthMetres = 0;
-  float degreesLatPerMetre = 0;
-  float degreesLonPerMetre = 0;
-  float halfHeightDegrees = 0;
-  float halfWidthDegrees = 0;
-  float pixelsPerDegree = 0;  // a whole number
-  float screenXScale = 0;
-};
-
-struct GridMap {
-  std::string gridTag = "  ";
-  float mapCentreLat = 0;
-  float mapCentreLon = 0;
-  std::string mapName;
+  bool answered = false;       // answers given beforehand: no questions and no pauses
 };
 
 struct UtmFrame {
@@ -166,8 +148,7 @@ struct Converter {
   RecordWriter temp;
   std::string pendingProgress;     // progress line not yet drawn (see showProgress)
   bool failing = false;            // the failure report is running
+  std::string activeName;          // DOS name of the file or directory last read or written
+  bool activeWriting = false;      // ... and whether it was being written
+  std::string failureLine;         // what ended the run, in one line ("error 76, ...: C:\X")
 };
-
-// The program: questions, then the maps one after the other. Installs the failure report as the
-// platform's error handler for the run.
-void runConverter(Converter& converter);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "converter/chaining_and_thinning.h"
 #include "converter/extraction.h"
 #include "converter/record_io.h"
 #include "converter/utm.h"
@@ -99,6 +98,7 @@ void listDlgFiles(Converter& converter) {
   clearScreen(platform.display);
   std::vector<DirectoryEntry> entries;
   converter.run.dlgFiles.clear();
+  noteActiveFile(converter, converter.run.dlgPath, false);
   if (!matchDirectory(platform, pattern, entries)) return;
   // An empty directory is no failure here: the map then finds no data.
   if (entries.empty())
@@ -239,5 +239,4 @@ void scanDlgFiles(Converter& converter) {
         static_cast<std::int32_t>(map.linesWritten + 1);
     closeRecordReader(converter.dlg);
   }
-  finishMap(converter);
 }

@@ -108,7 +108,7 @@ bool cornersOverlap(const MapBox& box, float dxSW, float dySW, float dxNE, float
 void listDlgFiles(Converter& converter);
 // Reads the corners of the open DLG file, updating the UTM frame; true when it overlaps the map.
 bool dlgFileCoversMap(Converter& converter);
-// Reads every overlapping DLG file for the current map, then finishes the map.
+// Reads every overlapping DLG file for the current map, extracting its Segments into "temp".
 void scanDlgFiles(Converter& converter);
 // Walks the open DLG file's records, extracting the kept lines.
 void readDlgFile(Converter& converter);

@@ -7,11 +7,25 @@
 namespace {
 constexpr long FirstCornerRecord = 11;
 constexpr long LastCornerRecord = 14;
+
+// The one line for standard error: the number, its meaning and the name involved.
+std::string failureLineFor(const Converter& converter, int errorNumber) {
+  // The converter's own arithmetic and table failures concern the DLG file being read.
+  const bool ownFailure = errorNumber == OverflowErrorNumber || errorNumber == IndexErrorNumber ||
+                          errorNumber == DivisionByZeroErrorNumber ||
+                          errorNumber == RecordNumberErrorNumber;
+  std::string name = converter.activeName;
+  if ((ownFailure || name.empty()) && !converter.map.currentFile.empty())
+    name = converter.run.dlgPath + "\\" + converter.map.currentFile;
+  if (name.empty()) name = converter.run.dlgPath;
+  return "error " + std::to_string(errorNumber) + ", " + errorMeaning(errorNumber) + ": " + name;
+}
+
 }  // namespace
 
 void endProgram(Converter& converter, int status) {
   Platform& platform = converter.platform;
-  if (!platform.presenter.headless && status != 0) waitKey(platform);
+  if (!platform.presenter.headless && !converter.run.answered && status != 0) waitKey(platform);
   throw ProgramExit{status};
 }
 
@@ -30,6 +44,7 @@ void reportNoData(Converter& converter) {
                 paddedNumberText(map.mapCentreLon) + " W",
             true);
   printText(display, "Get the right files from CD or recenter the VIKO map", true);
+  converter.failureLine = "no data within the map box in the files of " + run.dlgPath;
   printText(display, "", true);
   printText(display, "In the last file examined the four corners of the grid were:", true);
   // With no file at all there is nothing to open: that is a missing file.
@@ -49,7 +64,7 @@ void reportNoData(Converter& converter) {
   }
   printText(display, "", true);
   printText(display, "Hit any key to STOP", true);
-  waitKey(converter.platform);
+  if (!run.answered) waitKey(converter.platform);
   throw ProgramExit{1};
 }
 
@@ -57,6 +72,7 @@ void reportFailure(Converter& converter, int errorNumber) {
   // A failure while reporting one cannot be reported again.
   if (converter.failing) throw ProgramExit{1};
   converter.failing = true;
+  converter.failureLine = failureLineFor(converter, errorNumber);
   flushProgress(converter);
   Display& display = converter.platform.display;
   const ConverterRun& run = converter.run;
@@ -71,7 +87,9 @@ void reportFailure(Converter& converter, int errorNumber) {
   printText(display, "long0-" + padded(map.mapCentreLon), true);
   printText(display, "Radius-" + padded(run.mapRadius), true);
   printText(display, "Status pointers", true);
-  printText(display, "file- " + map.currentFile, true);
+  // A failed write concerns the file being written, not the DLG file read last.
+  printText(display, "file- " + (converter.activeWriting ? converter.activeName : map.currentFile),
+            true);
   printText(display, "Line segements extracted " + padded(map.segmentCount), true);
   printText(display, "Points extracted " + padded(static_cast<double>(map.linesWritten)), true);
   printText(display, "File record number " + padded(static_cast<double>(map.currentRecord)), true);

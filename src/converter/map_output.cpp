@@ -16,16 +16,15 @@ std::string headerNumberLine(float value, int decimals) {
 std::array<std::string, HeaderRecords> mapHeaderLines(const MapBox& box, float mapRadius,
                                                       float centreLat, float centreLon,
                                                       std::string_view workName) {
-  const float originLat = centreLat + box.halfHeightDegrees;
-  const float originLon = std::fabs(centreLon) + box.halfWidthDegrees;
+  const MapFrame frame = mapFrameFor(box, mapRadius, centreLat, centreLon);
   std::string nameLine = "*" + std::string(workName.substr(0, 8));
   nameLine.resize(WorkLineLength, ' ');
-  return {headerNumberLine(originLat, 4),
-          headerNumberLine(originLon, 4),
-          headerNumberLine(box.pixelsPerDegree, 2),
-          headerNumberLine(centreLat, 4),
-          headerNumberLine(std::fabs(centreLon), 4),
-          headerNumberLine(mapRadius, 4),
+  return {headerNumberLine(frame.originLat, 4),
+          headerNumberLine(frame.originLon, 4),
+          headerNumberLine(frame.pixelsPerDegree, 2),
+          headerNumberLine(frame.mapCentreLat, 4),
+          headerNumberLine(frame.mapCentreLon, 4),
+          headerNumberLine(frame.mapRange, 4),
           "0,Reservd",
           nameLine};
 }
@@ -58,13 +57,17 @@ int lastThreeColumns(std::string_view line) {
   return static_cast<int>(std::lround(readNumber(line.substr(line.size() - 3))));
 }
 
+std::string mapFileBase(const ConverterRun& run, const GridMap& grid) {
+  // A single map's blank tag adds nothing to the file names.
+  return run.mapCount == 1 ? run.resultName : grid.mapName;
+}
+
 void startMapFile(Converter& converter, int k) {
   const GridMap& grid = converter.maps[static_cast<std::size_t>(k - 1)];
   MapProgress& map = converter.map;
   map.mapIndex = k;
   map.mapName = grid.mapName;
-  // A single map's blank tag adds nothing to the file names.
-  const std::string base = converter.run.mapCount == 1 ? converter.run.resultName : grid.mapName;
+  const std::string base = mapFileBase(converter.run, grid);
   map.datName = base + ".dat";
   map.mapFileName = base + ".map";
   map.mapCentreLat = grid.mapCentreLat;

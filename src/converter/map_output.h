@@ -27,6 +27,8 @@ bool pointFits(int x, int y);
 int leadingNumber(std::string_view line);
 int lastThreeColumns(std::string_view line);
 
+// The name of a map's files without ".dat" or ".map".
+std::string mapFileBase(const ConverterRun& run, const GridMap& grid);
 // Starts map k (1-based): names, centre, its UTM position in the current zone, "temp" with the
 // header.
 void startMapFile(Converter& converter, int k);

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr std::array<const char*, GridTagCount> GridTags = {"nw", "nn", "ne", "ww", "cc",
-                                                            "ee", "sw", "ss", "se"};
-constexpr std::size_t GridNameLength = 6;
 constexpr float MaxCentreLatitude = 90;    // refused from here on
 constexpr float MaxCentreLongitude = 180;  // refused beyond
 
@@ -37,15 +34,10 @@ float enterCentreCoordinate(Converter& converter, const char* prompt, bool longi
   for (;;) {
     const std::vector<EnteredValue> values =
         enterValues(converter.platform, prompt, {ValueKind::number, ValueKind::number});
-    const float degrees = static_cast<float>(values[0].number);
-    const float minutes = static_cast<float>(values[1].number);
-    if (longitude) {
-      const float value = -(std::fabs(degrees) + minutes / 60.0f);
-      if (std::fabs(value) <= MaxCentreLongitude) return value;
-    } else {
-      const float value = degrees + minutes / 60.0f;
-      if (std::fabs(value) < MaxCentreLatitude) return value;
-    }
+    const float value = centreCoordinate(static_cast<float>(values[0].number),
+                                         static_cast<float>(values[1].number), longitude);
+    if (longitude ? std::fabs(value) <= MaxCentreLongitude : std::fabs(value) < MaxCentreLatitude)
+      return value;
     printText(converter.platform.display, "Redo from start", true);
   }
 }
@@ -78,77 +70,17 @@ int detailPrefixOf(const std::string& radiusText) {
 }
 
 bool radiusFitsMapFile(float entryRadius, float centreLat, float centreLon) {
-  ConverterRun run;
-  run.entryRadius = entryRadius;
-  run.mapRadius = 1.05f * entryRadius;
-  run.enteredCentreLat = centreLat;
-  run.enteredCentreLon = centreLon;
-  if (!(run.mapRadius > 0)) return false;
-  const MapBox box = computeMapBox(run.mapRadius, centreLat);
+  const float mapRadius = mapRadiusFor(entryRadius);
+  if (!(mapRadius > 0)) return false;
+  const MapBox box = computeMapBox(mapRadius, centreLat);
   if (!std::isfinite(box.pixelsPerDegree) || box.pixelsPerDegree < 1) return false;
   // The grid is not chosen yet: every map of every grid must fit.
   for (int count : {1, 4, 9})
-    for (const GridMap& map : gridMaps(run, box, count))
+    for (const GridMap& map : gridMaps(centreLat, centreLon, "", box, count))
       for (const std::string& line :
-           mapHeaderLines(box, run.mapRadius, map.mapCentreLat, map.mapCentreLon, ".dat"))
+           mapHeaderLines(box, mapRadius, map.mapCentreLat, map.mapCentreLon, ".dat"))
         if (line.size() != WorkLineLength) return false;
   return true;
-}
-
-MapBox computeMapBox(float mapRadius, float centreLat) {
-  MapBox box;
-  box.cosCentreLat = std::cos(3.14159f * centreLat / 180.0f);
-  box.halfHeightMetres = mapRadius * 1854.0f;
-  box.halfWidthMetres = (4.0f * mapRadius / 3.0f) * 1854.0f;
-  box.degreesLatPerMetre = (1.0f / 60.0f) / 1854.0f;
-  box.degreesLonPerMetre = box.degreesLatPerMetre / box.cosCentreLat;
-  box.halfHeightDegrees = mapRadius / 60.0f;
-  box.halfWidthDegrees = (4.0f * mapRadius / 3.0f) / (box.cosCentreLat * 60.0f);
-  box.pixelsPerDegree = std::floor(175.0f / box.halfHeightDegrees + 0.5f);
-  box.screenXScale = std::floor(320.0f / box.halfWidthDegrees + 0.5f) / box.pixelsPerDegree;
-  return box;
-}
-
-std::string gridResultName(const std::string& resultName) {
-  if (resultName.size() > GridNameLength - 1) return resultName.substr(0, GridNameLength);
-  std::string name = resultName;
-  name.resize(GridNameLength, '_');
-  return name;
-}
-
-std::vector<GridMap> gridMaps(const ConverterRun& run, const MapBox& box, int mapCount) {
-  const float lat = run.enteredCentreLat;
-  const float lon = run.enteredCentreLon;
-  std::vector<GridMap> maps;
-  const auto add = [&](const char* tag, float centreLat, float centreLon) {
-    GridMap map;
-    map.gridTag = tag;
-    map.mapCentreLat = centreLat;
-    map.mapCentreLon = centreLon;
-    maps.push_back(map);
-  };
-  std::string name = run.resultName;
-  if (mapCount == 1) {
-    add("  ", lat, lon);
-  } else if (mapCount == 4) {
-    name = gridResultName(name);
-    const float dLat = box.halfHeightDegrees / 1.05f;
-    const float dLon = box.halfWidthDegrees / 1.05f;
-    add("nw", lat + dLat, lon - dLon);
-    add("ne", lat + dLat, lon + dLon);
-    add("sw", lat - dLat, lon - dLon);
-    add("se", lat - dLat, lon + dLon);
-  } else {
-    name = gridResultName(name);
-    const float dLat = 2.0f * box.halfHeightDegrees / 1.05f;
-    const float dLon = 2.0f * box.halfWidthDegrees / 1.05f;
-    std::size_t k = 0;
-    for (int r = -1; r <= 1; ++r)
-      for (int c = -1; c <= 1; ++c)
-        add(GridTags[k++], lat - static_cast<float>(r) * dLat, lon + static_cast<float>(c) * dLon);
-  }
-  for (GridMap& map : maps) map.mapName = name + map.gridTag;
-  return maps;
 }
 
 void chooseDetailLevel(Converter& converter) {
@@ -218,7 +150,13 @@ void chooseMapGrid(Converter& converter) {
     printText(display, "That's not an acceptable answer!", true);
     printText(display, "Try it again", true);
   }
-  converter.maps = gridMaps(run, converter.box, run.mapCount);
+  planMapGrid(converter);
+}
+
+void planMapGrid(Converter& converter) {
+  ConverterRun& run = converter.run;
+  converter.maps = gridMaps(run.enteredCentreLat, run.enteredCentreLon, run.resultName,
+                            converter.box, run.mapCount);
   if (run.mapCount != 1) run.resultName = gridResultName(run.resultName);
 }
 
@@ -285,7 +223,7 @@ void askRunQuestions(Converter& converter) {
   run.entryRadius = std::fabs(static_cast<float>(readNumber(radiusText)));
   run.detailPrefix = detailPrefixOf(radiusText);
   chooseDetailLevel(converter);
-  run.mapRadius = 1.05f * run.entryRadius;
+  run.mapRadius = mapRadiusFor(run.entryRadius);
   listDlgFiles(converter);
   converter.box = computeMapBox(run.mapRadius, run.enteredCentreLat);
   chooseMapGrid(converter);

@@ -17,16 +17,11 @@ int detailPrefixOf(const std::string& radiusText);
 // radius of 1000 or more, and near the pole the origin's longitude).
 bool radiusFitsMapFile(float entryRadius, float centreLat, float centreLon);
 
-MapBox computeMapBox(float mapRadius, float centreLat);
-// The result name of a grid of 4 or 9 maps: its first 6 characters, or padded with "_" to 6.
-std::string gridResultName(const std::string& resultName);
-// The maps of a grid of 1, 4 or 9 around the entered centre, with tags and names.
-std::vector<GridMap> gridMaps(const ConverterRun& run, const MapBox& box, int mapCount);
 
 // Asks everything, lists the DLG files, computes the box and the grid; ends on the graphics
 // screen.
 void askRunQuestions(Converter& converter);
 void chooseDetailLevel(Converter& converter);
 void chooseMapGrid(Converter& converter);
-// Builds map k (1-based).
-void makeOneMap(Converter& converter, int k);
+// The maps of the chosen grid around the entered centre (the result name cut for 4 or 9).
+void planMapGrid(Converter& converter);

@@ -20,6 +20,7 @@ void loadBlock(Converter& converter, RecordReader& reader, long number) {
   const long perBlock = std::max(1L, ReadBlockBytes / reader.recordLength);
   reader.block.resize(static_cast<std::size_t>(perBlock * reader.recordLength));
   const off_t offset = static_cast<off_t>(number - 1) * reader.recordLength;
+  noteActiveFile(converter, reader.file.dosName, false);
   std::size_t got = 0;
   while (got < reader.block.size()) {
     const ssize_t n =
@@ -42,6 +43,11 @@ void loadBlock(Converter& converter, RecordReader& reader, long number) {
 
 }  // namespace
 
+void noteActiveFile(Converter& converter, std::string_view dosName, bool writing) {
+  if (converter.activeName != dosName) converter.activeName.assign(dosName);
+  converter.activeWriting = writing;
+}
+
 long recordsForSize(long size, int recordLength) {
   return static_cast<long>(std::nearbyint(static_cast<double>(size) / recordLength));
 }
@@ -50,6 +56,7 @@ bool openRecordReader(Converter& converter, RecordReader& reader, const std::str
                       int recordLength) {
   closeRecordReader(reader);
   reader.recordLength = recordLength;
+  noteActiveFile(converter, dosName, false);
   // Record files open for update and would be created: a missing file is refused first.
   const ResolvedName resolved = resolveDosName(converter.platform.files, dosName, false);
   if (resolved.error != 0) {
@@ -112,6 +119,7 @@ void closeRecordReader(RecordReader& reader) {
 bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::string& dosName) {
   writer.buffer.clear();
   writer.records = 0;
+  noteActiveFile(converter, dosName, true);
   writer.open = openOutput(converter.platform, writer.file, dosName, WriteMode::replace);
   return writer.open;
 }
@@ -121,6 +129,7 @@ void appendRecord(Converter& converter, RecordWriter& writer, std::string_view l
   writer.buffer.append("\r\n");
   ++writer.records;
   if (writer.buffer.size() >= WriteBlockBytes) {
+    noteActiveFile(converter, writer.file.dosName, true);
     writeBytes(converter.platform, writer.file, writer.buffer);
     writer.buffer.clear();
   }
@@ -129,6 +138,7 @@ void appendRecord(Converter& converter, RecordWriter& writer, std::string_view l
 void closeRecordWriter(Converter& converter, RecordWriter& writer) {
   if (!writer.open) return;
   writer.open = false;
+  noteActiveFile(converter, writer.file.dosName, true);
   if (!writer.buffer.empty()) writeBytes(converter.platform, writer.file, writer.buffer);
   writer.buffer.clear();
   closeOutput(converter.platform, writer.file);

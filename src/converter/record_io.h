@@ -21,5 +21,8 @@ bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::str
 void appendRecord(Converter& converter, RecordWriter& writer, std::string_view line);
 void closeRecordWriter(Converter& converter, RecordWriter& writer);
 
+// The file the next failure concerns: the one about to be read or written.
+void noteActiveFile(Converter& converter, std::string_view dosName, bool writing);
+
 // The number of records of a file of `size` bytes: the nearest whole number, halves to even.
 long recordsForSize(long size, int recordLength);

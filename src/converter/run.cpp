@@ -1,5 +1,6 @@
-#include "converter/converter.h"
+#include "converter/run.h"
 
+#include "converter/chaining_and_thinning.h"
 #include "converter/dlg_files.h"
 #include "converter/failure_report.h"
 #include "converter/map_output.h"
@@ -17,10 +18,15 @@ void makeOneMap(Converter& converter, int k) {
   converter.segmentTable[1] = HeaderRecords + 1;
   map.startTime = timeOfDayText(platform);
   scanDlgFiles(converter);
+  finishMap(converter);
+}
+
+void makeMaps(Converter& converter) {
+  for (int k = 1; k <= converter.run.mapCount; ++k) makeOneMap(converter, k);
 }
 
 void runConverter(Converter& converter) {
   converter.platform.errorHandler = [&converter](int number) { reportFailure(converter, number); };
   askRunQuestions(converter);
-  for (int k = 1; k <= converter.run.mapCount; ++k) makeOneMap(converter, k);
+  makeMaps(converter);
 }

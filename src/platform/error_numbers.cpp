@@ -35,3 +35,26 @@ int errorNumberForErrno(int hostErrno) {
       return DeviceIoError;
   }
 }
+
+const char* errorMeaning(int number) {
+  switch (number) {
+    case SyntaxErrorNumber: return "syntax error";
+    case 6: return "overflow";
+    case 9: return "subscript out of range";
+    case 11: return "division by zero";
+    case BadFileNameOrNumber: return "bad file name or number";
+    case FileNotFound: return "file not found";
+    case FileAlreadyOpen: return "file already open";
+    case DeviceIoError: return "device I/O error";
+    case DiskFull: return "disk full";
+    case InputPastEnd: return "input past end of file";
+    case 63: return "bad record number";
+    case BadFileName: return "bad file name";
+    case SerialDeviceUnavailable: return "device unavailable";
+    case CommBufferOverflow: return "communication-buffer overflow";
+    case PermissionDenied: return "permission denied";
+    case DiskNotReady: return "disk not ready";
+    case PathNotFound: return "path not found";
+    default: return "unknown error";
+  }
+}

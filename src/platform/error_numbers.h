@@ -16,3 +16,6 @@ constexpr int PathNotFound = 76;
 
 // The error number for a host errno value (ENOENT -> 53, ENOTDIR -> 76, EACCES/EROFS -> 70, ...).
 int errorNumberForErrno(int hostErrno);
+// What an error number means, in a few lower-case words ("path not found"), for the one line a
+// program writes to standard error when a failure ends it.
+const char* errorMeaning(int number);

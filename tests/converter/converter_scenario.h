@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "converter/converter.h"
+#include "converter/run.h"
 #include "converter/dlg_writer.h"
 #include "support/file_bytes.h"
 

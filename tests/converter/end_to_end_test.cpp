@@ -46,4 +46,18 @@ TEST(VorlaneProgram, OneMapFromTwoQuadsMatchesTheFixtures) {
   }
 }
 
+TEST(VorlaneProgram, FailureAlsoGoesToStandardErrorInOneLine) {
+  const auto directory = scenario::freshDirectory("program_failure");
+  {
+    std::ofstream keys(directory / "keys.txt", std::ios::binary);
+    keys << "C:\\NOSUCH\nnbalt\n39,30\n76,30\n5\n1";
+  }
+  const std::string command = "cd '" + directory.string() + "' && '" VORLANE_BINARY
+                              "' --headless --keys keys.txt --drive C=. 2> errors.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(readFileBytes(directory / "errors.txt"), "vorlane: error 76, path not found: C:\\NOSUCH\n");
+}
+
 }  // namespace

@@ -94,7 +94,7 @@ TEST(MapGrid, TagsNamesAndCentres) {
       {9, 8, "baltimse", 39.5f - 2 * dLat, -76.5f + 2 * dLon},
   };
   for (const Row& row : rows) {
-    const std::vector<GridMap> maps = gridMaps(run, box, row.count);
+    const std::vector<GridMap> maps = gridMaps(run.enteredCentreLat, run.enteredCentreLon, run.resultName, box, row.count);
     ASSERT_EQ(maps.size(), static_cast<std::size_t>(row.count));
     const GridMap& map = maps[static_cast<std::size_t>(row.index)];
     EXPECT_EQ(map.mapName, row.name) << row.count << " maps, map " << row.index + 1;
@@ -102,12 +102,13 @@ TEST(MapGrid, TagsNamesAndCentres) {
     EXPECT_NEAR(map.mapCentreLon, row.lon, 1e-5) << row.name;
   }
   // The "nn" map lies 2 x entryRadius minutes of latitude north of the entered centre.
-  EXPECT_NEAR((gridMaps(run, box, 9)[1].mapCentreLat - 39.5f) * 60, 10, 1e-3);
+  EXPECT_NEAR((gridMaps(run.enteredCentreLat, run.enteredCentreLon, run.resultName, box, 9)[1].mapCentreLat - 39.5f) * 60, 10, 1e-3);
 }
 
 TEST(MapGrid, NineMapsOfAShortName) {
   const ConverterRun run = baltimoreRun("dc");
-  const std::vector<GridMap> maps = gridMaps(run, computeMapBox(5.25f, 39.5f), 9);
+  const std::vector<GridMap> maps = gridMaps(run.enteredCentreLat, run.enteredCentreLon, run.resultName,
+                                                 computeMapBox(5.25f, 39.5f), 9);
   const char* names[] = {"dc____nw", "dc____nn", "dc____ne", "dc____ww", "dc____cc",
                          "dc____ee", "dc____sw", "dc____ss", "dc____se"};
   for (std::size_t k = 0; k < maps.size(); ++k) EXPECT_EQ(maps[k].mapName, names[k]);
