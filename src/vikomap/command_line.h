@@ -1,0 +1,7 @@
+#pragma once
+// vikomap's command line: the subcommands info, export, import and dlg, parsed with CLI11.
+#include <ostream>
+
+// Runs one command line; reports go to `out`, the one-line error of a failure to `err`.
+// Returns the exit status: 0 done, 1 a failure or bad arguments.
+int runVikomap(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

@@ -1,0 +1,55 @@
+#include "vikomap/gdal_support.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <mutex>
+#include <utility>
+
+#include <cpl_error.h>
+
+#include "vikomap/failure.h"
+
+void startGdal() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    GDALAllRegister();
+    CPLSetErrorHandler(CPLQuietErrorHandler);
+  });
+}
+
+std::string gdalMessage(const std::string& fallback) {
+  const char* message = CPLGetLastErrorMsg();
+  std::string text = message != nullptr ? message : "";
+  CPLErrorReset();
+  // GDAL's messages may span lines; ours are one line.
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text.empty() ? fallback : text;
+}
+
+std::string driverNameForPath(const std::filesystem::path& path) {
+  static constexpr std::array<std::pair<const char*, const char*>, 7> Drivers = {{
+      {".geojson", "GeoJSON"}, {".json", "GeoJSON"}, {".gpkg", "GPKG"}, {".shp", "ESRI Shapefile"},
+      {".kml", "KML"}, {".gpx", "GPX"}, {".fgb", "FlatGeobuf"}}};
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const auto& [suffix, driver] : Drivers)
+    if (extension == suffix) return driver;
+  return "";
+}
+
+GDALDriver& vectorDriver(const std::string& name) {
+  startGdal();
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(name.c_str());
+  if (driver == nullptr || driver->GetMetadataItem(GDAL_DCAP_VECTOR) == nullptr ||
+      driver->GetMetadataItem(GDAL_DCAP_CREATE) == nullptr)
+    fail("no GDAL driver \"" + name + "\" that writes vector files");
+  return *driver;
+}
+
+OGRSpatialReference wgs84() {
+  OGRSpatialReference reference;
+  reference.SetWellKnownGeogCS("WGS84");
+  reference.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  return reference;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The few GDAL helpers every vikomap command shares: registering the drivers once, GDAL's own
+// messages kept for our one-line errors, the driver for a file name, WGS 84 in lon/lat order.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gdal_priv.h>
+#include <ogr_spatialref.h>
+
+// Registers the drivers (once per process) and keeps GDAL from printing its own messages.
+void startGdal();
+// GDAL's last error message, or `fallback` when it gave none.
+std::string gdalMessage(const std::string& fallback);
+
+// The vector driver a file name asks for by its extension (.geojson, .json, .gpkg, .shp, .kml,
+// .gpx, .fgb), or "" when the extension names none.
+std::string driverNameForPath(const std::filesystem::path& path);
+// The named driver when it can create vector files; throws VikomapFailure otherwise.
+GDALDriver& vectorDriver(const std::string& name);
+
+// WGS 84 with longitude first, as GIS files store it.
+OGRSpatialReference wgs84();
+
+struct DatasetCloser {
+  void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
+};
+using DatasetHandle = std::unique_ptr<GDALDataset, DatasetCloser>;

@@ -1,0 +1,186 @@
+#include "vikomap/map_export.h"
+
+#include <cstdlib>
+
+#include <ogrsf_frmts.h>
+
+#include "map/number_text.h"
+#include "vikomap/colours.h"
+#include "vikomap/failure.h"
+#include "vikomap/gdal_support.h"
+#include "vikomap/whole_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void addField(OGRLayer& layer, const char* name, OGRFieldType type) {
+  OGRFieldDefn field(name, type);
+  if (layer.CreateField(&field) != OGRERR_NONE)
+    fail(gdalMessage(std::string("cannot add the field ") + name));
+}
+
+OGRLayer& createLayer(GDALDataset& dataset, const std::string& name, OGRwkbGeometryType type) {
+  OGRSpatialReference reference = wgs84();
+  OGRLayer* layer = dataset.CreateLayer(name.c_str(), &reference, type, nullptr);
+  if (layer == nullptr) fail(gdalMessage("cannot create the layer " + name));
+  return *layer;
+}
+
+// How a driver takes the two kinds of record.
+struct DriverForm {
+  bool oneLayer = false;        // GeoJSON: one FeatureCollection with a `kind` property
+  bool filePerLayer = false;    // Shapefile, FlatGeobuf: OUT and OUT_labels in one directory
+  bool labelsFirst = false;     // GPX: waypoints before routes
+  bool namedLabels = false;     // GPX, KML: a point's text is shown as its name
+};
+
+DriverForm driverForm(const std::string& driver) {
+  DriverForm form;
+  form.oneLayer = driver == "GeoJSON" || driver == "GeoJSONSeq";
+  form.filePerLayer = driver == "ESRI Shapefile" || driver == "FlatGeobuf";
+  form.labelsFirst = driver == "GPX";
+  form.namedLabels = driver == "GPX" || driver == "KML" || driver == "LIBKML";
+  return form;
+}
+
+OGRLayer& createFeatureLayer(GDALDataset& dataset, const DriverForm& form,
+                             const std::string& stem) {
+  OGRLayer& layer = createLayer(dataset, form.oneLayer || form.filePerLayer ? stem : "features",
+                                form.oneLayer ? wkbUnknown : wkbLineString);
+  if (form.oneLayer) addField(layer, "kind", OFTString);
+  addField(layer, "name", OFTString);
+  addField(layer, "colour", OFTInteger);
+  addField(layer, "colour_name", OFTString);
+  if (form.oneLayer) {
+    addField(layer, "text", OFTString);
+    addField(layer, "show_range", OFTReal);
+  }
+  return layer;
+}
+
+OGRLayer& createLabelLayer(GDALDataset& dataset, const DriverForm& form, const std::string& stem) {
+  OGRLayer& layer =
+      createLayer(dataset, form.filePerLayer ? stem + "_labels" : "labels", wkbPoint);
+  if (form.namedLabels && layer.GetLayerDefn()->GetFieldIndex("name") < 0)
+    addField(layer, "name", OFTString);
+  addField(layer, "text", OFTString);
+  addField(layer, "show_range", OFTReal);
+  return layer;
+}
+
+void writeRecord(OGRLayer& layer, OGRFeature& record) {
+  if (layer.CreateFeature(&record) != OGRERR_NONE) fail(gdalMessage("cannot write a record"));
+}
+
+}  // namespace
+
+std::vector<MapFeature> mapFeatures(const MapDocument& document) {
+  std::vector<MapFeature> features;
+  int names = 0;
+  bool open = false;
+  for (int slot = 1; slot <= document.pointCount; ++slot) {
+    if (document.x[slot] == 0) {
+      ++names;
+      if (slot == document.pointCount) break;
+      MapFeature feature;
+      feature.colour = document.y[slot];
+      if (names <= document.featureNameCount) feature.name = document.featureNames[names];
+      features.push_back(feature);
+      open = true;
+      continue;
+    }
+    if (!open) {
+      features.emplace_back();
+      open = true;
+    }
+    features.back().points.push_back({document.x[slot], document.y[slot]});
+  }
+  return features;
+}
+
+double gisDegrees(float value) { return std::strtod(numberText(value).c_str(), nullptr); }
+double gisLongitude(float mapLon) { return -gisDegrees(mapLon); }
+
+ExportResult exportMap(const MapDocument& document, const fs::path& out,
+                       const std::string& format) {
+  const std::string driverName = format.empty() ? driverNameForPath(out) : format;
+  if (driverName.empty())
+    fail("cannot tell the format from the name " + out.filename().string() +
+         " (give --format, e.g. GeoJSON, GPKG, \"ESRI Shapefile\", KML, GPX)");
+  GDALDriver& driver = vectorDriver(driverName);
+  const DriverForm form = driverForm(driverName);
+  StagingDirectory staging(out);
+  const std::string stem = out.stem().string();
+  const fs::path layerDirectory = staging.directory / "layers";
+  ExportResult result;
+  {
+    // GPX keeps other fields than its own only as extensions.
+    char** options = nullptr;
+    if (driverName == "GPX") options = CSLSetNameValue(options, "GPX_USE_EXTENSIONS", "YES");
+    // Files of one layer each are made as a directory of layers: the staging directory.
+    const std::string target =
+        form.filePerLayer ? layerDirectory.string() : staging.staged.string();
+    DatasetHandle dataset(driver.Create(target.c_str(), 0, 0, 0, GDT_Unknown, options));
+    CSLDestroy(options);
+    if (!dataset) fail(gdalMessage("cannot create " + out.string()));
+
+    // Some drivers (KML, GPX) take a layer's records only before the next layer begins.
+    OGRLayer* featureLayer = nullptr;
+    const auto writeFeatures = [&] {
+      featureLayer = &createFeatureLayer(*dataset, form, stem);
+      const MapHeader& header = document.header;
+      for (const MapFeature& feature : mapFeatures(document)) {
+        if (feature.points.empty()) {
+          ++result.emptyFeatures;
+          continue;
+        }
+        OGRFeature record(featureLayer->GetLayerDefn());
+        if (form.oneLayer) record.SetField("kind", "feature");
+        record.SetField("name", feature.name.c_str());
+        record.SetField("colour", feature.colour);
+        record.SetField("colour_name", colourName(feature.colour).c_str());
+        OGRLineString line;
+        for (const MapPixel& point : feature.points) {
+          const LatLon place = toLatLon(header, point.x, point.y);
+          line.addPoint(gisLongitude(place.lon), gisDegrees(place.lat));
+        }
+        // A line needs two positions; a one-point Feature keeps its place as a line of no length.
+        if (feature.points.size() == 1) line.addPoint(line.getX(0), line.getY(0));
+        record.SetGeometry(&line);
+        writeRecord(*featureLayer, record);
+        ++result.features;
+      }
+    };
+    const auto writeLabels = [&] {
+      OGRLayer& layer = form.oneLayer && featureLayer != nullptr
+                            ? *featureLayer
+                            : createLabelLayer(*dataset, form, stem);
+      for (int k = 1; k <= document.labelCount; ++k) {
+        OGRFeature record(layer.GetLayerDefn());
+        if (form.oneLayer) record.SetField("kind", "label");
+        record.SetField("text", document.labelText[k].c_str());
+        if (form.namedLabels) record.SetField("name", document.labelText[k].c_str());
+        record.SetField("show_range", gisDegrees(document.labelShowRange[k]));
+        OGRPoint point(gisLongitude(document.labelLon[k]), gisDegrees(document.labelLat[k]));
+        record.SetGeometry(&point);
+        writeRecord(layer, record);
+        ++result.labels;
+      }
+    };
+    if (form.labelsFirst) {
+      writeLabels();
+      writeFeatures();
+    } else {
+      writeFeatures();
+      writeLabels();
+    }
+    // Closing writes the files out; its failure (a full disk) must not pass as success.
+    CPLErrorReset();
+    GDALClose(dataset.release());
+    if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal)
+      fail(gdalMessage("cannot write " + out.string()));
+  }
+  result.files = publish(staging, form.filePerLayer ? layerDirectory : staging.directory);
+  return result;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A map as GIS data: each Feature a LineString (name, colour, colour_name), each label a Point
+// (text, show_range), in WGS 84 with east-positive longitudes. GeoJSON holds one layer, so there
+// every record carries `kind` ("feature" or "label"); drivers with layers get "features" and
+// "labels" (a Shapefile, one layer a file, gets OUT and OUT_labels).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "map/map_document.h"
+
+// One Feature of a map: its colour, its name and its points in map pixels. MapPoints before the
+// first FeatureStart form a Feature of colour 0 without a name.
+struct MapFeature {
+  int colour = 0;
+  std::string name;
+  std::vector<MapPixel> points;
+};
+std::vector<MapFeature> mapFeatures(const MapDocument& document);
+
+// Longitude east positive as GIS data stores it, from the map's west-positive value (and back),
+// through the 7-digit number text so that 76.16 stays 76.16 rather than its float's tail.
+double gisLongitude(float mapLon);
+double gisDegrees(float value);
+
+struct ExportResult {
+  int features = 0;
+  int labels = 0;
+  int emptyFeatures = 0;  // FeatureStarts without points: no geometry to write
+  std::vector<std::filesystem::path> files;
+};
+// Writes the map to `out` with the driver `format` (a GDAL short name; empty: from the
+// extension). Nothing appears at `out` unless the whole export succeeded.
+ExportResult exportMap(const MapDocument& document, const std::filesystem::path& out,
+                       const std::string& format);

@@ -1,0 +1,107 @@
+#include "vikomap/map_summary.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "map/map_codec.h"
+#include "map/number_text.h"
+#include "vikomap/failure.h"
+#include "vikomap/whole_files.h"
+
+namespace {
+
+// "39.5 N", "76.16 W": a latitude north positive, a longitude west positive.
+std::string latitudeText(float lat) {
+  return numberText(std::fabs(lat)) + (lat < 0 ? " S" : " N");
+}
+std::string longitudeText(float lon) {
+  return numberText(std::fabs(lon)) + (lon < 0 ? " E" : " W");
+}
+
+}  // namespace
+
+LoadedMap loadMapFile(const std::filesystem::path& path) {
+  const std::string bytes = readWholeFile(path);
+  LoadedMap map;
+  map.document = std::make_unique<MapDocument>();
+  const MapDecodeResult result = decodeMap(bytes, *map.document);
+  const MapHeader& header = map.document->header;
+  if (result.notAMap || !std::isfinite(header.pixelsPerDegree) || header.pixelsPerDegree <= 0)
+    fail(path.string() + " is not a map file (no pixels per degree on its third line)");
+  if (result.badValue) fail(path.string() + ": " + result.problem);
+  map.compressed = result.compressed;
+  map.problem = result.problem;
+  return map;
+}
+
+MapSummary summarizeMap(const MapDocument& document) {
+  MapSummary summary;
+  summary.pointSlots = document.pointCount;
+  summary.labels = document.labelCount;
+  for (int slot = 1; slot <= document.pointCount; ++slot) {
+    if (document.x[slot] == 0) {
+      if (slot != document.pointCount) ++summary.features;
+      continue;
+    }
+    ++summary.mapPoints;
+    const LatLon place = toLatLon(document.header, document.x[slot], document.y[slot]);
+    if (!summary.hasPoints) {
+      summary.southLat = summary.northLat = place.lat;
+      summary.westLon = summary.eastLon = place.lon;
+      summary.hasPoints = true;
+    }
+    summary.southLat = std::min(summary.southLat, place.lat);
+    summary.northLat = std::max(summary.northLat, place.lat);
+    summary.westLon = std::max(summary.westLon, place.lon);
+    summary.eastLon = std::min(summary.eastLon, place.lon);
+  }
+  summary.withinLimits =
+      summary.pointSlots <= HostPointLimit && summary.labels <= HostLabelLimit;
+  return summary;
+}
+
+std::string infoText(const std::string& name, const LoadedMap& map) {
+  const MapDocument& document = *map.document;
+  const MapHeader& header = document.header;
+  const MapSummary summary = summarizeMap(document);
+  std::string text;
+  const auto line = [&text](const std::string& label, const std::string& value) {
+    text += label;
+    text.append(label.size() < 16 ? 16 - label.size() : 1, ' ');
+    text += value + "\n";
+  };
+  line("map", name);
+  if (!map.problem.empty()) line("warning", map.problem);
+  line("encoding", map.compressed ? "COMPRESSED" : "ASCII");
+  line("origin", latitudeText(header.originLat) + ", " + longitudeText(header.originLon));
+  line("pixels/degree", numberText(header.pixelsPerDegree));
+  line("centre", latitudeText(header.mapCentreLat) + ", " + longitudeText(header.mapCentreLon));
+  line("range", numberText(header.mapRange) + " miles");
+  for (int k = 1; k <= HeaderCommentCount; ++k)
+    if (!header.comments[k].empty())
+      line("comment " + std::to_string(k), header.comments[k]);
+  line("format line", header.formatLine);
+  line("points", std::to_string(summary.pointSlots) + " slots (" +
+                     std::to_string(summary.mapPoints) + " points in " +
+                     std::to_string(summary.features) + " features)");
+  line("labels", std::to_string(summary.labels));
+  if (summary.hasPoints)
+    line("extent", latitudeText(summary.southLat) + " to " + latitudeText(summary.northLat) +
+                       ", " + longitudeText(summary.westLon) + " to " +
+                       longitudeText(summary.eastLon));
+  else
+    line("extent", "no points");
+  if (summary.withinLimits) {
+    line("VIKO limits", "within (at most " + std::to_string(HostPointLimit) + " points and " +
+                            std::to_string(HostLabelLimit) + " labels)");
+  } else {
+    std::string over;
+    if (summary.pointSlots > HostPointLimit)
+      over = std::to_string(summary.pointSlots) + " points > " + std::to_string(HostPointLimit);
+    if (summary.labels > HostLabelLimit)
+      over += (over.empty() ? "" : ", ") + std::to_string(summary.labels) + " labels > " +
+              std::to_string(HostLabelLimit);
+    line("VIKO limits", "EXCEEDED (" + over + ")");
+  }
+  return text;
+}
