@@ -94,9 +94,9 @@ void showHelpPage(Editor& editor) {
   setPages(display, 0, 0);
   editor.state.mapPageShown = false;
   clearScreen(display);
-  setTextColour(display, 15, 1);
+  setTextColour(display, White, Blue);
 
-  drawLine(display, 0, 0, 639, 18, 4, LineKind::filledBox);
+  drawLine(display, 0, 0, 639, 18, Red, LineKind::filledBox);
   moveTextCursor(display, 1, 20);
   printText(display, std::string(" VELDOR HELP SCREEN Ver ") + VersionText, true);
   // Each row is placed on its own, so rows of a full 80 columns never push the next one down.
@@ -105,16 +105,16 @@ void showHelpPage(Editor& editor) {
     printText(display, HelpRows[index], false);
   }
 
-  if (editor.state.screenMode != "HELP") {
-    showStatusLine(editor, 43, " HIT H AGAIN FOR MORE HELP SCREENS, OR SPACE BAR FOR MAP...", 14);
+  if (editor.state.screenMode != ScreenMode::help) {
+    showStatusLine(editor, 43, " HIT H AGAIN FOR MORE HELP SCREENS, OR SPACE BAR FOR MAP...", Yellow);
   }
-  editor.state.screenMode = "HELP";
-  drawLine(display, 0, 0, 639, 348, 15, LineKind::box);
+  editor.state.screenMode = ScreenMode::help;
+  drawLine(display, 0, 0, 639, 348, White, LineKind::box);
 }
 
 void showVersionPage(Editor& editor) {
   Display& display = editor.platform.display;
-  setTextColour(display, 8, 7);
+  setTextColour(display, DarkGrey, LightGrey);
   clearScreen(display);
   for (std::size_t index = 0; index < VersionRows.size(); ++index) {
     const int row = static_cast<int>(index) + 1;
@@ -123,5 +123,5 @@ void showVersionPage(Editor& editor) {
     // A console bell, not one of the editor's signals: it sounds also while beeps are off.
     if (row == FirstBellRow || row == SecondBellRow) bell(editor.platform);
   }
-  editor.state.screenMode = "UNKnown";
+  editor.state.screenMode = ScreenMode::unknown;
 }

@@ -46,15 +46,15 @@ void startSearch(Editor& editor, int feature, int point) {
 void helpKey(Editor& editor) {
   EditorState& state = editor.state;
   Display& display = editor.platform.display;
-  if (state.screenMode != "HELP") {
+  if (state.screenMode != ScreenMode::help) {
     setPages(display, 0, 0);
-    setTextColour(display, 15, 1);
+    setTextColour(display, White, Blue);
     showHelpPage(editor);
     state.mapPageShown = false;
-    state.screenMode = "HELP";
+    state.screenMode = ScreenMode::help;
   } else {
     showVersionPage(editor);
-    state.screenMode = "UNKnown";
+    state.screenMode = ScreenMode::unknown;
     moveTextCursor(display, 43, 1);
     printText(display, " H for HELP or SPACE BAR for map...", false);
     state.key.clear();
@@ -63,13 +63,13 @@ void helpKey(Editor& editor) {
 
 void spaceKey(Editor& editor) {
   EditorState& state = editor.state;
-  state.screenMode = "MAP";
+  state.screenMode = ScreenMode::map;
   state.redrawOn = true;
   state.displayFrozen = false;
   if (!state.mapPageShown) {
     // The map page still holds the map as last drawn.
     setPages(editor.platform.display, 1, 1);
-    setTextColour(editor.platform.display, 15, 0);
+    setTextColour(editor.platform.display, White, Black);
   } else {
     cursorToCentre(editor);
   }
@@ -162,7 +162,7 @@ constexpr ExtendedKey ExtendedKeys[] = {
          e.state.borderMinRange = std::max(e.state.borderMinRange / 2, 1.0f);
          drawMapBorders(e);
        } else {
-         hotkey(e, 3, "Stream");
+         hotkey(e, Cyan, "Stream");
        }
      }},
     {KeyCode::F1 + 3,  // F4
@@ -171,17 +171,17 @@ constexpr ExtendedKey ExtendedKeys[] = {
          e.state.borderMinRange = std::min(e.state.borderMinRange * 2, 1000.0f);
          showMapBorders(e);
        } else {
-         hotkey(e, 4, "Red Rd");
+         hotkey(e, Red, "Red Rd");
        }
      }},
     {KeyCode::F1 + 4, [](Editor& e) { e.state.slowTrackReplay = !e.state.slowTrackReplay; }},
-    {KeyCode::F1 + 5, [](Editor& e) { hotkey(e, 6, "Brder"); }},
-    {KeyCode::F1 + 6, [](Editor& e) { hotkey(e, 7, "St"); }},
-    {KeyCode::F1 + 7, [](Editor& e) { hotkey(e, 8, "RR"); }},
+    {KeyCode::F1 + 5, [](Editor& e) { hotkey(e, Brown, "Brder"); }},
+    {KeyCode::F1 + 6, [](Editor& e) { hotkey(e, LightGrey, "St"); }},
+    {KeyCode::F1 + 7, [](Editor& e) { hotkey(e, DarkGrey, "RR"); }},
     {KeyCode::F1 + 8, setUpSerialMouse},  // F9
-    {KeyCode::F10, [](Editor& e) { hotkey(e, 10, "Interstate"); }},
-    {KeyCode::ShiftF1, [](Editor& e) { hotkey(e, 11, "Water"); }},
-    {KeyCode::ShiftF1 + 1, [](Editor& e) { hotkey(e, 12, "Big Rd"); }},
+    {KeyCode::F10, [](Editor& e) { hotkey(e, LightGreen, "Interstate"); }},
+    {KeyCode::ShiftF1, [](Editor& e) { hotkey(e, LightCyan, "Water"); }},
+    {KeyCode::ShiftF1 + 1, [](Editor& e) { hotkey(e, LightRed, "Big Rd"); }},
     {KeyCode::ShiftF1 + 2, markCompressed},  // Shift-F3
     {KeyCode::ShiftF1 + 3,                   // Shift-F4
      [](Editor& e) {

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr auto IdleSleep = std::chrono::milliseconds(5);
-constexpr int LockLineColour = 14;
+constexpr int LockLineColour = Yellow;
 
 void pollDigitizer(Editor& editor) {
   EditorState& state = editor.state;
@@ -99,7 +99,7 @@ void mainLoopTurn(Editor& editor) {
   dispatchExtendedKey(editor);
   // A warning that the command's closing redraw would have painted over.
   if (!state.notice.empty()) {
-    showStatusLine(editor, 41, state.notice, 12);
+    showStatusLine(editor, 41, state.notice, LightRed);
     state.notice.clear();
   }
   if (state.lastErrorNumber == 0) state.serialRetryCount = 0;

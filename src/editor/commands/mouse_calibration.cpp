@@ -13,7 +13,7 @@ void setCalibratedScale(Editor& editor, float& scale, float scaleFound) {
   if (std::isfinite(scaleFound)) {
     scale = scaleFound;
   } else {
-    showStatusLine(editor, 41, " No movement between the two marks: the old scale is kept", 12);
+    showStatusLine(editor, 41, " No movement between the two marks: the old scale is kept", LightRed);
   }
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int CursorColour = 14;
+constexpr int CursorColour = Yellow;
 
 }  // namespace
 
@@ -33,7 +33,7 @@ namespace {
         cursorToCentre(editor);
         // A load that stopped early says so on the map it drew.
         if (!editor.state.loadProblem.empty()) {
-          showStatusLine(editor, 41, editor.state.loadProblem, 12);
+          showStatusLine(editor, 41, editor.state.loadProblem, LightRed);
           editor.state.loadProblem.clear();
         }
       }
@@ -51,8 +51,9 @@ void startEditor(Editor& editor) {
   Display& display = editor.platform.display;
   useGraphicsScreen(display);
   setPages(display, 0, 0);
-  setTextColour(display, 15, 0);
-  setPaletteEntry(display, 6, 6);
+  setTextColour(display, White, Black);
+  // Brown is shown as palette value 6 of the 64-colour palette, a darker olive tone.
+  setPaletteEntry(display, Brown, 6);
   makeCursorSprite(editor);
   showVersionPage(editor);
   askKey(editor, "HIT");

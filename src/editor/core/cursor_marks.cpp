@@ -30,7 +30,7 @@ void moveCursorSprite(Editor& editor, ScreenPoint at) {
 void eraseRing(Editor& editor) {
   const DrawingState& drawing = editor.drawing;
   if (drawing.ringShown) {
-    drawCircle(editor.platform.display, drawing.ringX, drawing.ringY, RingRadius, 0);
+    drawCircle(editor.platform.display, drawing.ringX, drawing.ringY, RingRadius, Black);
   }
 }
 

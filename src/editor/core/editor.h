@@ -4,6 +4,7 @@
 #include <string>
 
 #include "map/map_document.h"
+#include "platform/colours.h"
 #include "platform/platform.h"
 
 constexpr const char* VersionText = "2.3";
@@ -12,9 +13,17 @@ constexpr int TrackLimit = 1000;
 constexpr float ScreenCentreX = 320;
 constexpr float ScreenCentreY = 175;
 
+// What the screen shows; the system's own names for them are given beside each.
+enum class ScreenMode {
+  help,     // "HELP": the help page on page 0
+  map,      // "MAP": the map page
+  show,     // "SHOW": the MAPLIST borders over the map
+  unknown,  // "UNKnown": the version page
+};
+
 // Settings and flags. Defaults are the start values; resetEditorState() sets the reset column.
 struct EditorState {
-  std::string screenMode = "HELP";  // "HELP", "MAP", "SHOW", "UNKnown"
+  ScreenMode screenMode = ScreenMode::help;
   std::string lastCommand;          // the last key read by the loop, upper-cased; menus set letters
   int lastErrorNumber = 0;
   bool labelsOn = true;

@@ -20,9 +20,6 @@ namespace {
 constexpr int CompressibleWidth = 2048;
 constexpr int CompressibleHeight = 1024;
 
-constexpr int White = 15;
-constexpr int Yellow = 14;
-
 constexpr const char* EnterKey = "\r";
 constexpr const char* CtrlEnterKey = "\n";
 constexpr const char* SearchMessage = "SEARCHING THROUGH ALL POINTS IN FILE...";
@@ -50,8 +47,8 @@ void redrawMap(Editor& editor) {
   // The sprite and the ring went with the old picture; neither is erased again.
   editor.cursor.shownX = 0;
   editor.drawing.ringShown = false;
-  state.screenMode = "MAP";
-  setTextColour(display, 15, 0);
+  state.screenMode = ScreenMode::map;
+  setTextColour(display, White, Black);
 
   updateViewScales(editor);
 
@@ -90,7 +87,7 @@ void drawMapFrom(Editor& editor) {
   drawLoadedTrack(editor);
   if (!isExtendedKey(editor.state.lastCommand, KeyCode::AltA)) drawPurpleBox(editor);
   // Under the MAPLIST borders row 43 is left to the border display.
-  if (editor.state.screenMode != "SHOW") {
+  if (editor.state.screenMode != ScreenMode::show) {
     showMapStatus(editor);
   } else {
     drawShownBorders(editor);
@@ -120,7 +117,7 @@ void drawLabels(Editor& editor) {
     }
   }
   drawRangeBox(editor);
-  if (state.editLocked) drawLockFrame(editor, 15);
+  if (state.editLocked) drawLockFrame(editor, White);
 }
 
 void drawRangeBox(Editor& editor) {
@@ -137,7 +134,7 @@ void drawLockFrame(Editor& editor, int colour) {
   drawLine(display, 0, 0, 639, 349, colour, LineKind::box);
   drawLine(display, 3, 2, 636, 347, colour, LineKind::box);
   showStatusLine(editor, 43,
-                 "*** EDIT IS LOCKED ON ***|    COMMANDS ARE:  ADD,  DELETE,  LOCKoff,  MOVE", 14);
+                 "*** EDIT IS LOCKED ON ***|    COMMANDS ARE:  ADD,  DELETE,  LOCKoff,  MOVE", Yellow);
 }
 
 void centreOnCursor(Editor& editor) {
@@ -165,8 +162,8 @@ void showCursorReadout(Editor& editor) {
 
 void showPointInspector(Editor& editor) {
   EditorState& state = editor.state;
-  if (state.screenMode != "MAP") return;
-  const int ringColour = state.moveOnlyClick ? 12 : 15;
+  if (state.screenMode != ScreenMode::map) return;
+  const int ringColour = state.moveOnlyClick ? LightRed : White;
   eraseRing(editor);
   const float x = static_cast<float>(slotX(editor, state.currentPoint));
   const float y = static_cast<float>(slotY(editor, state.currentPoint));
@@ -186,7 +183,7 @@ void showPointInspector(Editor& editor) {
 
 void stepCurrentPoint(Editor& editor) {
   keepCurrentPointOnPoint(editor);
-  if (editor.state.screenMode == "MAP") writeFeatureRow(editor);
+  if (editor.state.screenMode == ScreenMode::map) writeFeatureRow(editor);
   showPointInspector(editor);
 }
 
@@ -209,13 +206,13 @@ void searchNearestPoint(Editor& editor) {
   const ScreenPoint at = lonLatToScreen(editor, editor.cursor.cursorLon, editor.cursor.cursorLat);
   const MapPixel target = screenToMap(editor, at.x, at.y);
 
-  showStatusLine(editor, 43, SearchMessage, 10);
+  showStatusLine(editor, 43, SearchMessage, LightGreen);
   bool found = searchAndShow(editor, target, state.searchStartFeature, state.searchStartPoint);
   if (!found && state.lastCommand == CtrlEnterKey) {
     // Once round from the first point, as Enter would search. The message is shown afresh so
     // that the dots of the second search stay on row 43.
     state.lastCommand = EnterKey;
-    showStatusLine(editor, 43, SearchMessage, 10);
+    showStatusLine(editor, 43, SearchMessage, LightGreen);
     found = searchAndShow(editor, target, 1, 2);
   }
   if (!found) {
@@ -226,7 +223,7 @@ void searchNearestPoint(Editor& editor) {
   state.currentColour = 0;
   DrawingState& drawing = editor.drawing;
   drawing.drawStart = featureStart(editor);
-  drawing.drawColour = 15;
+  drawing.drawColour = White;
   drawing.lineStyle = DottedPattern;
   drawMapFrom(editor);
 }

@@ -88,7 +88,7 @@ bool takeLoadedMap(Editor& editor, std::string_view bytes) {
   state.currentFeature = 1;
   state.modifiedCount = 0;
   state.loadProblem = result.problem;
-  if (!result.problem.empty()) showStatusLine(editor, 41, result.problem, 12);
+  if (!result.problem.empty()) showStatusLine(editor, 41, result.problem, LightRed);
   return true;
 }
 
@@ -204,7 +204,7 @@ void loadMap(Editor& editor) {
       continue;
     }
     state.mapDirectory = rememberedDirectory(state.mapFileName, state.mapDirectory);
-    showStatusLine(editor, 43, " Loading " + state.mapFileName + "...", 10);
+    showStatusLine(editor, 43, " Loading " + state.mapFileName + "...", LightGreen);
     if (!takeLoadedMap(editor, bytes)) {
       // Not a map: say so under the question, which comes back.
       std::string message = "  " + state.loadProblem;
@@ -213,13 +213,13 @@ void loadMap(Editor& editor) {
       Display& display = editor.platform.display;
       moveTextCursor(display, 42, 1);
       printText(display, message, false);
-      showStatusLine(editor, 43, "", 0);
+      showStatusLine(editor, 43, "", Black);
       continue;
     }
     if (cut && state.loadProblem.empty()) {
       state.loadProblem = "Map file too large: only its first " +
                           numberText(static_cast<float>(MaxMapFileBytes)) + " bytes were read";
-      showStatusLine(editor, 41, state.loadProblem, 12);
+      showStatusLine(editor, 41, state.loadProblem, LightRed);
     }
     state.loadSeconds = secondsSinceMidnight(editor.platform) - started;
     return;
@@ -233,21 +233,21 @@ void saveMap(Editor& editor) {
   // user is told so, rather than the flag claiming a form the file does not have.
   if (state.compressed && !canCompress(editor.document)) {
     state.compressed = false;
-    showStatusLine(editor, 43, "POINTS OUT OF RANGE.  CANNOT COMPRESS", 12);
+    showStatusLine(editor, 43, "POINTS OUT OF RANGE.  CANNOT COMPRESS", LightRed);
   }
   for (;;) {
     std::string answer;
     if (!askLineOrEscape(editor, "Enter file name to save (" + state.mapFileName + ")", answer)) {
       state.mapFileName = nameBefore;
       state.notice = " The map was NOT saved.";
-      showStatusLine(editor, 41, state.notice, 12);
+      showStatusLine(editor, 41, state.notice, LightRed);
       beep(editor, 1);
       return;
     }
     const std::string name = completeSaveName(answer, state.mapFileName);
     if (name.empty()) continue;  // no name to save under yet
     state.mapFileName = name;
-    showStatusLine(editor, 43, "Saving map to file named " + name + " ...", 10);
+    showStatusLine(editor, 43, "Saving map to file named " + name + " ...", LightGreen);
     if (writeMapFile(editor, name, encodeMap(editor.document, state.compressed))) break;
     // The handler has shown why; the old file is untouched and the changes are still counted.
     // The question comes back with the name just tried, so Enter tries it again.

@@ -16,7 +16,7 @@ constexpr float NewMapRangeFactor = 30000;
 constexpr float MilesPerDegree = 60;
 constexpr float PurpleBoxWidthFactor = 820;
 constexpr float PurpleBoxWidthDivisor = 400;
-constexpr int PurpleBoxColour = 13;
+constexpr int PurpleBoxColour = LightMagenta;
 
 constexpr std::string_view ScaleTable[] = {
     "Choose the number of pixels per degree to set the map scale:",
@@ -162,5 +162,5 @@ void drawPurpleBox(Editor& editor) {
   drawLine(editor.platform.display, x - half.x, y - half.y, x + half.x, y + half.y,
            PurpleBoxColour, LineKind::box);
   showStatusLine(editor, 41, "Purple box shows the largest VIKO map that can be made with that scale.",
-                 10);
+                 LightGreen);
 }

@@ -8,10 +8,7 @@
 
 namespace {
 
-constexpr int White = 15;
-constexpr int LightGreen = 10;
-constexpr int LightBlue = 9;
-constexpr int RailroadColour = 8;
+constexpr int RailroadColour = DarkGrey;
 
 // Colour and line style of the feature a marker begins: railroads (8) dashed or white, black
 // and white features white dotted, bright colours darkened under the MAPLIST borders. Colours
@@ -24,11 +21,14 @@ void applyColourRules(Editor& editor, int markerY) {
     drawing.lineStyle = DashedPattern;
     if (editor.state.whiteRailroads) drawing.drawColour = White;
   }
-  if (drawing.drawColour == 0 || drawing.drawColour == White) {
+  if (drawing.drawColour == Black || drawing.drawColour == White) {
     drawing.lineStyle = DottedPattern;
     drawing.drawColour = White;
   }
-  if (editor.state.screenMode == "SHOW" && drawing.drawColour > 8) drawing.drawColour -= 8;
+  // Each bright colour is its dark variant plus 8.
+  if (editor.state.screenMode == ScreenMode::show && drawing.drawColour > DarkGrey) {
+    drawing.drawColour -= LightBlue - Blue;
+  }
 }
 
 // The end of a feature at point slot i, whose next slot is a marker: the end circle, then the

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int AnswerRow = 41;
 constexpr int QuestionRow = 43;
-constexpr int QuestionColour = 14;
+constexpr int QuestionColour = Yellow;
 constexpr char EnterCharacter = 13;
 constexpr char BackspaceCharacter = 8;
 constexpr char EscapeCharacter = 27;
@@ -54,7 +54,7 @@ std::string askKey(Editor& editor, std::string_view text) {
   drawRowFrame(editor, QuestionRow, QuestionColour);
   std::string key = waitKey(editor.platform);
   upperCaseKey(key);
-  showStatusLine(editor, QuestionRow, "", 0);
+  showStatusLine(editor, QuestionRow, "", Black);
   return key;
 }
 
@@ -72,7 +72,7 @@ void clearLineQuestion(Editor& editor) {
   Display& display = editor.platform.display;
   moveTextCursor(display, AnswerRow, 1);
   printText(display, fullRow(""), false);
-  drawRowFrame(editor, AnswerRow, 0);
+  drawRowFrame(editor, AnswerRow, Black);
 }
 
 // The platform's line entry with one more key: Esc gives the entry up (false).

@@ -108,8 +108,8 @@ void writeCursorRows(Editor& editor, ScreenPoint at) {
   printText(display, printedNumber(underCursor.y), false);
   blankToColumn(display, PointRowsEnd);
 
-  drawLine(display, 0, 0, 178, 24, 12, LineKind::box);
-  drawLine(display, 0, 0, 116, 24, 12, LineKind::box);
+  drawLine(display, 0, 0, 178, 24, LightRed, LineKind::box);
+  drawLine(display, 0, 0, 116, 24, LightRed, LineKind::box);
 }
 
 void writeFeatureRow(Editor& editor) {
@@ -156,14 +156,14 @@ void showStatusFlags(Editor& editor) {
   printText(display, state.redrawOn ? "REDRAW-ON" : "redrw-off", false);
   moveTextCursor(display, 1, 59);
   printText(display, state.labelsOn ? "           " : "LABELS-OFF!", false);
-  drawLine(display, 178, 0, 552, 9, 12, LineKind::box);
+  drawLine(display, 178, 0, 552, 9, LightRed, LineKind::box);
 }
 
 void showMapStatus(Editor& editor) {
   const MapDocument& document = editor.document;
   Display& display = editor.platform.display;
   showStatusLine(editor, 43,
-                 "Use +/- to move MAPpoint.   N/P for Next/Previous Feature.   H for HELP!. ", 0);
+                 "Use +/- to move MAPpoint.   N/P for Next/Previous Feature.   H for HELP!. ", Black);
   const std::string counts[] = {
       "PTS" + printedNumber(static_cast<float>(document.pointCount)),
       "LBLS " + printedNumber(static_cast<float>(document.labelCount)),

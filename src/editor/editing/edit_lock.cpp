@@ -6,6 +6,6 @@
 void toggleEditLock(Editor& editor) {
   EditorState& state = editor.state;
   state.editLocked = !state.editLocked;
-  drawLockFrame(editor, state.editLocked ? 15 : 0);
+  drawLockFrame(editor, state.editLocked ? White : Black);
   if (!state.editLocked) showMapStatus(editor);
 }

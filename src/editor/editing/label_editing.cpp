@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int PickedLabelColour = 13;
+constexpr int PickedLabelColour = LightMagenta;
 constexpr float PickedLabelRadius = 10;
 constexpr int LabelNameRow = 41;
 
@@ -26,17 +26,17 @@ std::string askLabelText(Editor& editor) {
   Display& display = editor.platform.display;
   bool refused = false;
   for (;;) {
-    showStatusLine(editor, LabelNameRow, "Enter Label Name", 14);
+    showStatusLine(editor, LabelNameRow, "Enter Label Name", Yellow);
     printText(display, "? ", false);
     std::string text = enterLine(editor.platform);
     if (text.find(',') == std::string::npos) {
       // The refusal would otherwise stay: the LABELS line ends without a full redraw.
-      if (refused) showStatusLine(editor, GraphicsTextRows, "", 0);
+      if (refused) showStatusLine(editor, GraphicsTextRows, "", Black);
       return text;
     }
     refused = true;
     beep(editor, 1);
-    showStatusLine(editor, GraphicsTextRows, "A label cannot hold a comma.  Enter it again.", 12);
+    showStatusLine(editor, GraphicsTextRows, "A label cannot hold a comma.  Enter it again.", LightRed);
   }
 }
 
@@ -115,7 +115,7 @@ void killLabel(Editor& editor) {
 void moveLabel(Editor& editor) {
   if (editor.state.currentLabel == 0) return;
   editor.state.pendingLabelMove = true;
-  showStatusLine(editor, GraphicsTextRows, "Move cursor and then press ENTER...", 13);
+  showStatusLine(editor, GraphicsTextRows, "Move cursor and then press ENTER...", LightMagenta);
 }
 
 void setLabelRange(Editor& editor) {

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int ColourChoices = 15;
-constexpr int ReferenceMarkerColour = 14;
+constexpr int ReferenceMarkerColour = Yellow;
 constexpr int ReferenceMarkerPoints = 6;
 
 // A MapPoint slot: inside the used list before the EndMarker, and not a marker.
@@ -265,12 +265,12 @@ void newFeature(Editor& editor) {
   }
   if (editor.state.lastCommand == "B") {
     showStatusLine(editor, GraphicsTextRows, "NOW USE DIGITIZER TO ADD NEW POINTS TO THIS FEATURE...",
-                   10);
+                   LightGreen);
     beginFeatureFromDigitizer(editor, name);
     return;
   }
   showStatusLine(editor, GraphicsTextRows,
-                 "NOW MOVE CURSOR AND USE EDIT-ADD TO ADD POINTS TO THIS NEW FEATURE...", 10);
+                 "NOW MOVE CURSOR AND USE EDIT-ADD TO ADD POINTS TO THIS NEW FEATURE...", LightGreen);
   MapPixel pixel;
   if (!cursorToStoredPixel(editor, pixel)) return;
   beginFeatureAt(editor, name, pixel);

@@ -44,7 +44,7 @@ const PageRow VersionRows[] = {
 
 TEST(HelpPages, HelpPageRowsColoursAndFrame) {
   MapPageFixture page;
-  page.editor.state.screenMode = "MAP";
+  page.editor.state.screenMode = ScreenMode::map;
   page.editor.state.mapPageShown = true;
   showHelpPage(page.editor);
   for (const PageRow& row : HelpRows) {
@@ -57,13 +57,13 @@ TEST(HelpPages, HelpPageRowsColoursAndFrame) {
   EXPECT_EQ(pixelAt(display, 5, 10), 4);      // the red title bar
   EXPECT_EQ(pixelAt(display, 639, 200), 15);  // the white frame
   EXPECT_EQ(pixelAt(display, 320, 348), 15);
-  EXPECT_EQ(page.editor.state.screenMode, "HELP");
+  EXPECT_EQ(page.editor.state.screenMode, ScreenMode::help);
   EXPECT_FALSE(page.editor.state.mapPageShown);
 }
 
 TEST(HelpPages, HelpPageFromHelpModeHasNoHintLine) {
   MapPageFixture page;
-  page.editor.state.screenMode = "HELP";
+  page.editor.state.screenMode = ScreenMode::help;
   showHelpPage(page.editor);
   EXPECT_EQ(page.row(43), "");
 }
@@ -78,7 +78,7 @@ TEST(HelpPages, VersionPageRowsAndBellsEvenWithBeepsOff) {
   EXPECT_EQ(page.platform->display.foreground, 8);
   EXPECT_EQ(page.platform->display.background, 7);
   EXPECT_EQ(page.bells(), 2);
-  EXPECT_EQ(page.editor.state.screenMode, "UNKnown");
+  EXPECT_EQ(page.editor.state.screenMode, ScreenMode::unknown);
 }
 
 TEST(HelpPages, HelpVersionHelpThenSpaceShowsTheMapUnchanged) {
@@ -100,12 +100,12 @@ TEST(HelpPages, HelpVersionHelpThenSpaceShowsTheMapUnchanged) {
 
   page.press({"H"});
   EXPECT_EQ(page.row(1), HelpRows[0].text);
-  EXPECT_EQ(page.editor.state.screenMode, "HELP");
+  EXPECT_EQ(page.editor.state.screenMode, ScreenMode::help);
 
   page.press({" "});
   EXPECT_EQ(display.visiblePage, 1);
   EXPECT_EQ(pixelAt(display, 600, 250), 13);  // shown again, not redrawn
-  EXPECT_EQ(page.editor.state.screenMode, "MAP");
+  EXPECT_EQ(page.editor.state.screenMode, ScreenMode::map);
   EXPECT_EQ(page.row(43),
             "Use +/- to move MAPpoint.   N/P for Next/Previous Feature.   H for HELP!.");
 }

@@ -24,7 +24,7 @@ std::string mapWithPoints(std::initializer_list<std::string_view> points) {
 void showMap(EditorHarness& h, std::string_view bytes = SmallMap) {
   h.useMap(bytes);
   cursorToCentre(*h.editor);
-  h.editor->state.screenMode = "MAP";
+  h.editor->state.screenMode = ScreenMode::map;
 }
 
 TEST(MainLoop, ExtendedCodesThatEqualLettersNeverReachTheOrdinaryKeys) {
@@ -72,7 +72,7 @@ TEST(MainLoop, ExtendedCodesThatEqualLettersNeverReachTheOrdinaryKeys) {
     const Cursor cursor = h.editor->cursor;
     h.keys(c.key);
     EXPECT_EQ(h.run(mainLoop), 3);  // the script ran out: nothing quit
-    EXPECT_EQ(h.editor->state.screenMode, "MAP");
+    EXPECT_EQ(h.editor->state.screenMode, ScreenMode::map);
     EXPECT_EQ(h.screen().find("Really quit"), std::string::npos);
     c.check(*h.editor, before, cursor);
   }
@@ -119,7 +119,7 @@ TEST(MainLoop, OrdinaryKeysAreUpperCasedAndDispatched) {
             " HIT H AGAIN FOR MORE HELP SCREENS, OR SPACE BAR FOR MAP...");
   EXPECT_EQ(h.textShotRows("version.txt").at(42), " H for HELP or SPACE BAR for map...");
   // Space on the help or version page only shows the map page again.
-  EXPECT_EQ(e.state.screenMode, "MAP");
+  EXPECT_EQ(e.state.screenMode, ScreenMode::map);
   EXPECT_EQ(e.platform.display.visiblePage, 1);
   EXPECT_TRUE(e.state.mapPageShown);
 }
@@ -332,7 +332,7 @@ TEST(MainLoop, ASaveGivenUpSaysSoOnTheRedrawnMap) {
     EXPECT_EQ(h.run(mainLoop), 3);
     EXPECT_EQ(h.textShotRows("after.txt").at(40), " The map was NOT saved.");
     EXPECT_EQ(h.editor->state.modifiedCount, 2);
-    EXPECT_EQ(h.editor->state.screenMode, "MAP");
+    EXPECT_EQ(h.editor->state.screenMode, ScreenMode::map);
   }
 }
 

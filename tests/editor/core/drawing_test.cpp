@@ -80,7 +80,7 @@ TEST(MapDrawing, ColourAndLineStyleRules) {
     if (row.underBorders) {
       // The same walk while the MAPLIST borders are on screen.
       clearScreen(page.platform->display);
-      editor.state.screenMode = "SHOW";
+      editor.state.screenMode = ScreenMode::show;
       editor.drawing.drawStart = 0;
       editor.drawing.penUp = false;
       drawMapFrom(editor);

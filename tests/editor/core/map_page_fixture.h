@@ -63,7 +63,7 @@ struct MapPageFixture {
     document.pointCount = slot;
     editor.state.currentPoint = 2;
     editor.state.currentFeature = 1;
-    editor.state.screenMode = "MAP";
+    editor.state.screenMode = ScreenMode::map;
     editor.view.centreLat = viewLat;
     editor.view.centreLon = viewLon;
     editor.view.range = range;

@@ -72,7 +72,7 @@ TEST(StatusLines, CursorSpriteMovesByXor) {
   EXPECT_EQ(mapArea(), before);
 
   // Moved while the help page is drawn on: neither page gets a stray sprite.
-  page.editor.state.screenMode = "MAP";
+  page.editor.state.screenMode = ScreenMode::map;
   setPages(page.platform->display, 0, 0);
   const std::vector<std::uint8_t> helpPage = mapArea(0);
   page.editor.cursor.cursorLat += 0.5f;
@@ -191,7 +191,7 @@ TEST(StatusLines, AutoCentreEndsOnScalesThatCannotCentre) {
     page.editor.state.autoCentre = true;
     redrawMap(page.editor);
     EXPECT_TRUE(page.editor.state.autoCentre);
-    EXPECT_EQ(page.editor.state.screenMode, "MAP");
+    EXPECT_EQ(page.editor.state.screenMode, ScreenMode::map);
   }
 }
 
@@ -358,7 +358,7 @@ TEST(StatusLines, SearchExactHitInSecondPass) {
   page.setMap(40, 80, 100, 64, searchMap());
   redrawMap(page.editor);
   // Under the MAPLIST borders row 43 keeps the search line, dots included.
-  page.editor.state.screenMode = "SHOW";
+  page.editor.state.screenMode = ScreenMode::show;
   putCursorOn(page, 152, 61);
   page.press({"\r"});
   EXPECT_EQ(page.editor.state.currentPoint, 9);
@@ -401,7 +401,7 @@ TEST(StatusLines, SearchHighlightStaysWhiteUnderTheBorders) {
   MapPageFixture page;
   page.setMap(40, 80, 100, 64, {{15, "WHITE", {{150, 100}, {250, 100}}}});
   redrawMap(page.editor);
-  page.editor.state.screenMode = "SHOW";  // borders on screen: white features are drawn grey
+  page.editor.state.screenMode = ScreenMode::show;  // borders on screen: white features are drawn grey
   putCursorOn(page, 150, 100);
   page.press({"\r"});
   const ScreenPoint from = mapToScreen(page.editor, 170, 100);

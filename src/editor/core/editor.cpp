@@ -1,7 +1,7 @@
 #include "editor/core/editor.h"
 
 void resetEditorState(EditorState& state) {
-  state.screenMode = "HELP";
+  state.screenMode = ScreenMode::help;
   state.labelsOn = true;
   state.modifiedCount = 0;
   // A label move armed on the map given up must not move a label of the next one.
