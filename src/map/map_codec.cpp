@@ -1,5 +1,6 @@
 #include "map/map_codec.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -330,7 +331,18 @@ std::string labelCoordinateText(float value, float pixelsPerDegree) {
   if (pixelsPerDegree <= 30) k = 5;
   else if (pixelsPerDegree <= 300) k = 6;
   else if (pixelsPerDegree <= 3000) k = 7;
-  return numberText(value).substr(0, k);
+  const std::string text = numberText(value);
+  if (text.size() <= k) return text;
+  // Cutting into the whole digits or the exponent would read back as another number ("1152000"
+  // as 11520, "1.5E-05" as 1.5): only digits after the point are cut, the exponent is kept.
+  const std::size_t exponent = text.find('E');
+  if (exponent == std::string::npos) return text.substr(0, std::max(k, text.find('.')));
+  const std::size_t minimum = text[0] == '-' ? 2 : 1;
+  const std::size_t exponentLength = text.size() - exponent;
+  const std::size_t keep = std::max(minimum, k > exponentLength ? k - exponentLength : 0);
+  std::string digits = text.substr(0, std::min(keep, exponent));
+  if (digits.back() == '.') digits.pop_back();
+  return digits + text.substr(exponent);
 }
 
 std::string encodeMap(const MapDocument& document, bool compressed) {
@@ -378,5 +390,9 @@ std::string encodeMap(const MapDocument& document, bool compressed) {
          labelCoordinateText(document.labelLon[m], header.pixelsPerDegree) + "," +
          numberText(document.labelShowRange[m]));
   }
+  // A last label line at latitude or longitude 0 reads as a blank line's label and is dropped;
+  // one more (blank) line ends the file so that the label itself is read back.
+  if (labelCount >= 1 && (document.labelLat[labelCount] == 0 || document.labelLon[labelCount] == 0))
+    line("");
   return out;
 }

@@ -221,6 +221,31 @@ TEST(MapCodec, LastLabelLineAtZeroIsDropped) {
   EXPECT_EQ(load(points + crlfLines({"   A B,38.5,76.5,16"})).document->labelText[1], "A B");
 }
 
+TEST(MapCodec, SavedLabelsReadBackWhereTheyWere) {
+  const std::string points = fixture("new_map.map");
+  struct Case {
+    const char* name;
+    std::string labelLines;
+    float lat;
+    float lon;
+  };
+  const Case cases[] = {
+      {"last label at longitude 0", crlfLines({"B,38.5,0,16", ""}), 38.5f, 0},
+      {"last label at latitude 0", crlfLines({"B,0,76.5,16", ""}), 0, 76.5f},
+      {"whole digits are never cut", crlfLines({"B,-1234568,76.5,16"}), -1234568.0f, 76.5f},
+      {"latitude in E-notation keeps its exponent", crlfLines({"B,1.200001E+07,76.5,16"}), 1.2e7f, 76.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Loaded first = load(points + c.labelLines);
+    ASSERT_EQ(first.document->labelCount, 1);
+    const Loaded again = load(encodeMap(*first.document, false));
+    ASSERT_EQ(again.document->labelCount, 1);
+    EXPECT_EQ(again.document->labelLat[1], c.lat);
+    EXPECT_EQ(again.document->labelLon[1], c.lon);
+  }
+}
+
 TEST(MapCodec, LineEndsAndEndOfFileByte) {
   const std::string crlfBytes = fixture("one_feature_ascii.map");
   std::string lfBytes;
