@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "converter/run.h"
 #include "converter_session.h"
 #include "map_check.h"
 
