@@ -17,8 +17,30 @@
 
 namespace {
 
+// The frame the COMPRESSED encoding can hold: X 0-2047, Y 0-1023 (11 and 10 bits).
 constexpr int CompressibleWidth = 2048;
 constexpr int CompressibleHeight = 1024;
+// The map centre mark: a cross 54 by 40 pixels, about square on the 4:3 screen, in a circle.
+constexpr float CentreMarkHalfWidth = 27;
+constexpr float CentreMarkHalfHeight = 20;
+constexpr float CentreMarkRadius = 10;
+constexpr float OriginMarkRadius = 12;
+// The lock frame: the page's outline and a second one 3 pixels in (2 rows, as pixels are taller
+// than wide), so that it reads as a double border.
+constexpr float LockFrameInsetX = 3;
+constexpr float LockFrameInsetY = 2;
+// A point is brought to the centre with autoCentre when it comes within 40 pixels of the left
+// or top edge, or past x 600 or y 300 (where the status rows begin).
+constexpr float AutoCentreLow = 40;
+constexpr float AutoCentreRight = 600;
+constexpr float AutoCentreBottom = 300;
+// A label's text (8-pixel cells) is printed only where all of it fits left of its point and
+// within the rows of the page; nearer the edges it is only a dot.
+constexpr float CellWidth = 8;   // text cells of the map page, in pixels
+constexpr float CellHeight = 8;
+constexpr float LabelMargin = 8;
+constexpr float LabelBottom = 344;
+constexpr float LabelRight = 632;
 
 constexpr const char* EnterKey = "\r";
 constexpr const char* CtrlEnterKey = "\n";
@@ -62,12 +84,14 @@ void redrawMap(Editor& editor) {
     drawLine(display, origin.x, origin.y, extent.x, extent.y, Yellow, LineKind::box);
   }
   const ScreenPoint centre = lonLatToScreen(editor, header.mapCentreLon, header.mapCentreLat);
-  drawLine(display, centre.x - 27, centre.y, centre.x + 27, centre.y, White);
-  drawLine(display, centre.x, centre.y - 20, centre.x, centre.y + 20, White);
-  drawCircle(display, centre.x, centre.y, 10, White);
+  drawLine(display, centre.x - CentreMarkHalfWidth, centre.y, centre.x + CentreMarkHalfWidth,
+           centre.y, White);
+  drawLine(display, centre.x, centre.y - CentreMarkHalfHeight, centre.x,
+           centre.y + CentreMarkHalfHeight, White);
+  drawCircle(display, centre.x, centre.y, CentreMarkRadius, White);
   if (viewHasScale(editor)) {
     const ScreenPoint origin = mapToScreen(editor, 0, 0);
-    drawCircle(display, origin.x, origin.y, 12, Yellow);
+    drawCircle(display, origin.x, origin.y, OriginMarkRadius, Yellow);
   }
 
   editor.drawing.drawStart = 0;
@@ -109,9 +133,10 @@ void drawLabels(Editor& editor) {
       const std::string& text = document.labelText[label];
       const float length = static_cast<float>(text.size());
       // Right-justified on the point; a label too near the edges is only a dot.
-      if (at.y > 8 && at.y < 344 && 8 * length + 8 < at.x && at.x < 632) {
-        moveTextCursor(display, static_cast<int>(roundHalfEven(at.y / 8)),
-                       static_cast<int>(roundHalfEven(at.x / 8 - length)));
+      if (at.y > LabelMargin && at.y < LabelBottom && CellWidth * length + LabelMargin < at.x &&
+          at.x < LabelRight) {
+        moveTextCursor(display, static_cast<int>(roundHalfEven(at.y / CellHeight)),
+                       static_cast<int>(roundHalfEven(at.x / CellWidth - length)));
         printText(display, text, false);
       }
     }
@@ -131,8 +156,10 @@ void drawRangeBox(Editor& editor) {
 
 void drawLockFrame(Editor& editor, int colour) {
   Display& display = editor.platform.display;
-  drawLine(display, 0, 0, 639, 349, colour, LineKind::box);
-  drawLine(display, 3, 2, 636, 347, colour, LineKind::box);
+  constexpr float Right = ScreenWidth - 1, Bottom = ScreenHeight - 1;
+  drawLine(display, 0, 0, Right, Bottom, colour, LineKind::box);
+  drawLine(display, LockFrameInsetX, LockFrameInsetY, Right - LockFrameInsetX,
+           Bottom - LockFrameInsetY, colour, LineKind::box);
   showStatusLine(editor, 43,
                  "*** EDIT IS LOCKED ON ***|    COMMANDS ARE:  ADD,  DELETE,  LOCKoff,  MOVE", Yellow);
 }
@@ -172,7 +199,8 @@ void showPointInspector(Editor& editor) {
   // redraw first; without a usable scale the point has no screen place to centre on.
   const bool onScreenScale = std::isfinite(ring.x) && std::isfinite(ring.y);
   if (state.autoCentre && onScreenScale &&
-      (ring.x > 600 || ring.x < 40 || ring.y > 300 || ring.y < 40)) {
+      (ring.x > AutoCentreRight || ring.x < AutoCentreLow || ring.y > AutoCentreBottom ||
+       ring.y < AutoCentreLow)) {
     goToCurrentPoint(editor);
     centreOnCursor(editor);
     ring = mapToScreen(editor, x, y);

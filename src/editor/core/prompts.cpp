@@ -20,12 +20,15 @@ std::string fullRow(std::string_view text) {
   return row;
 }
 
+// The frame around row 41 or 43 (any other row gets row 43's): the full width, from two pixels
+// above the row's 8-pixel cells to one below them.
 void drawRowFrame(Editor& editor, int row, int colour) {
-  if (row == AnswerRow) {
-    drawLine(editor.platform.display, 0, 318, 639, 329, colour, LineKind::box);
-  } else {
-    drawLine(editor.platform.display, 0, 334, 639, 345, colour, LineKind::box);
-  }
+  constexpr int CellHeight = 8;
+  const int framedRow = row == AnswerRow ? AnswerRow : QuestionRow;
+  const int top = (framedRow - 1) * CellHeight - 2;
+  const int bottom = framedRow * CellHeight + 1;
+  drawLine(editor.platform.display, 0, static_cast<float>(top), ScreenWidth - 1,
+           static_cast<float>(bottom), colour, LineKind::box);
 }
 
 void upperCase(std::string& text) {

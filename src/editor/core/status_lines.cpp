@@ -108,6 +108,8 @@ void writeCursorRows(Editor& editor, ScreenPoint at) {
   printText(display, printedNumber(underCursor.y), false);
   blankToColumn(display, PointRowsEnd);
 
+  // Frames around rows 1-3 up to column 22 (the range and the cursor position) and around
+  // their degrees and minutes fields, two pixels beyond the 8-pixel cells.
   drawLine(display, 0, 0, 178, 24, LightRed, LineKind::box);
   drawLine(display, 0, 0, 116, 24, LightRed, LineKind::box);
 }
@@ -156,6 +158,7 @@ void showStatusFlags(Editor& editor) {
   printText(display, state.redrawOn ? "REDRAW-ON" : "redrw-off", false);
   moveTextCursor(display, 1, 59);
   printText(display, state.labelsOn ? "           " : "LABELS-OFF!", false);
+  // The frame of the flags on row 1, columns 23 to 69.
   drawLine(display, 178, 0, 552, 9, LightRed, LineKind::box);
 }
 
