@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "converter/run.h"
-#include "converter/dlg_writer.h"
+#include "dlg_writer/dlg_writer.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // make_dlg DESCRIPTION OUTPUT: writes a DLG optional-format file from a text description of
-// latitude/longitude polylines with attribute codes (see converter/dlg_writer.h).
+// latitude/longitude polylines with attribute codes (see dlg_writer/dlg_writer.h).
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include "converter/dlg_writer.h"
+#include "dlg_writer/dlg_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "converter/dlg_writer.h"
+#include "dlg_writer/dlg_writer.h"
 
 namespace {
 

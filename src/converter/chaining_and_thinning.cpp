@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "converter/dlg_files.h"
+#include "converter/progress_line.h"
 #include "converter/failure_report.h"
 #include "converter/map_output.h"
 #include "converter/record_io.h"
@@ -58,7 +58,7 @@ void chainSegments(Converter& converter) {
     return;
   }
   RecordReader temp;
-  if (!openRecordReader(converter, temp, WorkFileName, WorkRecordLength)) return;
+  if (!openRecordReader(converter, temp, WorkFileName, FixedRecordLength)) return;
   RecordWriter dat;
   if (!openRecordWriter(converter, dat, map.datName)) return;
   moveTextCursor(display, 1, 1);
@@ -71,8 +71,8 @@ void chainSegments(Converter& converter) {
     converter.segments[static_cast<std::size_t>(s)].used = true;
     writeRecord(platform, temp.file, table(s), std::string(UsedMarkerLine) + "\r\n");
   };
-  for (long r = 1; r <= HeaderRecords; ++r)
-    appendRecord(converter, dat, recordAt(converter, temp, r, WorkLineLength));
+  for (long r = 1; r <= MapHeaderLines; ++r)
+    appendRecord(converter, dat, recordAt(converter, temp, r, FixedLineLength));
 
   int start = 1;
   int colour = converter.segments[1].colour;
@@ -89,7 +89,7 @@ void chainSegments(Converter& converter) {
               false);
     const long step = copy.backward ? -1 : 1;
     for (long r = copy.from; copy.backward ? r >= copy.to : r <= copy.to; r += step) {
-      const std::string_view line = recordAt(converter, temp, r, WorkLineLength);
+      const std::string_view line = recordAt(converter, temp, r, FixedLineLength);
       appendRecord(converter, dat, line);
       endText.assign(line);
       if (r < copy.firstPoint && !copy.backward) continue;
@@ -116,7 +116,7 @@ void chainSegments(Converter& converter) {
     while (s <= map.segmentCount && converter.segments[static_cast<std::size_t>(s)].used) ++s;
     if (s > map.segmentCount) break;
     markUsed(s);
-    appendRecord(converter, dat, MarkerLine);
+    appendRecord(converter, dat, FixedFeatureStartLine);
     colour = converter.segments[static_cast<std::size_t>(s)].colour;
     copy = ChainCopy{table(s) + 1, table(s + 1) - 1, false, table(s) + 2};
     map.chainCount += 1;
@@ -126,7 +126,7 @@ void chainSegments(Converter& converter) {
   map.datRecords = dat.records;
   closeRecordReader(temp);
   // The EndMarker makes the ".dat" file a complete map file of full detail.
-  appendRecord(converter, dat, EndMarkerLine);
+  appendRecord(converter, dat, FixedEndMarkerLine);
   closeRecordWriter(converter, dat);
 }
 
@@ -134,26 +134,26 @@ long thinToMap(Converter& converter, long datRecords, int step) {
   Display& display = converter.platform.display;
   MapProgress& map = converter.map;
   RecordReader dat;
-  if (!openRecordReader(converter, dat, map.datName, WorkRecordLength)) return 0;
+  if (!openRecordReader(converter, dat, map.datName, FixedRecordLength)) return 0;
   RecordWriter out;
   if (!openRecordWriter(converter, out, map.mapFileName)) return 0;
-  for (long r = 1; r <= HeaderRecords; ++r)
-    appendRecord(converter, out, recordAt(converter, dat, r, WorkLineLength));
+  for (long r = 1; r <= MapHeaderLines; ++r)
+    appendRecord(converter, out, recordAt(converter, dat, r, FixedLineLength));
   const long n = datRecords;
-  const auto line = [&](long r) { return std::string(recordAt(converter, dat, r, WorkLineLength)); };
-  long r = HeaderRecords + 1;
-  while (r <= n && line(r) != MarkerLine) ++r;
+  const auto line = [&](long r) { return std::string(recordAt(converter, dat, r, FixedLineLength)); };
+  long r = MapHeaderLines + 1;
+  while (r <= n && line(r) != FixedFeatureStartLine) ++r;
   while (r <= n) {
     const long f = r + 1;
     long p = f + 1;
     while (p <= n) {
       const std::string text = line(p);
-      if (text == MarkerLine || text == EndMarkerLine) break;
+      if (text == FixedFeatureStartLine || text == FixedEndMarkerLine) break;
       ++p;
     }
     const long l = p - 1;
     if (l > f && chainKept(l - f, step)) {
-      appendRecord(converter, out, MarkerLine);
+      appendRecord(converter, out, FixedFeatureStartLine);
       appendRecord(converter, out, line(f));
       const auto writePoint = [&](long k) {
         const std::string text = line(k);
@@ -166,9 +166,9 @@ long thinToMap(Converter& converter, long datRecords, int step) {
       writePoint(l);
     }
     r = p;
-    while (r <= n && line(r) != MarkerLine) ++r;
+    while (r <= n && line(r) != FixedFeatureStartLine) ++r;
   }
-  appendRecord(converter, out, EndMarkerLine);
+  appendRecord(converter, out, FixedEndMarkerLine);
   const long written = out.records;
   closeRecordReader(dat);
   closeRecordWriter(converter, out);
@@ -193,7 +193,7 @@ void finishMap(Converter& converter) {
   flushProgress(converter);
   closeRecordReader(converter.dlg);
   closeRecordWriter(converter, converter.temp);
-  if (map.linesWritten == HeaderRecords) reportNoData(converter);
+  if (map.linesWritten == MapHeaderLines) reportNoData(converter);
   chainSegments(converter);
   printText(display, "", true);
   if (converter.run.mapCount == 1) {

@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "converter/map_grid.h"
+#include "converter/utm.h"
+#include "map/fixed_width_lines.h"
+#include "map/map_document.h"
 #include "platform/platform.h"
 
 constexpr int MaxDlgFiles = 92;          // what one listing screen holds
@@ -25,11 +28,7 @@ constexpr int MaxRunPoints = 1200;       // points of one inside run of a line
 constexpr int SegmentTableSize = 4096;   // entries of the SegmentTable
 constexpr int MaxSegments = SegmentTableSize - 1;  // the entry after the last must exist
 constexpr int ChainingTableSize = 3000;  // Segments the chaining can take
-constexpr int HeaderRecords = 8;
-constexpr int WorkRecordLength = 11;     // 9 characters + CR LF
-constexpr int WorkLineLength = 9;
-constexpr int HostPointLimit = 3000;
-constexpr int PointBudget = HostPointLimit - HeaderRecords;  // 2992
+constexpr int PointBudget = HostPointLimit - MapHeaderLines;  // 2992
 constexpr int CdRecordLength = 82;       // 80 characters + CR LF
 constexpr int FtpRecordLength = 80;      // unblocked
 constexpr int DlgFieldWidth = 80;
@@ -44,9 +43,8 @@ constexpr int RecordNumberErrorNumber = 63;
 
 inline constexpr const char* DefaultDlgPath = "c:\\dlg";
 inline constexpr const char* WorkFileName = "temp";
-inline constexpr const char* MarkerLine = "   0,   0";
+// Written over the marker of a Segment in "temp" when chaining has used it.
 inline constexpr const char* UsedMarkerLine = "X       X";
-inline constexpr const char* EndMarkerLine = "   0,  -1";
 
 struct ConverterRun {
   std::string dlgPath = DefaultDlgPath;
@@ -63,15 +61,6 @@ struct ConverterRun {
   bool answered = false;       // answers given beforehand: no questions and no pauses
 };
 
-struct UtmFrame {
-  bool zoneSet = false;        // no zone at the start of the run
-  float centralMeridian = 0;
-  double centreEasting = 0;
-  double centreNorthing = 0;
-  float convergenceCos = 1;
-  float convergenceSin = 0;
-};
-
 // The counters and names of the map being made.
 struct MapProgress {
   int mapIndex = 0;                // 1-based; 0 before the first map
@@ -81,7 +70,7 @@ struct MapProgress {
   float mapCentreLat = 0;
   float mapCentreLon = 0;
   std::string startTime;
-  long linesWritten = HeaderRecords;
+  long linesWritten = MapHeaderLines;
   int segmentCount = 0;
   int runLabelCounter = 0;
   int chainCount = 0;
@@ -95,8 +84,8 @@ struct MapProgress {
 // In memory per Segment: the texts of its first and last point, its colour and whether chaining
 // has used it (mirrors the "X       X" mark written into "temp").
 struct SegmentEnds {
-  std::array<char, WorkLineLength> first{};
-  std::array<char, WorkLineLength> last{};
+  std::array<char, FixedLineLength> first{};
+  std::array<char, FixedLineLength> last{};
   int colour = 0;
   bool used = false;
 };

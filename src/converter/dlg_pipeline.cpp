@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "converter/dlg_files.h"
+#include "converter/dlg_listing.h"
 #include "converter/failure_report.h"
 #include "converter/map_output.h"
 #include "converter/questions_and_grid.h"

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "converter/dlg_files.h"
+#include "converter/dlg_fields.h"
+#include "converter/progress_line.h"
 #include "converter/map_output.h"
 #include "converter/record_io.h"
 
@@ -62,7 +63,7 @@ void writeRun(Converter& converter, int colour) {
     stopAtTableLimit(converter, "TOO MANY LINE SEGMENTS FOR ONE MAP: MORE THAN 4095");
     return;
   }
-  appendRecord(converter, converter.temp, MarkerLine);
+  appendRecord(converter, converter.temp, FixedFeatureStartLine);
   appendRecord(converter, converter.temp, featureNameLine(colour, run.label));
   map.linesWritten += 2;
   map.segmentCount += 1;
@@ -150,23 +151,24 @@ bool plainlyOutsideBox(const MapBox& box, const UtmFrame& frame, std::uint64_t e
          std::fabs(n) > box.halfHeightMetres + RoughMarginMetres;
 }
 
-MapPixel mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, double northing) {
+BoxPlace mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, double northing) {
   const float dx = static_cast<float>(easting - frame.centreEasting);
   const float dy = static_cast<float>(northing - frame.centreNorthing);
   const float e = dx * frame.convergenceCos + dy * frame.convergenceSin;
   const float n = dy * frame.convergenceCos - dx * frame.convergenceSin;
-  MapPixel pixel;
+  BoxPlace place;
   if (n < -box.halfHeightMetres || n > box.halfHeightMetres || e < -box.halfWidthMetres ||
       e > box.halfWidthMetres)
-    return pixel;
-  pixel.inside = true;
+    return place;
+  place.inside = true;
   const float x = std::floor((e + box.halfWidthMetres) * box.degreesLonPerMetre *
                                  box.pixelsPerDegree + 0.5f);
   const float y = std::floor((box.halfHeightMetres - n) * box.degreesLatPerMetre *
                                  box.pixelsPerDegree + 0.5f);
-  pixel.x = static_cast<int>(x);
-  pixel.y = static_cast<int>(y);
-  return pixel;
+  const int px = static_cast<int>(x), py = static_cast<int>(y);
+  place.fits = pointFits(px, py);
+  if (place.fits) place.pixel = {static_cast<std::int16_t>(px), static_cast<std::int16_t>(py)};
+  return place;
 }
 
 std::vector<int> segmentPointOrder(const RunBuffer& run, bool stream) {
@@ -202,12 +204,13 @@ void extractLine(Converter& converter, long firstRecord, long recordCount,
         endRun(converter, lineClass.colour);
         continue;
       }
-      const MapPixel pixel = mapPixelFor(converter.box, converter.frame, x, y);
-      if (!pixel.inside) {
+      const BoxPlace place = mapPixelFor(converter.box, converter.frame, x, y);
+      if (!place.inside) {
         endRun(converter, lineClass.colour);
         continue;
       }
-      if (!pointFits(pixel.x, pixel.y)) {
+      const MapPixel pixel = place.pixel;
+      if (!place.fits) {
         reportError(converter.platform, OverflowErrorNumber);
         return;
       }

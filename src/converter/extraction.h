@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "converter/converter.h"
+#include "map/map_document.h"
 
 struct LineClass {
   bool keep = false;
@@ -21,13 +22,14 @@ LineClass classifyLine(int detailLevel, std::string_view attributeRecord);
 // text with its leading blank ('st 1', 'rd 12', "rd123", 'rd234'); other tags stay as they are.
 std::string runLabel(const std::string& tag, int counter);
 
-struct MapPixel {
-  bool inside = false;
-  int x = 0;
-  int y = 0;
+// Where a DLG point falls in the current map.
+struct BoxPlace {
+  bool inside = false;  // within the map box
+  bool fits = false;    // and its pixel fits the 4-column fields of the map file
+  MapPixel pixel;       // when it fits
 };
 // A DLG point (UTM metres) as a map pixel of the current map, or outside the box.
-MapPixel mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, double northing);
+BoxPlace mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, double northing);
 
 // Most points of a large file lie far from the box. A point written in whole hundredths of a
 // metre is first placed roughly, without the exact division: one outside the box by more than a

@@ -1,6 +1,6 @@
 #include "converter/failure_report.h"
 
-#include "converter/dlg_files.h"
+#include "converter/progress_line.h"
 #include "converter/record_io.h"
 #include "map/number_text.h"
 

@@ -92,6 +92,6 @@ MapFrame mapFrameFor(const MapBox& box, float mapRadius, float centreLat, float 
 }
 
 float centreCoordinate(float degrees, float minutes, bool longitude) {
-  if (longitude) return -(std::fabs(degrees) + minutes / 60.0f);
-  return degrees + minutes / 60.0f;
+  if (longitude) return -(std::fabs(degrees) + minutes / MinutesPerDegree);
+  return degrees + minutes / MinutesPerDegree;
 }

@@ -1,60 +1,23 @@
 #include "converter/map_output.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "converter/record_io.h"
 #include "converter/utm.h"
 #include "map/number_text.h"
 
-std::string headerNumberLine(float value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%8.*f,", decimals, static_cast<double>(value));
-  return text;
-}
-
-std::array<std::string, HeaderRecords> mapHeaderLines(const MapBox& box, float mapRadius,
+std::array<std::string, MapHeaderLines> mapHeaderLines(const MapBox& box, float mapRadius,
                                                       float centreLat, float centreLon,
                                                       std::string_view workName) {
   const MapFrame frame = mapFrameFor(box, mapRadius, centreLat, centreLon);
-  std::string nameLine = "*" + std::string(workName.substr(0, 8));
-  nameLine.resize(WorkLineLength, ' ');
   return {headerNumberLine(frame.originLat, 4),
           headerNumberLine(frame.originLon, 4),
           headerNumberLine(frame.pixelsPerDegree, 2),
           headerNumberLine(frame.mapCentreLat, 4),
           headerNumberLine(frame.mapCentreLon, 4),
           headerNumberLine(frame.mapRange, 4),
-          "0,Reservd",
-          nameLine};
-}
-
-std::string featureNameLine(int colour, std::string_view name) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%2d,", colour);
-  std::string line = text;
-  line.append(name.substr(0, 6));
-  line.resize(WorkLineLength, ' ');
-  return line;
-}
-
-std::string pointLine(int x, int y) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%4d,%4d", x, y);
-  return text;
-}
-
-bool pointFits(int x, int y) {
-  return x >= -999 && x <= 9999 && y >= -999 && y <= 9999;
-}
-
-int leadingNumber(std::string_view line) {
-  return static_cast<int>(std::lround(readNumber(line)));
-}
-
-int lastThreeColumns(std::string_view line) {
-  if (line.size() < 3) return 0;
-  return static_cast<int>(std::lround(readNumber(line.substr(line.size() - 3))));
+          std::string(FixedReservedLine),
+          workNameLine(workName)};
 }
 
 std::string mapFileBase(const ConverterRun& run, const GridMap& grid) {
@@ -72,12 +35,7 @@ void startMapFile(Converter& converter, int k) {
   map.mapFileName = base + ".map";
   map.mapCentreLat = grid.mapCentreLat;
   map.mapCentreLon = grid.mapCentreLon;
-  if (converter.frame.zoneSet) {
-    const UtmPosition centre =
-        utmForward(map.mapCentreLat, map.mapCentreLon, converter.frame.centralMeridian);
-    converter.frame.centreEasting = centre.easting;
-    converter.frame.centreNorthing = centre.northing;
-  }
+  moveUtmFrameCentre(converter.frame, map.mapCentreLat, map.mapCentreLon);
   closeRecordWriter(converter, converter.temp);
   openRecordWriter(converter, converter.temp, WorkFileName);
   for (const std::string& line :
@@ -92,16 +50,16 @@ void showThinnedMap(Converter& converter, const std::string& mapFileName, long r
   waitKey(converter.platform);
   clearScreen(display);
   RecordReader reader;
-  if (openRecordReader(converter, reader, mapFileName, WorkRecordLength)) {
+  if (openRecordReader(converter, reader, mapFileName, FixedRecordLength)) {
     const float scale = converter.box.screenXScale;
     int colour = 15;
     float lastX = 0, lastY = 0;
-    long r = HeaderRecords + 1;
+    long r = MapHeaderLines + 1;
     while (r < recordCount) {
-      const std::string line(recordAt(converter, reader, r, WorkLineLength));
-      if (line == MarkerLine) {
-        colour = leadingNumber(recordAt(converter, reader, r + 1, WorkLineLength));
-        const std::string first(recordAt(converter, reader, r + 2, WorkLineLength));
+      const std::string line(recordAt(converter, reader, r, FixedLineLength));
+      if (line == FixedFeatureStartLine) {
+        colour = leadingNumber(recordAt(converter, reader, r + 1, FixedLineLength));
+        const std::string first(recordAt(converter, reader, r + 2, FixedLineLength));
         lastX = static_cast<float>(leadingNumber(first)) * scale;
         lastY = static_cast<float>(lastThreeColumns(first));
         plotPoint(display, lastX, lastY, colour);

@@ -3,13 +3,18 @@
 #include <array>
 #include <cmath>
 
-#include "converter/dlg_files.h"
+#include "converter/dlg_listing.h"
 #include "converter/failure_report.h"
 #include "converter/map_output.h"
 #include "map/number_text.h"
 
 namespace {
 
+// Radii (nautical miles) where the detail changes: beyond 16 the 1:100,000 data is too dense for
+// one map; from 8 on only the main roads, above 2 the class 209 roads too; up to 2 every road.
+constexpr float LargestSuitedRadius = 16;
+constexpr float MainRoadsRadius = 8;
+constexpr float AllRoadsRadius = 2;
 constexpr float MaxCentreLatitude = 90;    // refused from here on
 constexpr float MaxCentreLongitude = 180;  // refused beyond
 
@@ -45,15 +50,15 @@ float enterCentreCoordinate(Converter& converter, const char* prompt, bool longi
 }  // namespace
 
 RadiusWarning radiusWarningFor(float entryRadius, int detailPrefix) {
-  if (entryRadius > 16) return RadiusWarning::tooLarge;
-  if (entryRadius <= 2 && detailPrefix != -1) return RadiusWarning::tooSmall;
+  if (entryRadius > LargestSuitedRadius) return RadiusWarning::tooLarge;
+  if (entryRadius <= AllRoadsRadius && detailPrefix != -1) return RadiusWarning::tooSmall;
   return RadiusWarning::none;
 }
 
 int detailLevelFor(float entryRadius, int detailPrefix) {
-  int level = 211;
-  if (entryRadius >= 8) level = 209;
-  else if (entryRadius > 2) level = 210;
+  int level = MaximumDetailLevel;
+  if (entryRadius >= MainRoadsRadius) level = MinimumDetailLevel;
+  else if (entryRadius > AllRoadsRadius) level = MinimumDetailLevel + 1;
   level += detailPrefix;
   if (level > MaximumDetailLevel) level = MaximumDetailLevel;
   if (level < MinimumDetailLevel) level = MinimumDetailLevel;
@@ -79,7 +84,7 @@ bool radiusFitsMapFile(float entryRadius, float centreLat, float centreLon) {
     for (const GridMap& map : gridMaps(centreLat, centreLon, "", box, count))
       for (const std::string& line :
            mapHeaderLines(box, mapRadius, map.mapCentreLat, map.mapCentreLon, ".dat"))
-        if (line.size() != WorkLineLength) return false;
+        if (line.size() != FixedLineLength) return false;
   return true;
 }
 

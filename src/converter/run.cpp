@@ -1,7 +1,7 @@
 #include "converter/run.h"
 
 #include "converter/chaining_and_thinning.h"
-#include "converter/dlg_files.h"
+#include "converter/dlg_scan.h"
 #include "converter/failure_report.h"
 #include "converter/map_output.h"
 #include "converter/questions_and_grid.h"
@@ -11,11 +11,11 @@ void makeOneMap(Converter& converter, int k) {
   MapProgress& map = converter.map;
   clearScreen(platform.display);
   startMapFile(converter, k);
-  map.linesWritten = HeaderRecords;
+  map.linesWritten = MapHeaderLines;
   map.segmentCount = 0;
   map.chainCount = 0;
   map.datRecords = 0;
-  converter.segmentTable[1] = HeaderRecords + 1;
+  converter.segmentTable[1] = MapHeaderLines + 1;
   map.startTime = timeOfDayText(platform);
   scanDlgFiles(converter);
   finishMap(converter);

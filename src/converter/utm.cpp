@@ -8,6 +8,7 @@ constexpr double SemiMajorAxis = 6378206;
 constexpr double Eccentricity = 0.082269;
 constexpr double ScaleFactor = 0.9996;
 constexpr double FalseEasting = 500000;
+constexpr float ConvergenceStepDegrees = 0.25f;
 }  // namespace
 
 UtmPosition utmForward(float lat, float lon, float centralMeridian) {
@@ -35,4 +36,27 @@ UtmPosition utmForward(float lat, float lon, float centralMeridian) {
 
 float centralMeridianFor(float lon) {
   return std::trunc(lon / 6.0f) * 6.0f - 3.0f;
+}
+
+void setUpUtmFrame(UtmFrame& frame, float centralMeridian, float centreLat, float centreLon) {
+  frame.zoneSet = true;
+  frame.centralMeridian = centralMeridian;
+  const UtmPosition centre = utmForward(centreLat, centreLon, centralMeridian);
+  // A point a quarter degree north gives the direction of true north on the grid.
+  const UtmPosition north = utmForward(centreLat + ConvergenceStepDegrees, centreLon,
+                                       centralMeridian);
+  frame.centreEasting = centre.easting;
+  frame.centreNorthing = centre.northing;
+  const float dE = static_cast<float>(north.easting - centre.easting);
+  const float dN = static_cast<float>(north.northing - centre.northing);
+  const float theta = -std::atan(dE / dN);
+  frame.convergenceCos = std::cos(theta);
+  frame.convergenceSin = std::sin(theta);
+}
+
+void moveUtmFrameCentre(UtmFrame& frame, float centreLat, float centreLon) {
+  if (!frame.zoneSet) return;
+  const UtmPosition centre = utmForward(centreLat, centreLon, frame.centralMeridian);
+  frame.centreEasting = centre.easting;
+  frame.centreNorthing = centre.northing;
 }

@@ -15,3 +15,19 @@ UtmPosition utmForward(float lat, float lon, float centralMeridian);
 // The central meridian of the 6-degree zone a longitude falls in: trunc(lon / 6) x 6 - 3, the
 // truncation toward zero (-77.2 -> -75, -78.5 -> -81); meant for west longitudes.
 float centralMeridianFor(float lon);
+
+// The frame a map is cut from: the UTM zone of the DLG files read so far, the map centre in it,
+// and the turn from grid north to true north there (the grid convergence).
+struct UtmFrame {
+  bool zoneSet = false;        // no zone at the start of the run
+  float centralMeridian = 0;
+  double centreEasting = 0;
+  double centreNorthing = 0;
+  float convergenceCos = 1;
+  float convergenceSin = 0;
+};
+
+// Sets the frame up in the zone of `centralMeridian` around the map centre (east-positive).
+void setUpUtmFrame(UtmFrame& frame, float centralMeridian, float centreLat, float centreLon);
+// Moves the frame's centre to another map's centre in the zone already set up (none: unchanged).
+void moveUtmFrameCentre(UtmFrame& frame, float centreLat, float centreLon);

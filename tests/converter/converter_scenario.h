@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "converter/run.h"
-#include "converter/dlg_writer.h"
+#include "dlg_writer/dlg_writer.h"
 #include "support/file_bytes.h"
 
 namespace scenario {

@@ -25,18 +25,4 @@ TEST(MapHeader, NameLineKeepsNineCharacters) {
     EXPECT_EQ(mapHeaderLines(box, 5.25f, 39.5f, -76.5f, row.workName)[7], row.line);
 }
 
-TEST(LineForms, FeatureNamesAndPoints) {
-  EXPECT_EQ(featureNameLine(7, "rd 12"), " 7,rd 12 ");
-  EXPECT_EQ(featureNameLine(4, "ABC"), " 4,ABC   ");
-  EXPECT_EQ(featureNameLine(10, "I-095"), "10,I-095 ");
-  EXPECT_EQ(featureNameLine(12, "toolongname"), "12,toolon");
-  EXPECT_EQ(pointLine(756, 500), " 756, 500");
-  EXPECT_EQ(pointLine(1, 0), "   1,   0");
-  EXPECT_TRUE(pointFits(9999, 350));
-  EXPECT_FALSE(pointFits(10000, 350));
-  EXPECT_EQ(leadingNumber(" 756, 500"), 756);
-  EXPECT_EQ(lastThreeColumns(" 756, 500"), 500);
-  EXPECT_EQ(leadingNumber("12,I-095 "), 12);
-}
-
 }  // namespace

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "converter/chaining_and_thinning.h"
-#include "converter/dlg_files.h"
+#include "converter/dlg_listing.h"
 #include "converter/questions_and_grid.h"
 #include "converter/record_io.h"
 #include "converter_scenario.h"

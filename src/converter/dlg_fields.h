@@ -1,13 +1,10 @@
 #pragma once
-// Finding the DLG files, the four-corner test in the UTM frame, and the walk over the records of
-// a DLG optional-format file (80-character records, 82 bytes with CR LF or 80 unblocked).
+// The fields of DLG records: numbers in fixed columns, read fast where they take the plain form
+// the files are written in, else through the general number reader.
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <string_view>
-
-#include "converter/converter.h"
 
 // Reads text made of blanks, an optional sign, digits with an optional point and blanks, the
 // plain decimals of the coordinate fields: the digits as a whole number divided by a power of
@@ -79,42 +76,7 @@ inline bool readHundredths(const char* field, std::uint64_t& hundredths) {
   return true;
 }
 
-// The same as a number: the value readPlainDecimal gives for the field.
-inline bool readFixedTwoDecimals(const char* field, double& value) {
-  std::uint64_t hundredths = 0;
-  if (!readHundredths(field, hundredths)) return false;
-  value = static_cast<double>(hundredths) / 100.0;
-  return true;
-}
-
 // The number in columns first .. first + width - 1 of a record, blanks ignored (all blank: 0).
 double dlgFieldNumber(std::string_view record, int firstColumn, int width);
 // The same rounded to the nearest whole number.
 long dlgFieldInteger(std::string_view record, int firstColumn, int width);
-
-// Where the parts of a line element lie, for the coordinate records beginning at `first`.
-struct LineElementExtent {
-  long coordinateFirst = 0;
-  long coordinateRecords = 0;
-  long attributeRecord = 0;  // its first attribute record; 0 when it has no codes
-  long last = 0;             // its last record
-};
-LineElementExtent lineElementExtent(long first, long pairs, long codes);
-
-// The four-corner test on grid offsets (metres) of the south-west and north-east corners.
-bool cornersOverlap(const MapBox& box, float dxSW, float dySW, float dxNE, float dyNE);
-
-// The DLG file names of `dlgPath`: ordinary files in listing order, at most 92.
-void listDlgFiles(Converter& converter);
-// Reads the corners of the open DLG file, updating the UTM frame; true when it overlaps the map.
-bool dlgFileCoversMap(Converter& converter);
-// Reads every overlapping DLG file for the current map, extracting its Segments into "temp".
-void scanDlgFiles(Converter& converter);
-// Walks the open DLG file's records, extracting the kept lines.
-void readDlgFile(Converter& converter);
-
-// The progress line on row 1 is drawn lazily: each new text replaces the one waiting, and the
-// waiting one is drawn before anything else touches the screen. The screen ends up the same as if
-// every text had been drawn.
-void showProgress(Converter& converter, std::string text);
-void flushProgress(Converter& converter);

@@ -1,9 +1,11 @@
-#include "converter/dlg_files.h"
+#include "converter/dlg_scan.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "converter/dlg_fields.h"
 #include "converter/extraction.h"
+#include "converter/progress_line.h"
 #include "converter/record_io.h"
 #include "converter/utm.h"
 #include "map/number_text.h"
@@ -16,7 +18,6 @@ constexpr long CategoryRecord = 15;
 constexpr long FirstElementRecord = 16;
 constexpr long PairsPerRecord = 3;
 constexpr long CodesPerRecord = 6;
-constexpr long MaxElementCount = 1000000000;  // beyond any file; keeps the arithmetic in range
 constexpr long PumpInterval = 256;            // records between window refreshes
 
 std::string_view dlgRecord(Converter& converter, long number) {
@@ -42,25 +43,6 @@ bool isControlPoint(std::string_view record) {
 
 }  // namespace
 
-double dlgFieldNumber(std::string_view record, int firstColumn, int width) {
-  const std::size_t begin = static_cast<std::size_t>(firstColumn - 1);
-  const std::size_t end = std::min(record.size(), begin + static_cast<std::size_t>(width));
-  double value = 0;
-  if (begin < end && readPlainDecimal(record.data() + begin, record.data() + end, value))
-    return value;
-  char text[96];
-  std::size_t count = 0;
-  for (std::size_t i = begin; i < end; ++i)
-    if (record[i] != ' ' && count < sizeof text) text[count++] = record[i];
-  return readNumber(std::string_view(text, count));
-}
-
-long dlgFieldInteger(std::string_view record, int firstColumn, int width) {
-  const double value = dlgFieldNumber(record, firstColumn, width);
-  const double limited = std::clamp(value, -double(MaxElementCount), double(MaxElementCount));
-  return static_cast<long>(std::nearbyint(limited));
-}
-
 LineElementExtent lineElementExtent(long first, long pairs, long codes) {
   LineElementExtent extent;
   extent.coordinateFirst = first;
@@ -79,39 +61,6 @@ bool cornersOverlap(const MapBox& box, float dxSW, float dySW, float dxNE, float
            dyNE < -box.halfHeightMetres || dySW > box.halfHeightMetres);
 }
 
-void showProgress(Converter& converter, std::string text) {
-  converter.pendingProgress = std::move(text);
-}
-
-void flushProgress(Converter& converter) {
-  if (converter.pendingProgress.empty()) return;
-  Display& display = converter.platform.display;
-  moveTextCursor(display, 1, 1);
-  printText(display, converter.pendingProgress, false);
-  converter.pendingProgress.clear();
-}
-
-void listDlgFiles(Converter& converter) {
-  Platform& platform = converter.platform;
-  const std::string pattern = converter.run.dlgPath + "\\*.*";
-  useTextScreen(platform.display);
-  clearScreen(platform.display);
-  std::vector<DirectoryEntry> entries;
-  converter.run.dlgFiles.clear();
-  noteActiveFile(converter, converter.run.dlgPath, false);
-  if (!matchDirectory(platform, pattern, entries)) return;
-  // An empty directory is no failure here: the map then finds no data.
-  if (entries.empty())
-    printText(platform.display, converter.run.dlgPath, true);
-  else
-    listDirectory(platform, pattern);
-  for (const DirectoryEntry& entry : entries) {
-    if (entry.isDirectory) continue;
-    if (converter.run.dlgFiles.size() >= static_cast<std::size_t>(MaxDlgFiles)) break;
-    converter.run.dlgFiles.push_back(entry.name);
-  }
-}
-
 bool dlgFileCoversMap(Converter& converter) {
   UtmFrame& frame = converter.frame;
   const MapProgress& map = converter.map;
@@ -125,19 +74,8 @@ bool dlgFileCoversMap(Converter& converter) {
   const std::string_view northEast = dlgRecord(converter, NorthEastRecord);
   const float longitude = static_cast<float>(dlgFieldNumber(northEast, 19, 12));
   const float meridian = centralMeridianFor(longitude);
-  if (!frame.zoneSet || meridian != frame.centralMeridian) {
-    frame.zoneSet = true;
-    frame.centralMeridian = meridian;
-    const UtmPosition centre = utmForward(map.mapCentreLat, map.mapCentreLon, meridian);
-    const UtmPosition north = utmForward(map.mapCentreLat + 0.25f, map.mapCentreLon, meridian);
-    frame.centreEasting = centre.easting;
-    frame.centreNorthing = centre.northing;
-    const float dE = static_cast<float>(north.easting - centre.easting);
-    const float dN = static_cast<float>(north.northing - centre.northing);
-    const float theta = -std::atan(dE / dN);
-    frame.convergenceCos = std::cos(theta);
-    frame.convergenceSin = std::sin(theta);
-  }
+  if (!frame.zoneSet || meridian != frame.centralMeridian)
+    setUpUtmFrame(frame, meridian, map.mapCentreLat, map.mapCentreLon);
   const std::string_view ne = northEast;
   const float dxNE = static_cast<float>(dlgFieldNumber(ne, 31, 18) - frame.centreEasting);
   const float dyNE = static_cast<float>(dlgFieldNumber(ne, 49, 12) - frame.centreNorthing);

@@ -1,4 +1,5 @@
-#include "converter/dlg_files.h"
+#include "converter/dlg_fields.h"
+#include "converter/dlg_scan.h"
 
 #include <cstdio>
 
@@ -9,6 +10,15 @@
 #include "map/number_text.h"
 
 namespace {
+
+// The same as a number: the value readPlainDecimal gives for the field.
+bool readFixedTwoDecimals(const char* field, double& value) {
+  std::uint64_t hundredths = 0;
+  if (!readHundredths(field, hundredths)) return false;
+  value = static_cast<double>(hundredths) / 100.0;
+  return true;
+}
+
 
 TEST(DlgRecords, LineElementExtent) {
   struct Row {

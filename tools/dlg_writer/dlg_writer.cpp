@@ -1,4 +1,4 @@
-#include "converter/dlg_writer.h"
+#include "dlg_writer/dlg_writer.h"
 
 #include <cstdio>
 #include <sstream>

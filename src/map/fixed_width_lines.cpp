@@ -1,0 +1,74 @@
+#include "map/fixed_width_lines.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "map/number_text.h"
+
+namespace {
+
+constexpr int PointColumns = 4;
+constexpr int PointMin = -999;   // the most a 4-column field holds with its sign
+constexpr int PointMax = 9999;
+constexpr int ColourColumns = 2;  // colours are 0 to 15
+
+// `value` right-aligned in `columns` characters at `out` (it must fit), as "%4d" writes it.
+void writeRightAligned(char* out, int columns, int value) {
+  const bool negative = value < 0;
+  unsigned magnitude = static_cast<unsigned>(negative ? -value : value);
+  int at = columns - 1;
+  do {
+    out[at--] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0 && at >= 0);
+  if (negative && at >= 0) out[at--] = '-';
+  while (at >= 0) out[at--] = ' ';
+}
+
+}  // namespace
+
+std::string headerNumberLine(float value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%8.*f,", decimals, static_cast<double>(value));
+  return text;
+}
+
+std::string workNameLine(std::string_view workName) {
+  std::string line = "*" + std::string(workName.substr(0, FixedLineLength - 1));
+  line.resize(FixedLineLength, ' ');
+  return line;
+}
+
+std::string featureNameLine(int colour, std::string_view name) {
+  std::string line(ColourColumns, ' ');
+  writeRightAligned(line.data(), ColourColumns, colour);
+  line += ',';
+  line.append(name.substr(0, FixedNameColumns));
+  line.resize(FixedLineLength, ' ');
+  return line;
+}
+
+bool pointFits(int x, int y) {
+  return x >= PointMin && x <= PointMax && y >= PointMin && y <= PointMax;
+}
+
+void writePointLine(char* out, int x, int y) {
+  writeRightAligned(out, PointColumns, x);
+  out[PointColumns] = ',';
+  writeRightAligned(out + PointColumns + 1, PointColumns, y);
+}
+
+std::string pointLine(int x, int y) {
+  std::string line(FixedLineLength, ' ');
+  writePointLine(line.data(), x, y);
+  return line;
+}
+
+int leadingNumber(std::string_view line) {
+  return static_cast<int>(std::lround(readNumber(line)));
+}
+
+int lastThreeColumns(std::string_view line) {
+  if (line.size() < 3) return 0;
+  return static_cast<int>(std::lround(readNumber(line.substr(line.size() - 3))));
+}
