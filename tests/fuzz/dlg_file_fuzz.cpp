@@ -2,7 +2,7 @@
 // test, then the walk over its records with the extraction of the kept lines into "temp".
 #include <cstdint>
 
-#include "converter/dlg_files.h"
+#include "converter/dlg_scan.h"
 #include "converter/failure_report.h"
 #include "converter/map_output.h"
 #include "converter/questions_and_grid.h"
