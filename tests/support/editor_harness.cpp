@@ -106,6 +106,12 @@ std::vector<std::string> EditorHarness::textShotRows(std::string_view name) cons
   return rows;
 }
 
+int tonesOf(const Platform& platform, int frequency) {
+  int count = 0;
+  for (const ToneRecord& tone : platform.tone.played) count += tone.frequency == frequency;
+  return count;
+}
+
 bool anyRowHas(const std::vector<std::string>& rows, std::string_view text) {
   for (const std::string& row : rows) {
     if (row.find(text) != std::string::npos) return true;

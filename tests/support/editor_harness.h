@@ -55,6 +55,12 @@ struct EditorHarness {
   std::string readFile(std::string_view name) const;
 };
 
+// The tones played at `frequency`: the editor's beep is 1200 Hz, the console bell is recorded
+// as frequency 0.
+constexpr int BeepFrequency = 1200;
+constexpr int BellFrequency = 0;
+int tonesOf(const Platform& platform, int frequency);
+
 // Whether any of the rows holds `text`.
 bool anyRowHas(const std::vector<std::string>& rows, std::string_view text);
 

@@ -14,12 +14,8 @@
 #include "editor/core/editor.h"
 #include "editor/core/viewport.h"
 #include "platform/platform.h"
-
-struct FeatureRows {
-  int colour = 0;
-  std::string name;
-  std::vector<std::pair<int, int>> points;  // map pixels (X, Y)
-};
+#include "support/document_builder.h"
+#include "support/editor_harness.h"
 
 struct MapPageFixture {
   std::unique_ptr<Platform> platform = makeHeadlessPlatform();
@@ -44,23 +40,7 @@ struct MapPageFixture {
     header.mapCentreLat = viewLat + 30;
     header.mapCentreLon = viewLon;
     header.mapRange = 1;
-    int slot = 0;
-    for (const FeatureRows& feature : features) {
-      ++slot;
-      document.x[slot] = 0;
-      document.y[slot] = static_cast<std::int16_t>(feature.colour);
-      document.featureNames[++document.featureNameCount] = feature.name;
-      for (const auto& [x, y] : feature.points) {
-        ++slot;
-        document.x[slot] = static_cast<std::int16_t>(x);
-        document.y[slot] = static_cast<std::int16_t>(y);
-      }
-    }
-    ++slot;
-    document.x[slot] = 0;
-    document.y[slot] = 0;
-    document.featureNames[++document.featureNameCount] = "Labels begin here";
-    document.pointCount = slot;
+    setFeatures(document, features);
     editor.state.currentPoint = 2;
     editor.state.currentFeature = 1;
     editor.state.screenMode = ScreenMode::map;
@@ -72,12 +52,7 @@ struct MapPageFixture {
   }
 
   void addLabel(const std::string& text, float lat, float lon, float showRange) {
-    MapDocument& document = editor.document;
-    const int label = ++document.labelCount;
-    document.labelText[label] = text;
-    document.labelLat[label] = lat;
-    document.labelLon[label] = lon;
-    document.labelShowRange[label] = showRange;
+    appendLabel(editor.document, {text, lat, lon, showRange});
   }
 
   // Types the keys into the keyboard queue and runs main-loop turns until they are used up.
@@ -93,14 +68,6 @@ struct MapPageFixture {
     return pixelAt(platform->display, static_cast<int>(std::lround(x)),
                    static_cast<int>(std::lround(y)));
   }
-  int beeps() const {
-    int count = 0;
-    for (const ToneRecord& tone : platform->tone.played) count += tone.frequency == 1200;
-    return count;
-  }
-  int bells() const {
-    int count = 0;
-    for (const ToneRecord& tone : platform->tone.played) count += tone.frequency == 0;
-    return count;
-  }
+  int beeps() const { return tonesOf(*platform, BeepFrequency); }
+  int bells() const { return tonesOf(*platform, BellFrequency); }
 };

@@ -10,16 +10,8 @@
 #include "editor/core/editor.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
-
-struct Slot {
-  int x = 0;
-  int y = 0;
-  bool operator==(const Slot&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Slot& slot) {
-  return out << "(" << slot.x << "," << slot.y << ")";
-}
+#include "support/document_builder.h"
+#include "support/editor_harness.h"
 
 struct EditingFixture {
   std::unique_ptr<Platform> platform = makeHeadlessPlatform();
@@ -39,29 +31,10 @@ struct EditingFixture {
   }
 
   void setSlots(const std::vector<Slot>& slots, const std::vector<std::string>& names) {
-    MapDocument& document = editor->document;
-    document.pointCount = static_cast<int>(slots.size());
-    for (std::size_t k = 0; k < slots.size(); ++k) {
-      document.x[k + 1] = static_cast<std::int16_t>(slots[k].x);
-      document.y[k + 1] = static_cast<std::int16_t>(slots[k].y);
-    }
-    document.featureNameCount = static_cast<int>(names.size());
-    for (std::size_t k = 0; k < names.size(); ++k) document.featureNames[k + 1] = names[k];
+    ::setSlots(editor->document, slots, names);
   }
-
-  std::vector<Slot> slots() const {
-    std::vector<Slot> result;
-    for (int k = 1; k <= editor->document.pointCount; ++k) {
-      result.push_back({editor->document.x[k], editor->document.y[k]});
-    }
-    return result;
-  }
-
-  std::vector<std::string> names() const {
-    const MapDocument& document = editor->document;
-    return {document.featureNames.begin() + 1,
-            document.featureNames.begin() + 1 + document.featureNameCount};
-  }
+  std::vector<Slot> slots() const { return slotsOf(editor->document); }
+  std::vector<std::string> names() const { return featureNamesOf(editor->document); }
 
   // The answers the operation will read; running out ends the run (ProgramExit 3).
   void type(const std::string& keys) {
@@ -75,9 +48,5 @@ struct EditingFixture {
     editor->cursor.shownY = y;
   }
 
-  int beeps() const {
-    int count = 0;
-    for (const ToneRecord& tone : platform->tone.played) count += tone.frequency == 1200;
-    return count;
-  }
+  int beeps() const { return tonesOf(*platform, BeepFrequency); }
 };

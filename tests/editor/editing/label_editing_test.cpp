@@ -6,24 +6,6 @@
 
 namespace {
 
-struct TestLabel {
-  std::string text;
-  float lat;
-  float lon;
-  float showRange;
-};
-
-void setLabels(EditingFixture& f, const std::vector<TestLabel>& labels) {
-  MapDocument& document = f.editor->document;
-  document.labelCount = static_cast<int>(labels.size());
-  for (std::size_t k = 0; k < labels.size(); ++k) {
-    document.labelText[k + 1] = labels[k].text;
-    document.labelLat[k + 1] = labels[k].lat;
-    document.labelLon[k + 1] = labels[k].lon;
-    document.labelShowRange[k + 1] = labels[k].showRange;
-  }
-}
-
 struct PickCase {
   const char* name;
   float range;
@@ -47,7 +29,7 @@ class PickTest : public testing::TestWithParam<PickCase> {};
 TEST_P(PickTest, PicksTheFirstLabelInsideTheSquare) {
   const PickCase& c = GetParam();
   EditingFixture f;
-  setLabels(f, {{"Towson", 39.0f, 76.5f, 8192}, {"Parkville", 39.0004f, 76.5004f, 8192}});
+  setLabels(f.editor->document, {{"Towson", 39.0f, 76.5f, 8192}, {"Parkville", 39.0004f, 76.5004f, 8192}});
   f.editor->view.range = c.range;
   f.editor->cursor.cursorLat = c.cursorLat;
   f.editor->cursor.cursorLon = c.cursorLon;
@@ -69,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Labels, PickTest, testing::ValuesIn(PickCases),
 
 TEST(Labels, PickingAHiddenLabelShowsAllLabels) {
   EditingFixture f;
-  setLabels(f, {{"Small", 39.0f, 76.5f, 4}});
+  setLabels(f.editor->document, {{"Small", 39.0f, 76.5f, 4}});
   f.editor->view.range = 16;
   f.editor->cursor.cursorLat = 39.0f;
   f.editor->cursor.cursorLon = 76.5f;
@@ -106,7 +88,7 @@ class AddLabelTest : public testing::TestWithParam<AddCase> {};
 TEST_P(AddLabelTest, StoresTextAsTypedAtTheCursor) {
   const AddCase& c = GetParam();
   EditingFixture f;
-  setLabels(f, {{"Towson", 39.0f, 76.5f, 8}});
+  setLabels(f.editor->document, {{"Towson", 39.0f, 76.5f, 8}});
   f.editor->view.range = 16;
   f.editor->cursor.cursorLat = 39.25f;
   f.editor->cursor.cursorLon = 76.75f;
@@ -152,7 +134,7 @@ TEST(Labels, KillRemovesThePickedLabel) {
   for (const KillCase& c : cases) {
     SCOPED_TRACE(c.name);
     EditingFixture f;
-    setLabels(f, {{"A", 1, 1, 8}, {"B", 2, 2, 16}, {"C", 3, 3, 32}});
+    setLabels(f.editor->document, {{"A", 1, 1, 8}, {"B", 2, 2, 16}, {"C", 3, 3, 32}});
     f.editor->state.currentLabel = c.picked;
     killLabel(*f.editor);
     const MapDocument& document = f.editor->document;
@@ -170,7 +152,7 @@ TEST(Labels, KillRemovesThePickedLabel) {
 
 TEST(Labels, MoveArmsThePendingEnterOnlyForAPickedLabel) {
   EditingFixture f;
-  setLabels(f, {{"A", 1, 1, 8}});
+  setLabels(f.editor->document, {{"A", 1, 1, 8}});
   moveLabel(*f.editor);
   EXPECT_FALSE(f.editor->state.pendingLabelMove);
   f.editor->state.currentLabel = 1;
@@ -181,7 +163,7 @@ TEST(Labels, MoveArmsThePendingEnterOnlyForAPickedLabel) {
 
 TEST(Labels, NewRangeKeepsTheOldValueOnAnEmptyAnswer) {
   EditingFixture f;
-  setLabels(f, {{"A", 1, 1, 8}});
+  setLabels(f.editor->document, {{"A", 1, 1, 8}});
   f.editor->state.currentLabel = 1;
   f.type("\n64\n");
   setLabelRange(*f.editor);
