@@ -2,6 +2,7 @@
 #include "editor/commands/start_up.h"
 #include "editor/core/map_drawing.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "editor/core/map_files.h"
@@ -11,6 +12,9 @@
 #include "support/editor_harness.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // A one-Feature map with the given point lines, ended as VORLANE ends its files.
 std::string mapWithPoints(std::initializer_list<std::string_view> points) {
@@ -73,7 +77,7 @@ TEST(MainLoop, ExtendedCodesThatEqualLettersNeverReachTheOrdinaryKeys) {
     h.keys(c.key);
     EXPECT_EQ(h.run(mainLoop), 3);  // the script ran out: nothing quit
     EXPECT_EQ(h.editor->state.screenMode, ScreenMode::map);
-    EXPECT_EQ(h.screen().find("Really quit"), std::string::npos);
+    EXPECT_THAT(h.screen(), Not(HasSubstr("Really quit")));
     c.check(*h.editor, before, cursor);
   }
 }
@@ -352,7 +356,7 @@ TEST(MainLoop, AnErrorBeyondRepairAbandonsTheCommandAndTheLoopGoesOn) {
   EXPECT_FALSE(e.state.mouseOpen);           // the failing device was given up
   EXPECT_FLOAT_EQ(e.view.range, range / 2);  // the loop took the next key
   EXPECT_EQ(e.document.pointCount, 4);       // the map is as it was
-  EXPECT_EQ(h.screen().find("Error beyond repair"), std::string::npos);  // redrawn
+  EXPECT_THAT(h.screen(), Not(HasSubstr("Error beyond repair")));  // redrawn
 }
 
 TEST(StartEditor, LoadsAgainWithFreshSettingsAfterFilesLoad) {

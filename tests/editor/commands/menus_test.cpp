@@ -1,5 +1,6 @@
 #include "editor/commands/menus.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include "support/file_bytes.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr const char* Esc = "\x1b";
 
@@ -56,7 +60,7 @@ TEST(Menus, PromptsOnRow43) {
         << error;
     mainLoopTurn(page.editor);  // the menu asks, the text is taken, Esc closes it
     const std::string text = readFileBytes(textFile);
-    EXPECT_NE(text.find(std::string(row.prompt) + " ? _"), std::string::npos) << text;
+    EXPECT_THAT(text, HasSubstr(std::string(row.prompt) + " ? _")) << text;
   }
 }
 
@@ -152,7 +156,7 @@ TEST(Menus, LabelsOnOffTwice) {
   EXPECT_TRUE(page.editor.state.labelsOn);
   EXPECT_FALSE(page.redrawn());
   EXPECT_TRUE(page.labelShown());
-  EXPECT_EQ(page.row(1).find("LABELS-OFF!"), std::string::npos);
+  EXPECT_THAT(page.row(1), Not(HasSubstr("LABELS-OFF!")));
 }
 
 TEST(Menus, LabelsShowAllUntilTheNextKey) {

@@ -1,6 +1,7 @@
 // The real veldor program driven headless by key scripts.
 #include <filesystem>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "support/file_bytes.h"
@@ -8,6 +9,8 @@
 #include "support/veldor_run.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 TEST(VeldorScenario, LoadsTheSampleSavesItUnchangedAndQuits) {
   ScratchDirectory dir;
@@ -26,7 +29,7 @@ TEST(VeldorScenario, CompressesAndReloadsTheSample) {
   const VeldorRun first = runVeldor(dir.path(), " DEMO\n<S-F3>Q\n\nC:\\PACKED.MAP\n");
   EXPECT_EQ(first.status, 0) << first.errorOutput;
   const std::string packed = readFileBytes(dir.path() / "PACKED.MAP");
-  ASSERT_NE(packed.find("\r\nCompressed\r\n"), std::string::npos);
+  ASSERT_THAT(packed, HasSubstr("\r\nCompressed\r\n"));
   // Loaded again and saved as ASCII (Shift-F4), it is the sample again.
   const VeldorRun second =
       runVeldor(dir.path(), " PACKED\n<S-F4>FSC:\\PLAIN.MAP\nQ\n");

@@ -4,12 +4,16 @@
 #include <cmath>
 #include <filesystem>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "map/map_codec.h"
 #include "support/editor_harness.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // A map in the form of SmallMap's header with other header values.
 std::string mapWithHeader(std::string_view range, std::string_view formatLine) {
@@ -351,8 +355,8 @@ TEST(Listings, ListTheDefaultOrTheTypedPattern) {
   h.writeFile("TRACKS/JUNE.HST", "x");
   h.keys("\n");
   ASSERT_EQ(h.run(listMapFiles), -1);
-  EXPECT_NE(h.screen().find("BALT.map"), std::string::npos);
-  EXPECT_EQ(h.screen().find("NOTES"), std::string::npos);
+  EXPECT_THAT(h.screen(), HasSubstr("BALT.map"));
+  EXPECT_THAT(h.screen(), Not(HasSubstr("NOTES")));
   EXPECT_EQ(h.row(7), "Enter Filespec for searching the DIRECTORY (\\viko\\MAPS\\*.map)?");
   // The answer ends its row; two empty rows, then the listing.
   EXPECT_EQ(h.row(8), "");
@@ -360,10 +364,10 @@ TEST(Listings, ListTheDefaultOrTheTypedPattern) {
   EXPECT_EQ(h.row(10), "\\viko\\MAPS");
   h.keys("C:\\TRACKS\\MAY\n");
   ASSERT_EQ(h.run(listTrackFiles), -1);
-  EXPECT_NE(h.screen().find("HISTORY FILES DIRECTORY"), std::string::npos);
-  EXPECT_NE(h.screen().find("MAY.HST"), std::string::npos);
-  EXPECT_EQ(h.screen().find("MAY.TXT"), std::string::npos);
-  EXPECT_EQ(h.screen().find("JUNE"), std::string::npos);
+  EXPECT_THAT(h.screen(), HasSubstr("HISTORY FILES DIRECTORY"));
+  EXPECT_THAT(h.screen(), HasSubstr("MAY.HST"));
+  EXPECT_THAT(h.screen(), Not(HasSubstr("MAY.TXT")));
+  EXPECT_THAT(h.screen(), Not(HasSubstr("JUNE")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "editor/core/map_drawing.h"
 #include "editor/core/status_lines.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "platform/keyboard.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 struct ReadoutRow {
   const char* name;
@@ -392,8 +395,7 @@ TEST(StatusLines, SearchHighlightsFoundFeatureInWhiteDots) {
     const int colour = page.pixel(from.x + static_cast<float>(x), from.y);
     pattern += colour == 15 ? 'w' : colour == 3 ? 'c' : '?';
   }
-  EXPECT_NE(std::string("wwccwwccwwccwwccwwccwwccwwccwwccwwcc").find(pattern),
-            std::string::npos)
+  EXPECT_THAT(std::string("wwccwwccwwccwwccwwccwwccwwccwwccwwcc"), HasSubstr(pattern))
       << pattern;
 }
 

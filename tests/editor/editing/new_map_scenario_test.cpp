@@ -1,5 +1,6 @@
 // A new map made through the real program: set-up, two Features drawn with the cursor keys, a
 // label, saved, loaded again and saved once more.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include "support/veldor_run.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 // Origin 39.5 N 77 W at 900 pixels per degree puts the cursor on map pixel (756, 500); each arrow
 // key moves it 4 screen pixels, 11.52 map pixels at range 32. The label keeps its lower case.
@@ -46,8 +49,7 @@ TEST(NewMapScenario, PendingEnterPlacesTheMovedLabel) {
                                   "LM<Right><Right>\nFSC:\\MOVED.MAP\nQ\n");
   EXPECT_EQ(run.status, 0) << run.errorOutput;
   const std::string bytes = readFileBytes(directory / "MOVED.MAP");
-  EXPECT_NE(bytes.find("0,Labels begin here\r\nMark,38.9444,76.1344,32\r\n"), std::string::npos)
-      << bytes;
+  EXPECT_THAT(bytes, HasSubstr("0,Labels begin here\r\nMark,38.9444,76.1344,32\r\n"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "editor/editing/point_editing.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,9 @@
 #include "platform/display.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string EndText = "Labels begin here";
 
@@ -145,7 +149,7 @@ TEST(PointEditing, OriginColumnBeepsAndPrintsTheRefusal) {
   f.placeCursor(220.4f, 190);  // X = 0.4 rounds to 0
   addPointAfterCurrent(*f.editor);
   EXPECT_EQ(f.beeps(), 1);
-  EXPECT_NE(visibleText(f.platform->display).find("X=0!!!"), std::string::npos);
+  EXPECT_THAT(visibleText(f.platform->display), HasSubstr("X=0!!!"));
   EXPECT_EQ(f.editor->document.pointCount, 6);
 }
 
@@ -256,10 +260,10 @@ TEST(PointEditing, DeletingTheLastFeatureLeavesNoRemovedPointOnTheInspectorRow) 
     const Page& page = f.platform->display.pages[f.platform->display.activePage];
     return std::string(page.cells.begin() + 40 * TextColumns, page.cells.begin() + 41 * TextColumns);
   };
-  ASSERT_NE(row41().find("110"), std::string::npos);
+  ASSERT_THAT(row41(), HasSubstr("110"));
   deleteCurrentPoint(*f.editor);
   EXPECT_EQ(f.slots(), (std::vector<Slot>{{0, 0}}));
-  EXPECT_EQ(row41().find("110"), std::string::npos) << row41();
+  EXPECT_THAT(row41(), Not(HasSubstr("110"))) << row41();
 }
 
 TEST(PointEditing, RepeatedDeletesKeepTheCurrentPointOnAMapPoint) {
