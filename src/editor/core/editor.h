@@ -68,6 +68,11 @@ struct EditorState {
   std::string loadProblem;          // why the last load stopped early; shown again after its redraw
   std::string notice;               // a row-41 warning the loop shows once the command (and the
                                     // redraw that may end it) is done
+  // Kept for the whole run (not reset by a load): the map file the last import read and its
+  // directory, and the slope filter's count of middle points removed in a row.
+  std::string importFileName;
+  std::string importDirectory;
+  int scrunchRemovalRun = 0;
 };
 
 // Device errors 57 and 69 are retried this many times in a row, then abandoned as beyond repair.
