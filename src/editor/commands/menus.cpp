@@ -14,9 +14,13 @@
 #include "editor/core/prompts.h"
 #include "editor/core/status_lines.h"
 #include "editor/core/viewport.h"
+#include "editor/editing/conversion.h"
 #include "editor/editing/edit_lock.h"
+#include "editor/editing/import.h"
 #include "editor/editing/label_editing.h"
 #include "editor/editing/point_editing.h"
+#include "editor/editing/scrunch_join.h"
+#include "editor/editing/trim.h"
 
 namespace {
 
@@ -99,7 +103,10 @@ constexpr std::array<LabelCommand, 7> LabelCommands{{
        addLabel(editor);
        return false;
      }},
-    {'I', [](Editor&) { return false; }},  // import labels from another map
+    {'I', [](Editor& editor) {
+       importFromMap(editor, ImportMode::importLabels);
+       return false;
+     }},
     {'K', [](Editor& editor) {
        killLabel(editor);
        return true;
@@ -127,18 +134,23 @@ constexpr std::array<LabelCommand, 7> LabelCommands{{
 }};
 
 constexpr std::array<MenuCommand, 7> TasksCommands{{
-    {'C', notAvailable},  // clear single points
+    {'C', clearSinglePoints},
     {'G', notAvailable},  // load and plot a GPS track history
-    {'I', notAvailable},  // import features from another map
-    {'J', notAvailable},  // join touching lines
+    {'I', [](Editor& editor) { importFromMap(editor, ImportMode::importFeatures); }},
+    {'J', joinLines},
     // Overlay another map: the overlay is drawn without full redraws, and the flags row says so.
     {'O',
      [](Editor& editor) {
        editor.state.redrawOn = false;
        showStatusFlags(editor);
+       importFromMap(editor, ImportMode::overlayFeatures);
      }},
-    {'S', [](Editor& editor) { editor.state.lastCommand = "S"; }},  // then the slope filter
-    {'T', notAvailable},  // trim the map to its range
+    {'S',
+     [](Editor& editor) {
+       editor.state.lastCommand = "S";
+       scrunchLines(editor);
+     }},
+    {'T', trimToMapRange},
 }};
 
 constexpr std::array<MenuCommand, 7> SetupCommands{{
@@ -169,9 +181,9 @@ constexpr std::array<MenuCommand, 7> SetupCommands{{
 
 constexpr std::array<MenuCommand, 4> ChangeCommands{{
     {'B', [](Editor& editor) { editor.state.beepsOff = !editor.state.beepsOff; }},
-    {'C', notAvailable},  // set the map centre
-    {'R', notAvailable},  // set the map range
-    {'O', notAvailable},  // convert all points to a new origin and scale
+    {'C', setMapCentre},
+    {'R', setMapRange},
+    {'O', convertOriginAndScale},
 }};
 
 }  // namespace

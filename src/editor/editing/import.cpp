@@ -5,9 +5,11 @@
 #include <string>
 
 #include "editor/core/map_files.h"
+#include "editor/core/map_drawing.h"
 #include "editor/core/prompts.h"
 #include "editor/core/viewport.h"
 #include "editor/editing/conversion.h"
+#include "editor/editing/point_editing.h"
 #include "editor/editing/trim.h"
 #include "map/map_codec.h"
 #include "map/number_text.h"
@@ -63,13 +65,6 @@ void insertName(MapDocument& document, int index, const std::string& name) {
     document.featureNames[k + 1] = std::move(document.featureNames[k]);
   document.featureNames[index] = name;
   ++document.featureNameCount;
-}
-
-void eraseName(MapDocument& document, int index) {
-  for (int k = index; k < document.featureNameCount; ++k)
-    document.featureNames[k] = std::move(document.featureNames[k + 1]);
-  document.featureNames[document.featureNameCount].clear();
-  --document.featureNameCount;
 }
 
 void endListAt(MapDocument& document, int slot) {
@@ -168,7 +163,7 @@ bool readFeature(ImportRun& run, float colour, const std::string& name, float& x
   const bool dropped =
       unstorable || (!full && kept == 2 && lastOutside) || (full && kept == 0);
   if (dropped) {
-    eraseName(document, run.store.nameIndex);
+    removeFeatureName(editor, run.store.nameIndex);
     endListAt(document, startSlot);
   } else {
     endListAt(document, startSlot + kept + 1);

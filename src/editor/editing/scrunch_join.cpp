@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "editor/core/map_drawing.h"
 #include "editor/core/prompts.h"
 #include "editor/core/viewport.h"
 #include "editor/editing/slot_compaction.h"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "editor/core/error_handler.h"
 #include "editor/core/map_drawing.h"
@@ -90,7 +91,11 @@ struct ToggleRow {
   const char* letter;
   bool EditorState::*flag;
   bool redraws;
+  std::vector<std::string> answers = {};  // keys the command reads after its letter
 };
+
+// The overlay asks for a file; one that is not there ends it without a redraw.
+const std::vector<std::string> MissingFileAnswer = {"N", "O", "N", "E", "\r"};
 
 const ToggleRow ToggleRows[] = {
     {"setupAutoCentre", "S", "A", &EditorState::autoCentre, false},
@@ -99,7 +104,7 @@ const ToggleRow ToggleRows[] = {
     {"setupEndpoints", "S", "E", &EditorState::showEndpoints, true},
     {"setupWhiteRailroads", "S", "W", &EditorState::whiteRailroads, true},
     {"changeBeeps", "C", "B", &EditorState::beepsOff, false},
-    {"tasksOverlayTurnsRedrawOff", "T", "O", &EditorState::redrawOn, false},
+    {"tasksOverlayTurnsRedrawOff", "T", "O", &EditorState::redrawOn, false, MissingFileAnswer},
 };
 
 TEST(Menus, ToggleCommands) {
@@ -107,7 +112,9 @@ TEST(Menus, ToggleCommands) {
     SCOPED_TRACE(row.name);
     MenuPage page;
     const bool before = page.editor.state.*row.flag;
-    page.press({row.menu, row.letter});
+    std::vector<std::string> keys = {row.menu, row.letter};
+    keys.insert(keys.end(), row.answers.begin(), row.answers.end());
+    page.press(keys);
     EXPECT_NE(page.editor.state.*row.flag, before);
     EXPECT_EQ(page.redrawn(), row.redraws);
   }
@@ -121,7 +128,9 @@ TEST(Menus, SetupRedrawRewritesOnlyTheFlag) {
   page.press({"S", "R"});
   EXPECT_EQ(page.row(1).substr(48, 9), "REDRAW-ON");
   EXPECT_FALSE(page.redrawn());
-  page.press({"T", "O"});  // the overlay starts with full redraws off, and the row says so
+  std::vector<std::string> overlay = {"T", "O"};
+  overlay.insert(overlay.end(), MissingFileAnswer.begin(), MissingFileAnswer.end());
+  page.press(overlay);  // the overlay starts with full redraws off, and the row says so
   EXPECT_EQ(page.row(1).substr(48, 9), "redrw-off");
 }
 
