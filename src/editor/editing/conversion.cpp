@@ -129,7 +129,7 @@ void convertOriginAndScale(Editor& editor) {
   header.originLat = lat;
   header.originLon = lon;
   header.pixelsPerDegree = scale;
-  state.screenMode = "MAP";
+  state.screenMode = ScreenMode::map;
   state.redrawOn = true;
   state.displayFrozen = false;
   cursorToCentre(editor);

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int LightBlue = 9;
-constexpr int LightGreen = 10;
 constexpr float MinutesPerDegree = 60;
 constexpr float EndOfListY = -1;
 

@@ -11,7 +11,6 @@
 #include "map/number_text.h"
 
 namespace {
-
 constexpr float DefaultSlopeRatio = 1.2f;
 constexpr float NearlyFlatSlope = 0.2f;
 constexpr float NearlyUprightSlope = 5;
@@ -21,10 +20,6 @@ constexpr float LongSegmentX = 50;  // map pixels across, times verticalScale
 constexpr float LongSegmentY = 30;  // map pixels down, times verticalScale
 constexpr int MaxRemovalsInARow = 4;
 
-constexpr int Red = 4;
-constexpr int LightBlue = 9;
-constexpr int Magenta = 13;
-constexpr int White = 15;
 
 // The slope clamped to 0.2 .. 5 in size, keeping its sign.
 float clampedSlope(float slope) {
@@ -82,7 +77,7 @@ int scrunchList(Editor& editor, float slopeRatio, int& removalRun) {
       if (dx == 0 && dy == 0) {
         ratio = R;
         slope = previousSlope;
-        drawCircle(display, previous.x, previous.y, 9, Magenta);
+        drawCircle(display, previous.x, previous.y, 9, LightMagenta);
       } else {
         if (dx == 0) dx = UprightDx;
         slope = clampedSlope(dy / dx);
