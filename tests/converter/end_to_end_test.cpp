@@ -60,4 +60,11 @@ TEST(VorlaneProgram, FailureAlsoGoesToStandardErrorInOneLine) {
   EXPECT_EQ(readFileBytes(directory / "errors.txt"), "vorlane: error 76, path not found: C:\\NOSUCH\n");
 }
 
+TEST(VorlaneProgram, SampleDlgFolderHoldsOnlyDlgFiles) {
+  // Every file there is data to the converter: notes about the samples live one level up.
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(SAMPLES_DIR) / "dlg"))
+    EXPECT_EQ(entry.path().extension(), ".DLG") << entry.path();
+}
+
 }  // namespace
