@@ -25,7 +25,13 @@ std::string failureLineFor(const Converter& converter, int errorNumber) {
 
 void endProgram(Converter& converter, int status) {
   Platform& platform = converter.platform;
-  if (!platform.presenter.headless && !converter.run.answered && status != 0) waitKey(platform);
+  if (!platform.presenter.headless && !converter.run.answered && status != 0) {
+    // Keys typed before the report appeared (answers to questions never asked) would close it
+    // unread: only a key typed at the report ends it.
+    pumpWindow(platform);
+    platform.keyboard.queue.clear();
+    waitKey(platform);
+  }
   throw ProgramExit{status};
 }
 
