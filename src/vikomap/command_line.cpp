@@ -2,7 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include "vikomap/colours.h"
 #include "vikomap/failure.h"
+#include "vikomap/map_import.h"
 #include "vikomap/map_export.h"
 #include "vikomap/map_summary.h"
 
@@ -53,6 +57,47 @@ int runVikomap(int argc, const char* const* argv, std::ostream& out, std::ostrea
   exporting->add_option("--format", exportOptions.format,
                         "GDAL driver name instead of the extension's (GeoJSON, GPKG, ...)");
 
+  ImportOptions importOptions;
+  std::vector<std::string> colourRules;
+  std::string defaultColour = "light grey";
+  CLI::App* importing = app.add_subcommand(
+      "import", "Make one, four or nine VIKO maps around a centre from GIS vector data.");
+  importing->add_option("SOURCE", importOptions.read.sources,
+                        "vector sources OGR opens (GeoJSON, Shapefile, GeoPackage, OSM, GPX, KML, "
+                        "FlatGeobuf, ...), in any CRS")
+      ->required();
+  importing->add_option("--centre", importOptions.centre,
+                        "map centre LAT,LON in degrees, west and south negative (39.3,-76.6 or "
+                        "39.3N,76.6W; 39:18,-76:36 in degrees and minutes)");
+  importing->add_option("--radius", importOptions.radius,
+                        "map radius in nautical miles, as the converter's");
+  importing->add_option("--maps", importOptions.mapCount, "1, 4 or 9 maps in the converter's grid")
+      ->check(CLI::IsMember({1, 4, 9}));
+  importing->add_option("--out", importOptions.out,
+                        "the map file (EAST.MAP); with 4 or 9 maps the grid tag goes before the "
+                        "extension (EASTnw.MAP ...)")
+      ->required();
+  importing->add_option("--like", importOptions.like,
+                        "take the origin, scale, centre and range of this map instead of "
+                        "--centre and --radius");
+  importing->add_option("--layer", importOptions.read.layers, "read only this layer (repeatable)");
+  importing->add_option("--where", importOptions.read.where, "OGR attribute filter (SQL WHERE)");
+  importing->add_option("--colour", colourRules,
+                        "FIELD=VALUE:COLOUR, repeatable, first match wins; COLOUR 1-15 or a name "
+                        "(light red, yellow, ...)");
+  importing->add_option("--default-colour", defaultColour,
+                        "colour of lines no rule matches (default light grey; a line with "
+                        "vikomap's own colour field keeps it)");
+  importing->add_option("--label", importOptions.read.labelField,
+                        "points become labels with the text of this field");
+  importing->add_option("--label-range", importOptions.read.labelRange,
+                        "labels' show range in miles, or a field holding it (default: the map's "
+                        "opening view range)");
+  importing->add_option("--label-rank", importOptions.read.labelRankField,
+                        "keep the labels of the highest value of this field when over 199");
+  importing->add_option("--points", importOptions.pointBudget,
+                        "point slots the map may hold, markers counted (default 3000)");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -67,6 +112,14 @@ int runVikomap(int argc, const char* const* argv, std::ostream& out, std::ostrea
   try {
     if (*info) runInfo(infoMap, out);
     else if (*exporting) runExport(exportOptions, out);
+    else if (*importing) {
+      for (const std::string& rule : colourRules)
+        importOptions.read.colourRules.push_back(parseColourRule(rule));
+      if (!colourFromText(defaultColour, importOptions.read.defaultColour))
+        fail("bad --default-colour \"" + defaultColour + "\"");
+      importOptions.read.progress = isatty(STDERR_FILENO) != 0;
+      runImport(importOptions, out);
+    }
     return 0;
   } catch (const VikomapFailure& failure) {
     err << "vikomap: " << failure.message << "\n";

@@ -18,13 +18,13 @@ void startGdal() {
   });
 }
 
-std::string gdalMessage(const std::string& fallback) {
+std::string gdalMessage(const std::string& context) {
   const char* message = CPLGetLastErrorMsg();
   std::string text = message != nullptr ? message : "";
   CPLErrorReset();
   // GDAL's messages may span lines; ours are one line.
   std::replace(text.begin(), text.end(), '\n', ' ');
-  return text.empty() ? fallback : text;
+  return text.empty() ? context : context + ": " + text;
 }
 
 std::string driverNameForPath(const std::filesystem::path& path) {

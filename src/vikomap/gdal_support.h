@@ -10,8 +10,8 @@
 
 // Registers the drivers (once per process) and keeps GDAL from printing its own messages.
 void startGdal();
-// GDAL's last error message, or `fallback` when it gave none.
-std::string gdalMessage(const std::string& fallback);
+// `context` followed by GDAL's last error message, when it gave one.
+std::string gdalMessage(const std::string& context);
 
 // The vector driver a file name asks for by its extension (.geojson, .json, .gpkg, .shp, .kml,
 // .gpx, .fgb), or "" when the extension names none.

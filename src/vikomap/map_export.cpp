@@ -8,6 +8,7 @@
 #include "vikomap/colours.h"
 #include "vikomap/failure.h"
 #include "vikomap/gdal_support.h"
+#include "vikomap/map_features.h"
 #include "vikomap/whole_files.h"
 
 namespace fs = std::filesystem;
@@ -74,30 +75,6 @@ void writeRecord(OGRLayer& layer, OGRFeature& record) {
 }
 
 }  // namespace
-
-std::vector<MapFeature> mapFeatures(const MapDocument& document) {
-  std::vector<MapFeature> features;
-  int names = 0;
-  bool open = false;
-  for (int slot = 1; slot <= document.pointCount; ++slot) {
-    if (document.x[slot] == 0) {
-      ++names;
-      if (slot == document.pointCount) break;
-      MapFeature feature;
-      feature.colour = document.y[slot];
-      if (names <= document.featureNameCount) feature.name = document.featureNames[names];
-      features.push_back(feature);
-      open = true;
-      continue;
-    }
-    if (!open) {
-      features.emplace_back();
-      open = true;
-    }
-    features.back().points.push_back({document.x[slot], document.y[slot]});
-  }
-  return features;
-}
 
 double gisDegrees(float value) { return std::strtod(numberText(value).c_str(), nullptr); }
 double gisLongitude(float mapLon) { return -gisDegrees(mapLon); }

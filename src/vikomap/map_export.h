@@ -9,15 +9,6 @@
 
 #include "map/map_document.h"
 
-// One Feature of a map: its colour, its name and its points in map pixels. MapPoints before the
-// first FeatureStart form a Feature of colour 0 without a name.
-struct MapFeature {
-  int colour = 0;
-  std::string name;
-  std::vector<MapPixel> points;
-};
-std::vector<MapFeature> mapFeatures(const MapDocument& document);
-
 // Longitude east positive as GIS data stores it, from the map's west-positive value (and back),
 // through the 7-digit number text so that 76.16 stays 76.16 rather than its float's tail.
 double gisLongitude(float mapLon);
