@@ -4,10 +4,12 @@
 #include <cmath>
 #include <filesystem>
 
+#include "converter/dlg_pipeline.h"
+#include "converter/map_grid.h"
+#include "map/fixed_width_lines.h"
 #include "map/map_codec.h"
 #include "map/number_text.h"
 #include "vikomap/centre_and_radius.h"
-#include "vikomap/converter_headers.h"
 #include "vikomap/failure.h"
 #include "vikomap/map_summary.h"
 #include "vikomap/simplify.h"
@@ -19,20 +21,13 @@ namespace {
 
 constexpr const char* EndText = "Labels begin here";
 
-// Line 8 of the converter's form: "*" and 8 characters of the working file's name.
-std::string workNameText(const std::string& workName) {
-  std::string line = "*" + workName.substr(0, 8);
-  line.resize(WorkLineLength, ' ');
-  return line;
-}
-
 // The eight header lines of the converter's form for a frame; longitudes west positive, so a
 // map east of Greenwich gets negative ones.
 std::vector<std::string> headerLinesFor(const MapFrame& frame, const std::string& workName) {
   return {headerNumberLine(frame.originLat, 4),    headerNumberLine(frame.originLon, 4),
           headerNumberLine(frame.pixelsPerDegree, 2), headerNumberLine(frame.mapCentreLat, 4),
           headerNumberLine(frame.mapCentreLon, 4), headerNumberLine(frame.mapRange, 4),
-          "0,Reservd",                            workNameText(workName)};
+          std::string(FixedReservedLine),         workNameLine(workName)};
 }
 
 std::string joinedLines(const std::vector<std::string>& lines) {
@@ -50,7 +45,7 @@ ImportMap mapFor(const std::string& path, const std::string& tag, const MapFrame
   map.tag = tag;
   map.headerLines = headerLinesFor(frame, workName);
   for (const std::string& line : map.headerLines)
-    if (line.size() != WorkLineLength)
+    if (line.size() != FixedLineLength)
       fail("the map header of " + path + " does not fit the fixed-width lines (\"" + line +
            "\"): choose another radius or centre");
   map.target.header = decodeHeader(joinedLines(map.headerLines));
@@ -148,7 +143,7 @@ std::string encodeImportedMap(const ImportMap& map, const std::vector<MapFeature
                               const std::vector<ReadLabel>& labels) {
   std::vector<std::string> lines = map.headerLines;
   for (const MapFeature& feature : features) {
-    lines.emplace_back(MarkerLine);
+    lines.emplace_back(FixedFeatureStartLine);
     lines.push_back(featureNameLine(feature.colour, oneLine(feature.name)));
     for (const MapPixel& point : feature.points) {
       if (!pointFits(point.x, point.y))
@@ -156,7 +151,7 @@ std::string encodeImportedMap(const ImportMap& map, const std::vector<MapFeature
       lines.push_back(pointLine(point.x, point.y));
     }
   }
-  lines.emplace_back(EndMarkerLine);
+  lines.emplace_back(FixedEndMarkerLine);
   if (!labels.empty()) {
     lines.push_back(std::string("0,") + EndText);
     for (const ReadLabel& label : labels)

@@ -285,7 +285,8 @@ struct Progress {
   }
 };
 
-void readRecord(OGRFeature& record, LayerPlan& plan, const ReadOptions& options, double rangeValue,
+void readRecord(OGRFeature& record, LayerPlan& plan, const ReadOptions& options,
+                const double* constantRange,
                 const std::vector<ReadTarget>& targets, const std::vector<BoxGeometry>& boxes,
                 std::vector<ReadResult>& results, long& order) {
   OGRGeometry* geometry = record.GetGeometryRef();
@@ -322,9 +323,8 @@ void readRecord(OGRFeature& record, LayerPlan& plan, const ReadOptions& options,
       if (plan.rangeField >= 0 && record.IsFieldSetAndNotNull(plan.rangeField)) {
         label.showRange = static_cast<float>(record.GetFieldAsDouble(plan.rangeField));
         label.rangeGiven = true;
-      } else if (!options.labelRange.empty() && plan.rangeField < 0 &&
-                 isNumber(options.labelRange, rangeValue)) {
-        label.showRange = static_cast<float>(rangeValue);
+      } else if (constantRange != nullptr) {
+        label.showRange = static_cast<float>(*constantRange);
         label.rangeGiven = true;
       }
       if (plan.rankField >= 0 && record.IsFieldSetAndNotNull(plan.rankField))
@@ -374,8 +374,9 @@ std::vector<ReadResult> readSources(const ReadOptions& options,
     all.Merge(boxes[t].envelope);
   }
   std::vector<SourcePlan> sources = planSources(options, all);
+  // --label-range as a number is every label's show range; as a field name, each record's.
   double rangeValue = 0;
-  isNumber(options.labelRange, rangeValue);
+  const double* constantRange = isNumber(options.labelRange, rangeValue) ? &rangeValue : nullptr;
   std::vector<ReadResult> results(targets.size());
   long order = 0;
   for (SourcePlan& source : sources) {
@@ -390,14 +391,14 @@ std::vector<ReadResult> readSources(const ReadOptions& options,
         if (!record) break;
         progress.tick();
         for (LayerPlan& plan : source.layers)
-          if (plan.layer == layer) readRecord(*record, plan, options, rangeValue, targets, boxes, results, order);
+          if (plan.layer == layer) readRecord(*record, plan, options, constantRange, targets, boxes, results, order);
       }
     } else {
       for (LayerPlan& plan : source.layers) {
         plan.layer->ResetReading();
         while (std::unique_ptr<OGRFeature> record{plan.layer->GetNextFeature()}) {
           progress.tick();
-          readRecord(*record, plan, options, rangeValue, targets, boxes, results, order);
+          readRecord(*record, plan, options, constantRange, targets, boxes, results, order);
         }
       }
     }

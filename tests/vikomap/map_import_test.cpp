@@ -12,7 +12,7 @@
 #include "map/map_codec.h"
 #include "support/file_bytes.h"
 #include "support/scratch_directory.h"
-#include "vikomap/converter_headers.h"
+#include "converter/map_output.h"
 #include "vikomap/gdal_support.h"
 #include "vikomap/map_features.h"
 #include "vikomap_run.h"
