@@ -13,6 +13,7 @@
 #include "editor/core/prompts.h"
 #include "editor/core/status_lines.h"
 #include "editor/core/viewport.h"
+#include "editor/devices/serial_mouse.h"
 
 namespace {
 
@@ -35,7 +36,6 @@ constexpr float ArrowStep = 4;    // screen pixels per arrow press
 void usgsCdOverlay(Editor&) {}
 void drawMapBorders(Editor&) {}
 void showMapBorders(Editor&) {}
-void setUpSerialMouse(Editor&) {}  // the serial mouse set-up
 
 void startSearch(Editor& editor, int feature, int point) {
   editor.state.searchStartFeature = feature;

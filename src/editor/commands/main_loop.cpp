@@ -22,7 +22,8 @@ constexpr int LockLineColour = Yellow;
 
 void pollDigitizer(Editor& editor) {
   EditorState& state = editor.state;
-  const int button = readDigitizerPoint(editor);
+  if (!readDigitizerPoint(editor)) return;
+  const int button = static_cast<int>(editor.digitizer.digitizerButton);
   if (button == 3 || state.moveOnlyClick) {
     showCursorReadout(editor);
     showPointInspector(editor);

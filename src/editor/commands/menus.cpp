@@ -14,6 +14,7 @@
 #include "editor/core/prompts.h"
 #include "editor/core/status_lines.h"
 #include "editor/core/viewport.h"
+#include "editor/devices/serial_mouse.h"
 #include "editor/editing/conversion.h"
 #include "editor/editing/edit_lock.h"
 #include "editor/editing/import.h"
@@ -81,7 +82,7 @@ constexpr std::array<MenuCommand, 6> FilesCommands{{
     {'D', listMapFiles},
     // The map is abandoned without a save question; start-up runs again from the load question.
     {'L', [](Editor&) { throw RestartEditor{}; }},
-    {'O', notAvailable},  // pointing-device set-up: poor-man's mouse or digitizer
+    {'O', setUpPointingDevice},
     {'Q', quitEditor},
     {'S',
      [](Editor& editor) {

@@ -3,6 +3,7 @@
 // state and the platform it talks to. Every editor operation is a free function over it.
 #include <string>
 
+#include "editor/core/pointing_device_state.h"
 #include "map/map_document.h"
 #include "platform/colours.h"
 #include "platform/platform.h"
@@ -124,6 +125,7 @@ struct Editor {
   Cursor cursor;
   DrawingState drawing;
   OverlayStores overlays;
+  DigitizerState digitizer;
   Block cursorSprite;
   float boxPpd = 0;           // pixels per degree of the purple largest-map box (0: not shown)
 };

@@ -114,7 +114,7 @@ bool beginFeatureAt(Editor& editor, std::string_view name, MapPixel pixel) {
 // The first point of a Feature from the digitizer (EDIT Begin, hotkeys): the cursor is placed at
 // the pen before the Feature is begun, so a refused point leaves the list as it was.
 void beginFeatureFromDigitizer(Editor& editor, std::string_view name) {
-  readDigitizerPoint(editor);
+  if (!awaitDigitizerPoint(editor)) return;
   showCursorReadout(editor);
   MapPixel pixel;
   if (!cursorToStoredPixel(editor, pixel)) return;

@@ -1,1 +1,0 @@
-// Placeholder until the devices are built.

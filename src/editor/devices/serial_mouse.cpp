@@ -1,0 +1,61 @@
+#include "editor/devices/serial_mouse.h"
+
+#include <initializer_list>
+
+#include "editor/core/prompts.h"
+#include "editor/core/viewport.h"
+#include "editor/devices/digitizer.h"
+
+namespace {
+
+constexpr int InstructionRow = 6;
+constexpr int CalibrationPresses = 4;
+
+}  // namespace
+
+std::string mouseSettingsText(std::string_view portAnswer) {
+  return "com" + std::string(portAnswer) + ":1200,n,8,1,CS0,DS0,CD0";
+}
+
+void setUpPointingDevice(Editor& editor) {
+  if (askLine(editor, "Select (P)oor-Man's-Mouse-Mode or (D)igitizer [D]") != "P") {
+    setUpDigitizer(editor);
+    redrawMap(editor);
+    return;
+  }
+  if (!editor.state.mouseOpen) setUpSerialMouse(editor);
+  Display& display = editor.platform.display;
+  clearScreen(display);
+  moveTextCursor(display, InstructionRow, 1);
+  for (std::string_view line :
+       {"POOR-MANS-MOUSE-MODE  (Digitizer)", "",
+        "You must first calibrate the mouse to actual LAT/LONG movements.",
+        "Perform the following steps in sequence.  If you mess up, START PROGRAM OVER!", "",
+        "During this process, ignore the cursor on the screen.", "",
+        "Lift and move mouse to a low LATITUDE mark.  Hit left button.",
+        "     move mouse carefully up to an UPPER LATTITUDE mark.  Hit left button.", "",
+        "Lift and move mouse to a right LONGITUDE mark.  Hit left button.",
+        "     move mouse carefully to a LEFT LONGITUDE mark.  Hit left button."}) {
+    printText(display, line, true);
+  }
+  // The next four left-button presses are calibration steps, not points.
+  editor.state.mouseCalibrationStep = CalibrationPresses;
+}
+
+void setUpSerialMouse(Editor& editor) {
+  EditorState& state = editor.state;
+  const std::string answer = askLine(editor, "Mouse on COM 1, 2 or None");
+  if (answer != "1" && answer != "2") return;
+  // The port already open (error 55, carried on): a second F9 leaves the open mouse as it is; a
+  // digitizer on the port keeps it, since mouse reports cannot be read at its settings.
+  if (!openSerial(editor.platform, mouseSettingsText(answer))) {
+    if (state.digitizerOpen) {
+      showStatusLine(editor, 41, " The digitizer already uses the port: no mouse set-up.", 12);
+    }
+    return;
+  }
+  state.mouseOpen = true;
+  printMessageLine(editor, "Left button is EDIT-ADD.  Right button is FIND.");
+  printMessageLine(editor, "");
+  state.mouseLonScale = state.mouseLatScale = 1 / editor.view.screenPerDegree;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The Microsoft serial mouse: its set-up, and the poor-man's-mouse mode in which it is slid over
+// a paper chart after a calibration against two latitude and two longitude marks.
+#include <string>
+#include <string_view>
+
+#include "editor/core/editor.h"
+
+// The settings text for the answer "1" or "2" to the mouse's port question.
+std::string mouseSettingsText(std::string_view portAnswer);
+
+// FILES OpenDgtzrCom: the poor-man's mouse ("P") or the digitizer (any other answer).
+void setUpPointingDevice(Editor& editor);
+// F9: asks for the mouse's port and opens it; the mouse then moves the cursor one screen pixel
+// per count at the zoom of this moment.
+void setUpSerialMouse(Editor& editor);
