@@ -7,7 +7,8 @@
 
 #include "support/file_bytes.h"
 
-VeldorRun runVeldor(const std::filesystem::path& directory, std::string_view keyScript) {
+VeldorRun runVeldor(const std::filesystem::path& directory, std::string_view keyScript,
+                    std::string_view options) {
   VeldorRun run;
   const std::filesystem::path script = directory / "keys.txt";
   const std::filesystem::path errors = directory / "stderr.txt";
@@ -19,7 +20,8 @@ VeldorRun runVeldor(const std::filesystem::path& directory, std::string_view key
   const std::string command = "cd '" + directory.string() + "' && '" VELDOR_BINARY
                               "' --headless --keys '" + script.string() + "' --drive C='" +
                               directory.string() + "' --screenshot '" + run.screenshot.string() +
-                              "' </dev/null >/dev/null 2>'" + errors.string() + "'";
+                              "' " + std::string(options) + " </dev/null >/dev/null 2>'" +
+                              errors.string() + "'";
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.errorOutput = readFileBytes(errors);

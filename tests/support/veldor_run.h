@@ -11,4 +11,6 @@ struct VeldorRun {
   std::string errorOutput;            // what it wrote on stderr
 };
 
-VeldorRun runVeldor(const std::filesystem::path& directory, std::string_view keyScript);
+// `options`: more command-line options, already quoted for the shell (for example a --com1).
+VeldorRun runVeldor(const std::filesystem::path& directory, std::string_view keyScript,
+                    std::string_view options = "");

@@ -55,6 +55,26 @@ std::string mouseBytes(int dx, int dy, bool left, bool right) {
   return bytes;
 }
 
+// What follows the command and one blank.
+std::string restOfLine(const std::string& line, const std::string& command) {
+  return line.size() > command.size() + 1 ? line.substr(command.size() + 1) : std::string();
+}
+
+// Shows the text on the terminal and waits for Enter there; without a terminal it goes on.
+void awaitEnter(const std::string& text) {
+  const int terminal = open("/dev/tty", O_RDWR | O_CLOEXEC);
+  if (terminal < 0) return;
+  const std::string shown = text + "  [Enter] ";
+  if (write(terminal, shown.data(), shown.size()) < 0) {
+    close(terminal);
+    return;
+  }
+  char c = 0;
+  while (read(terminal, &c, 1) == 1 && c != '\n') {
+  }
+  close(terminal);
+}
+
 bool parseStep(const std::string& line, DeviceStep& step, std::string& why) {
   std::istringstream words(line);
   std::string command;
@@ -84,8 +104,7 @@ bool parseStep(const std::string& line, DeviceStep& step, std::string& why) {
       return why = "tablet takes X and Y from 0 to 99999 and a button digit", false;
     step.bytes = tabletLineBytes(values[0], values[1], button);
   } else if (command == "line") {
-    const std::size_t start = line.find("line") + 4;
-    step.bytes = (start < line.size() ? line.substr(start + 1) : std::string()) + "\r";
+    step.bytes = restOfLine(line, command) + "\r";
   } else if (command == "mouse") {
     if (!integers(2, 3, values)) return why = "mouse takes DX, DY and left, right or both", false;
     const std::string buttons = arguments.size() == 3 ? arguments[2] : "";
@@ -102,6 +121,9 @@ bool parseStep(const std::string& line, DeviceStep& step, std::string& why) {
         return why = "\"" + word + "\" is not a byte in hexadecimal", false;
       step.bytes += static_cast<char>(value);
     }
+  } else if (command == "await") {
+    step.kind = DeviceStep::Kind::awaitEnter;
+    step.bytes = restOfLine(line, command);
   } else if (command == "open") {
     if (!arguments.empty()) return why = "open takes nothing", false;
     step.kind = DeviceStep::Kind::awaitOpen;
@@ -213,6 +235,9 @@ bool playDeviceScript(const FakeDevice& device, const std::vector<DeviceStep>& s
         break;
       case DeviceStep::Kind::awaitOpen:
         awaitPortSetUp(device, 0);
+        break;
+      case DeviceStep::Kind::awaitEnter:
+        awaitEnter(step.bytes);
         break;
       case DeviceStep::Kind::bytes: {
         std::size_t written = 0;

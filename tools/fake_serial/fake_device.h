@@ -10,14 +10,16 @@
 //                         most 31 counts); BUTTONS left, right or both, held in the last report
 //   bytes HH HH ...       bytes given in hexadecimal
 //   open                  waits until the port has been opened and set again
+//   await TEXT            shows TEXT on the terminal and waits for Enter there (a person
+//                         pressing the device's button when the editor is ready for it)
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct DeviceStep {
-  enum class Kind { pause, bytes, awaitOpen } kind = Kind::bytes;
+  enum class Kind { pause, bytes, awaitOpen, awaitEnter } kind = Kind::bytes;
   int milliseconds = 0;   // pause
-  std::string bytes;      // bytes
+  std::string bytes;      // bytes; the text shown for awaitEnter
 };
 
 // Parses a device script; on a bad line returns false and says which line and why.

@@ -6,13 +6,13 @@
 
 #include "editor/commands/help_pages.h"
 #include "editor/commands/menus.h"
-#include "editor/commands/mouse_calibration.h"
 #include "editor/core/map_drawing.h"
 #include "editor/core/map_files.h"
 #include "editor/editing/point_editing.h"
 #include "editor/core/prompts.h"
 #include "editor/core/status_lines.h"
 #include "editor/core/viewport.h"
+#include "editor/devices/mouse_calibration.h"
 #include "editor/devices/serial_mouse.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "editor/commands/key_tables.h"
 #include "editor/core/map_drawing.h"
 #include "editor/devices/digitizer.h"
+#include "editor/devices/serial_mouse.h"
 #include "editor/editing/edit_lock.h"
 #include "editor/editing/point_editing.h"
 #include "editor/core/prompts.h"
@@ -104,34 +105,4 @@ void mainLoopTurn(Editor& editor) {
     state.notice.clear();
   }
   if (state.lastErrorNumber == 0) state.serialRetryCount = 0;
-}
-
-void readMousePacket(Editor& editor) {
-  Platform& platform = editor.platform;
-  EditorState& state = editor.state;
-  const auto take = [&platform]() {
-    const std::string byte = readBytes(platform, 1);
-    return byte.empty() ? 0 : static_cast<int>(static_cast<unsigned char>(byte[0]));
-  };
-  // A byte that does not start a report is dropped; a later turn finds the next report.
-  const int first = take();
-  if (first <= 191) return;
-  int buttons = first - 192;
-  const int second = take();
-  int dx = second > 127 ? second - 128 : 0;
-  const int third = take();
-  int dy = third > 127 ? third - 128 : 0;
-  if (dx > 31) dx -= 64;
-  if (dy > 31) dy -= 64;
-  editor.cursor.cursorLon -= static_cast<float>(dx) * state.mouseLonScale;
-  editor.cursor.cursorLat -= static_cast<float>(dy) * state.mouseLatScale;
-  showCursorReadout(editor);
-  if (buttons > 31) {
-    buttons -= 32;
-    state.key = extendedKey(KeyCode::AltA);
-  }
-  if (buttons > 15) {
-    buttons -= 16;
-    state.key = "\r";
-  }
 }

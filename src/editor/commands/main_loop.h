@@ -4,4 +4,3 @@
 // One turn of the main loop: poll the devices and the keyboard, dispatch the key. A turn without
 // input returns at once (after a short sleep so an idle editor does not spin).
 void mainLoopTurn(Editor& editor);
-void readMousePacket(Editor& editor);

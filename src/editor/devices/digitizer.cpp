@@ -13,7 +13,7 @@ namespace {
 
 constexpr char EscapeKey = 27;
 constexpr int WaitSliceMilliseconds = 10;
-constexpr int WarningColour = 12;
+constexpr int WarningColour = LightRed;
 constexpr int PrintZoneWidth = 14;
 constexpr const char* NotAnsweringWhileWaiting =
     "DIGITIZER NOT ANSWERING.  Press a button on it, or Esc to cancel.";

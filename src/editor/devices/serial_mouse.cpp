@@ -2,7 +2,9 @@
 
 #include <initializer_list>
 
+#include "editor/core/map_drawing.h"
 #include "editor/core/prompts.h"
+#include "editor/core/status_lines.h"
 #include "editor/core/viewport.h"
 #include "editor/devices/digitizer.h"
 
@@ -50,7 +52,7 @@ void setUpSerialMouse(Editor& editor) {
   // digitizer on the port keeps it, since mouse reports cannot be read at its settings.
   if (!openSerial(editor.platform, mouseSettingsText(answer))) {
     if (state.digitizerOpen) {
-      showStatusLine(editor, 41, " The digitizer already uses the port: no mouse set-up.", 12);
+      showStatusLine(editor, 41, " The digitizer already uses the port: no mouse set-up.", LightRed);
     }
     return;
   }
@@ -58,4 +60,34 @@ void setUpSerialMouse(Editor& editor) {
   printMessageLine(editor, "Left button is EDIT-ADD.  Right button is FIND.");
   printMessageLine(editor, "");
   state.mouseLonScale = state.mouseLatScale = 1 / editor.view.screenPerDegree;
+}
+
+void readMousePacket(Editor& editor) {
+  Platform& platform = editor.platform;
+  EditorState& state = editor.state;
+  const auto take = [&platform]() {
+    const std::string byte = readBytes(platform, 1);
+    return byte.empty() ? 0 : static_cast<int>(static_cast<unsigned char>(byte[0]));
+  };
+  // A byte that does not start a report is dropped; a later turn finds the next report.
+  const int first = take();
+  if (first <= 191) return;
+  int buttons = first - 192;
+  const int second = take();
+  int dx = second > 127 ? second - 128 : 0;
+  const int third = take();
+  int dy = third > 127 ? third - 128 : 0;
+  if (dx > 31) dx -= 64;
+  if (dy > 31) dy -= 64;
+  editor.cursor.cursorLon -= static_cast<float>(dx) * state.mouseLonScale;
+  editor.cursor.cursorLat -= static_cast<float>(dy) * state.mouseLatScale;
+  showCursorReadout(editor);
+  if (buttons > 31) {
+    buttons -= 32;
+    state.key = extendedKey(KeyCode::AltA);
+  }
+  if (buttons > 15) {
+    buttons -= 16;
+    state.key = "\r";
+  }
 }

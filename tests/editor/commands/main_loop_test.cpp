@@ -9,6 +9,7 @@
 #include "editor/core/prompts.h"
 #include "map/map_codec.h"
 #include "editor/core/viewport.h"
+#include "editor/devices/serial_mouse.h"
 #include "support/editor_harness.h"
 
 namespace {

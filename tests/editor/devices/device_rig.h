@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "editor/core/viewport.h"
+#include "editor/core/map_drawing.h"
 #include "fake_device.h"
 #include "support/editor_harness.h"
 
@@ -59,7 +59,7 @@ struct DeviceRig {
   void showMap(std::string_view bytes = SmallMap) {
     h.useMap(bytes);
     cursorToCentre(*h.editor);
-    h.editor->state.screenMode = "MAP";
+    h.editor->state.screenMode = ScreenMode::map;
   }
 
   // The port opened by the test, as a set-up would have opened it.

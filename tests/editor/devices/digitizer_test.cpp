@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/commands/main_loop.h"
+#include "editor/commands/start_up.h"
 #include "editor/core/error_handler.h"
 #include "device_rig.h"
 

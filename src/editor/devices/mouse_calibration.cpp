@@ -1,4 +1,4 @@
-#include "editor/commands/mouse_calibration.h"
+#include "editor/devices/mouse_calibration.h"
 
 #include <cmath>
 
