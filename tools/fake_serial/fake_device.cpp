@@ -1,4 +1,4 @@
-#include "fake_device.h"
+#include "fake_serial/fake_device.h"
 
 #include <fcntl.h>
 #include <poll.h>

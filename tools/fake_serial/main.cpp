@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "fake_device.h"
+#include "fake_serial/fake_device.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "editor/core/map_drawing.h"
-#include "fake_device.h"
+#include "fake_serial/fake_device.h"
 #include "support/editor_harness.h"
 
 // The calibration of the reference points (39.5 N, 77 W) at raw (3000, 4000) and (39 N, 76.5 W)
