@@ -170,7 +170,8 @@ inline void randomMap(MapDocument& d, std::uint32_t seed, int slots, int maxPoin
   while (n + 1 < top && d.featureNameCount + 2 < MaxFeatureNames) {
     d.x[++n] = 0;
     d.y[n] = static_cast<std::int16_t>(next(3) == 0 ? 0 : 4 + next(2));
-    d.featureNames[++d.featureNameCount] = "F" + std::to_string(d.featureNameCount);
+    d.featureNameCount += 1;
+    d.featureNames[d.featureNameCount] = "F" + std::to_string(d.featureNameCount);
     const int points = next(maxPoints + 1);
     int x = next(2) == 0 ? lastX : 1 + next(spread);
     int y = x == lastX ? lastY : next(spread);
