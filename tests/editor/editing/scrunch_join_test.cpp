@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "editing_fixture.h"
 #include "one_by_one_references.h"
 
@@ -83,13 +84,6 @@ TEST_P(Scrunch, ThinsNearlyStraightRuns) {
   }
 }
 
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-  std::string name = info.param.name;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-}
 
 INSTANTIATE_TEST_SUITE_P(Cases, Scrunch, testing::ValuesIn(ScrunchCases),
                          caseName<ScrunchCase>);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "editing_fixture.h"
 #include "editor/core/map_drawing.h"
 #include "one_by_one_references.h"
@@ -34,12 +35,6 @@ struct TrimCase {
 };
 void PrintTo(const TrimCase& c, std::ostream* out) { *out << c.name; }
 
-std::string caseName(const testing::TestParamInfo<TrimCase>& info) {
-  std::string name = info.param.name;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-}
 
 const std::vector<std::string> ThreeNames = {"A", "B", "C", EndText};
 const std::vector<std::string> TwoNames = {"A", "B", EndText};
@@ -110,7 +105,7 @@ TEST_P(TrimPoints, RemovesTheOutsidePointsItTests) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrimPoints, testing::ValuesIn(TrimCases),
-                         caseName);
+                         caseName<TrimCase>);
 
 using ClearCase = TrimCase;
 
@@ -156,7 +151,7 @@ TEST_P(ClearSinglePoints, FoldsStubsIntoTheNextFeature) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClearSinglePoints, testing::ValuesIn(ClearCases),
-                         caseName);
+                         caseName<TrimCase>);
 
 // Small random maps of every shape and one full-size map: one pass equals the slow removals.
 TEST(WholeMapPasses, CompactingEqualsOneByOneOnRandomMaps) {
