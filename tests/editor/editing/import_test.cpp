@@ -1,0 +1,254 @@
+#include "editor/editing/import.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "case_names.h"
+#include "editing_fixture.h"
+#include "editor/core/viewport.h"
+#include "support/editor_harness.h"
+#include "support/file_bytes.h"
+
+namespace {
+
+const std::string EndText = "Labels begin here";
+constexpr Slot End = {0, 0};
+
+// This map (SmallMap): origin 39.5 N 77 W, 900 pixels per degree, centre 38.94444 N 76.16 W,
+// range 33.33 miles: the fit box runs over X -144..1656 and Y 0..1000.
+std::string sourceHeader(const char* originLon, const char* scale, const char* format = "ASCII") {
+  return crlfLines({"39.5,\"\"", std::string(originLon) + ",\"\"", std::string(scale) + ",\"\"",
+                    "38.9,\"\"", "76.2,\"\"", "10,\"\"", "1,\"\"", format});
+}
+
+// Same origin and scale. FAR leaves the box after its second point and TWO ends outside: both
+// stay out; ONE is kept wherever it lies; IN LATE keeps its two outside points for the third.
+const std::string FiveFeatures =
+    sourceHeader("77", "900") +
+    crlfLines({"50,50", "0,0", " 4 ,ROAD", "100,100", "200,200", "300,300", "0,0", " 11 ,FAR",
+               "100,100", "200,200", "5000,300", "6000,300", "0,0", " 12 ,TWO", "100,100",
+               "5000,100", "0,0", " 4 ,ONE", "5000,5000", "0,0", " 4 ,IN LATE", "5000,100",
+               "6000,100", "300,300", " 0,-1", "0,Labels begin here", "NEAR,38.95,76.2,16",
+               "AWAY,45,76.2,16"});
+
+const std::vector<Slot> SmallSlots = {{0, 12}, {100, 200}, {110, 205}};
+const std::vector<Slot> Road = {{0, 4}, {100, 100}, {200, 200}, {300, 300}};
+const std::vector<Slot> One = {{0, 4}, {5000, 5000}};
+const std::vector<Slot> InLate = {{0, 4}, {5000, 100}, {6000, 100}, {300, 300}};
+
+std::vector<Slot> list(std::initializer_list<std::vector<Slot>> parts) {
+  std::vector<Slot> slots;
+  for (const std::vector<Slot>& part : parts) slots.insert(slots.end(), part.begin(), part.end());
+  slots.push_back(End);
+  return slots;
+}
+
+struct ImportSession {
+  EditorHarness harness;
+  ImportSession() { harness.useMap(SmallMap); }
+  Editor& editor() { return *harness.editor; }
+  MapDocument& document() { return harness.editor->document; }
+  void run(const std::string& answers, ImportMode mode) {
+    harness.keys(answers);
+    EXPECT_EQ(harness.run([mode](Editor& e) { importFromMap(e, mode); }), -1);
+  }
+  std::vector<Slot> slots() {
+    std::vector<Slot> result;
+    for (int k = 1; k <= document().pointCount; ++k) result.push_back({document().x[k], document().y[k]});
+    return result;
+  }
+  std::vector<std::string> names() {
+    return {document().featureNames.begin() + 1,
+            document().featureNames.begin() + 1 + document().featureNameCount};
+  }
+  std::vector<std::string> labels() {
+    return {document().labelText.begin() + 1, document().labelText.begin() + 1 + document().labelCount};
+  }
+  bool finished() {
+    for (const ToneRecord& tone : harness.platform->tone.played)
+      if (tone.frequency == 800) return true;
+    return false;
+  }
+  bool shows(const std::string& text) { return harness.screen().find(text) != std::string::npos; }
+};
+
+struct ImportCase {
+  const char* name;
+  std::string source;
+  std::string answers;
+  std::vector<Slot> expected;
+  std::vector<std::string> expectedNames;
+  std::vector<std::string> expectedLabels;
+  int expectedModified;
+};
+void PrintTo(const ImportCase& c, std::ostream* out) { *out << c.name; }
+
+const ImportCase ImportCases[] = {
+    {"same origin and scale: the fitting Features unchanged", FiveFeatures, "OTHER\n\n",
+     list({SmallSlots, Road, One, InLate}), {"X", "ROAD", "ONE", "IN LATE", EndText},
+     {"Annapolis", "NEAR"}, 18},
+    {"one colour: the others passed over whole, labels still taken", FiveFeatures,
+     "OTHER\n4\n", list({SmallSlots, Road, One, InLate}),
+     {"X", "ROAD", "ONE", "IN LATE", EndText}, {"Annapolis", "NEAR"}, 10},
+    {"a colour no Feature has: only the labels", FiveFeatures, "OTHER\nRED\n",
+     list({SmallSlots}), {"X", EndText}, {"Annapolis", "NEAR"}, 0},
+    {"twice the scale: halved, halves to even",
+     sourceHeader("77", "1800") + crlfLines({"0,0", " 4 ,HALF", "201,401", "203,405", " 0,-1"}),
+     "OTHER\nALL\n", list({SmallSlots, {{0, 4}, {100, 200}, {102, 202}}}),
+     {"X", "HALF", EndText}, {"Annapolis"}, 3},
+    {"a point landing on X = 0 is stored at X = 1",
+     sourceHeader("77.5", "900") + crlfLines({"0,0", " 4 ,ZERO", "450,60", "550,60", " 0,-1"}),
+     "OTHER\n\n", list({SmallSlots, {{0, 4}, {1, 60}, {100, 60}}}), {"X", "ZERO", EndText},
+     {"Annapolis"}, 3},
+    {"a point beyond 16 bits drops its Feature",
+     sourceHeader("77", "900") + crlfLines({"0,0", " 4 ,BIG", "40000,100", "200,200", "0,0",
+                                            " 4 ,OK", "10,10", " 0,-1"}),
+     "OTHER\n\n", list({SmallSlots, {{0, 4}, {10, 10}}}), {"X", "OK", EndText}, {"Annapolis"},
+     5},
+    {"a file ending inside a Feature ends it there",
+     sourceHeader("77", "900") + crlfLines({"0,0", " 4 ,CUT", "100,100", "200,200"}),
+     "OTHER\n\n", list({SmallSlots, {{0, 4}, {100, 100}, {200, 200}}}), {"X", "CUT", EndText},
+     {"Annapolis"}, 3},
+    {"a file of the converter's form", 
+     crlfLines({" 39.5000,", " 77.0000,", "  900.00,", " 38.9000,", " 76.2000,", " 10.0000,",
+                "0,Reservd", "*other.da", "   0,   0", " 4,CONV  ", " 100, 100", " 120, 110",
+                "   0,  -1"}),
+     "OTHER\n\n", list({SmallSlots, {{0, 4}, {100, 100}, {120, 110}}}),
+     {"X", "CONV  ", EndText}, {"Annapolis"}, 3},
+};
+
+class ImportFeatures : public testing::TestWithParam<ImportCase> {};
+
+TEST_P(ImportFeatures, AddsWhatFitsInThisMapsPixels) {
+  const ImportCase& c = GetParam();
+  ImportSession session;
+  session.harness.writeFile("OTHER.MAP", c.source);
+  session.run(c.answers, ImportMode::importFeatures);
+  EXPECT_EQ(session.slots(), c.expected);
+  EXPECT_EQ(session.names(), c.expectedNames);
+  EXPECT_EQ(session.labels(), c.expectedLabels);
+  EXPECT_EQ(session.editor().state.modifiedCount, c.expectedModified);
+  EXPECT_TRUE(session.finished());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportFeatures, testing::ValuesIn(ImportCases),
+                         caseName<ImportCase>);
+
+// Refusals and problems: what stays, what is said.
+TEST(ImportFromMap, RefusesOrStopsCleanly) {
+  struct Row {
+    const char* name;
+    std::string source;
+    std::string answers;
+    std::string said;
+    bool changes;
+    bool finishes;
+  };
+  const Row rows[] = {
+      {"COMPRESSED", sourceHeader("77", "900", "Compressed") + crlfLines({" 0,0", " 4 ,A"}),
+       "OTHER\n\n", "OOPS, Cannot use a map in COMPRESSED format!", false, false},
+      {"not a map", crlfLines({"hello", "world"}), "OTHER\n\n",
+       "Not a map file (no pixels per degree).  Nothing imported.", false, false},
+      {"missing file", "", "NONE\n", "  file-NONE.MAP-not-found", false, false},
+      {"ends inside a Feature",
+       sourceHeader("77", "900") + crlfLines({"0,0", " 4 ,CUT", "100,100", "200,200"}),
+       "OTHER\n\n", "The file ends inside a Feature.  Imported up to there.", true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ImportSession session;
+    if (!row.source.empty()) session.harness.writeFile("OTHER.MAP", row.source);
+    session.run(row.answers, ImportMode::importFeatures);
+    EXPECT_TRUE(session.shows(row.said)) << session.harness.screen();
+    EXPECT_EQ(session.document().pointCount != 4, row.changes);
+    EXPECT_EQ(session.finished(), row.finishes);
+  }
+}
+
+TEST(ImportFromMap, StopsWhereAStoreFills) {
+  struct Row {
+    const char* name;
+    int freeSlots;   // point slots left after this map's EndMarker
+    bool namesFull;
+    bool labelsFull;
+    int expectedPointCount;
+    int expectedNames;
+    int expectedLabels;
+  };
+  const Row rows[] = {
+      {"point store: ROAD ends where the store does", 2, false, false, MaxPointSlots, 3, 1},
+      {"name list full: nothing begins", 100, true, false, MaxPointSlots - 100, MaxFeatureNames,
+       1},
+      {"label store full", 100, false, true, MaxPointSlots - 100 + 10, 5, MaxLabels},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ImportSession session;
+    MapDocument& document = session.document();
+    // This map's Feature grows until only `freeSlots` slots are left after its EndMarker.
+    const int end = MaxPointSlots - row.freeSlots;
+    for (int slot = 4; slot < end; ++slot) {
+      document.x[slot] = static_cast<std::int16_t>(100 + slot % 50);
+      document.y[slot] = 200;
+    }
+    document.x[end] = 0;
+    document.y[end] = 0;
+    document.pointCount = end;
+    if (row.namesFull) {
+      for (int k = 2; k <= MaxFeatureNames; ++k) document.featureNames[k] = "N";
+      document.featureNameCount = MaxFeatureNames;
+    }
+    if (row.labelsFull) document.labelCount = MaxLabels;
+    session.harness.writeFile("OTHER.MAP", FiveFeatures);
+    session.run("OTHER\n\n", ImportMode::importFeatures);
+    EXPECT_EQ(document.pointCount, row.expectedPointCount);
+    EXPECT_EQ(document.x[document.pointCount], 0);
+    EXPECT_EQ(document.featureNameCount, row.expectedNames);
+    EXPECT_EQ(document.labelCount, row.expectedLabels);
+    EXPECT_TRUE(session.shows("A map store is full.  Import stopped there."));
+  }
+}
+
+TEST(ImportFromMap, OverlayAndLabelImportStoreNoFeatures) {
+  struct Row {
+    const char* name;
+    ImportMode mode;
+    std::string answers;
+    std::vector<std::string> expectedLabels;
+  };
+  const Row rows[] = {
+      {"TASKS Overlay", ImportMode::overlayFeatures, "OTHER\n\n", {"Annapolis"}},
+      {"LABELS Import", ImportMode::importLabels, "OTHER\n", {"Annapolis", "NEAR"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ImportSession session;
+    session.harness.writeFile("OTHER.MAP", FiveFeatures);
+    const std::vector<Slot> before = session.slots();
+    session.run(row.answers, row.mode);
+    EXPECT_EQ(session.slots(), before);
+    EXPECT_EQ(session.names(), (std::vector<std::string>{"X", EndText}));
+    EXPECT_EQ(session.labels(), row.expectedLabels);
+    EXPECT_EQ(session.editor().state.modifiedCount, 0);
+    EXPECT_TRUE(session.finished());
+    // ROAD is drawn (in red, colour 4) although nothing is stored: its first point on screen.
+    const ScreenPoint first = mapToScreen(session.editor(), 200, 200);
+    EXPECT_EQ(pixelAt(session.harness.platform->display, static_cast<int>(first.x + 0.5f),
+                      static_cast<int>(first.y + 0.5f)),
+              Red);
+  }
+}
+
+TEST(ImportFromMap, AnEmptyAnswerReadsTheLastFileAgain) {
+  ImportSession session;
+  session.harness.writeFile("OTHER.MAP",
+                            sourceHeader("77", "900") +
+                                crlfLines({"0,0", " 4 ,A", "100,100", "120,120", " 0,-1"}));
+  session.run("OTHER\n\n", ImportMode::importFeatures);
+  session.run("\n\n", ImportMode::importFeatures);
+  EXPECT_EQ(session.editor().state.importFileName, "OTHER.MAP");
+  EXPECT_EQ(session.names(), (std::vector<std::string>{"X", "A", "A", EndText}));
+}
+
+}  // namespace
