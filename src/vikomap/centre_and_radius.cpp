@@ -90,3 +90,19 @@ Radius parseRadius(const std::string& text, bool prefixAllowed) {
     fail("bad --radius \"" + text + "\" (give nautical miles above 0)");
   return radius;
 }
+
+DlgAnswers checkedAnswers(const std::string& centreText, const std::string& radiusText,
+                          int mapCount, const std::string& resultName, bool prefixAllowed) {
+  const Centre centre = parseCentre(centreText);
+  const Radius radius = parseRadius(radiusText, prefixAllowed);
+  DlgAnswers answers;
+  answers.resultName = resultName;
+  answers.centreLat = centre.lat;
+  answers.centreLon = centre.lon;
+  answers.radius = radius.miles;
+  answers.detailPrefix = radius.detailPrefix;
+  answers.mapCount = mapCount;
+  const std::string problem = checkDlgAnswers(answers);
+  if (!problem.empty()) fail(problem);
+  return answers;
+}

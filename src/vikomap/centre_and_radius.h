@@ -2,6 +2,8 @@
 // The map centre and radius as a GIS user types them.
 #include <string>
 
+#include "converter/dlg_pipeline.h"
+
 struct Centre {
   float lat = 0;
   float lon = 0;  // east positive
@@ -17,3 +19,8 @@ struct Radius {
 };
 // A radius in nautical miles, optionally with the converter's "+" or "-" detail prefix.
 Radius parseRadius(const std::string& text, bool prefixAllowed);
+
+// The converter's answers for a centre, a radius and a grid, as the converter would take them;
+// throws VikomapFailure with the converter's reason otherwise.
+DlgAnswers checkedAnswers(const std::string& centre, const std::string& radius, int mapCount,
+                          const std::string& resultName, bool prefixAllowed);

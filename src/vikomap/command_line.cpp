@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "vikomap/colours.h"
+#include "vikomap/dlg_run.h"
 #include "vikomap/failure.h"
 #include "vikomap/map_import.h"
 #include "vikomap/map_export.h"
@@ -98,6 +99,27 @@ int runVikomap(int argc, const char* const* argv, std::ostream& out, std::ostrea
   importing->add_option("--points", importOptions.pointBudget,
                         "point slots the map may hold, markers counted (default 3000)");
 
+  DlgOptions dlgOptions;
+  CLI::App* dlg = app.add_subcommand(
+      "dlg", "Run the DLG converter (vorlane) from options instead of questions.");
+  dlg->add_option("DIR", dlgOptions.dlgDirectory, "directory of the USGS 1:100,000 DLG files")
+      ->required();
+  dlg->add_option("--centre", dlgOptions.centre,
+                  "map centre LAT,LON as for import; 39:30,-76:30 (degrees:minutes) gives "
+                  "exactly vorlane's 39,30 and 76,30")
+      ->required();
+  dlg->add_option("--radius", dlgOptions.radius,
+                  "map radius in nautical miles; a leading + or - for more or less detail "
+                  "(write --radius=-5)")
+      ->required();
+  dlg->add_option("--maps", dlgOptions.mapCount, "1, 4 or 9 maps")->check(CLI::IsMember({1, 4, 9}));
+  dlg->add_flag("--unblocked", dlgOptions.unblocked,
+                "80-byte records without line ends (files from the ftp site)");
+  dlg->add_option("--out", dlgOptions.out,
+                  "result name as vorlane asks for it, with a directory in front where the "
+                  "files go (NAME.map and NAME.dat; 4 or 9 maps: the 6-letter name and tag)")
+      ->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -119,6 +141,8 @@ int runVikomap(int argc, const char* const* argv, std::ostream& out, std::ostrea
         fail("bad --default-colour \"" + defaultColour + "\"");
       importOptions.read.progress = isatty(STDERR_FILENO) != 0;
       runImport(importOptions, out);
+    } else if (*dlg) {
+      runDlg(dlgOptions, out);
     }
     return 0;
   } catch (const VikomapFailure& failure) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "converter/dlg_pipeline.h"
 #include "converter/map_grid.h"
 #include "map/fixed_width_lines.h"
 #include "map/map_codec.h"
@@ -113,19 +112,12 @@ std::vector<ImportMap> planImportMaps(const ImportOptions& options) {
   }
   if (options.centre.empty() || options.radius.empty())
     fail("give --centre and --radius (or --like MAP)");
-  const Centre centre = parseCentre(options.centre);
-  const Radius radius = parseRadius(options.radius, false);
-  DlgAnswers answers;
-  answers.resultName = options.out;
-  answers.centreLat = centre.lat;
-  answers.centreLon = centre.lon;
-  answers.radius = radius.miles;
-  answers.mapCount = options.mapCount;
-  const std::string problem = checkDlgAnswers(answers);
-  if (!problem.empty()) fail(problem);
-  const float mapRadius = mapRadiusFor(radius.miles);
-  const MapBox box = computeMapBox(mapRadius, centre.lat);
-  for (const GridMap& grid : gridMaps(centre.lat, centre.lon, options.out, box, options.mapCount)) {
+  const DlgAnswers answers =
+      checkedAnswers(options.centre, options.radius, options.mapCount, options.out, false);
+  const float mapRadius = mapRadiusFor(answers.radius);
+  const MapBox box = computeMapBox(mapRadius, answers.centreLat);
+  for (const GridMap& grid :
+       gridMaps(answers.centreLat, answers.centreLon, options.out, box, options.mapCount)) {
     MapFrame frame = mapFrameFor(box, mapRadius, grid.mapCentreLat, grid.mapCentreLon);
     // The converter takes every longitude as west; east of Greenwich the signs are the map's.
     if (grid.mapCentreLon > 0) {

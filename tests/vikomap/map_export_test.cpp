@@ -158,11 +158,7 @@ TEST_P(ExportRefuses, WithOneLineAndWritesNothing) {
     if (argument.rfind("OUT", 0) == 0) argument = (scratch.path() / argument.substr(3)).string();
     arguments.push_back(argument);
   }
-  const VikomapRun run = runCommand(arguments);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.err, HasSubstr(GetParam().error));
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  EXPECT_TRUE(directoryNames(scratch.path()).empty());
+  expectRefusal(arguments, GetParam().error, scratch.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -287,17 +287,11 @@ class ImportRefuses : public ::testing::TestWithParam<ImportRefusal> {};
 TEST_P(ImportRefuses, WithOneLineAndWritesNothing) {
   ScratchDirectory scratch;
   std::vector<std::string> arguments = {"import"};
-  for (std::string argument : GetParam().arguments) {
-    if (argument == "OUT.MAP") argument = (scratch.path() / argument).string();
-    if (argument == "FIXTURE") argument = (Fixtures / "box_test.geojson").string();
+  for (const std::string& argument :
+       substituted(GetParam().arguments, {{"OUT.MAP", (scratch.path() / "OUT.MAP").string()},
+                                          {"FIXTURE", (Fixtures / "box_test.geojson").string()}}))
     arguments.push_back(argument);
-  }
-  const VikomapRun run = runCommand(arguments);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.err, HasSubstr(GetParam().error));
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  EXPECT_EQ(run.out, "");
-  EXPECT_TRUE(directoryNames(scratch.path()).empty());
+  expectRefusal(arguments, GetParam().error, scratch.path());
 }
 
 const std::vector<std::string> Good = {"--centre", "39.5,-76.5", "--radius", "5", "--out", "OUT.MAP"};

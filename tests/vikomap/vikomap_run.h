@@ -1,10 +1,15 @@
 #pragma once
 // One vikomap command line run in-process, with what it printed; and the files of a directory.
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "vikomap/command_line.h"
 
@@ -36,4 +41,26 @@ inline std::set<std::string> directoryNames(const std::filesystem::path& directo
 
 inline std::filesystem::path samplePath(const char* name) {
   return std::filesystem::path(SAMPLES_DIR) / name;
+}
+
+// The arguments with each placeholder word replaced by its value.
+inline std::vector<std::string> substituted(std::vector<std::string> arguments,
+                                            const std::map<std::string, std::string>& values) {
+  for (std::string& argument : arguments) {
+    const auto value = values.find(argument);
+    if (value != values.end()) argument = value->second;
+  }
+  return arguments;
+}
+
+// A refused command line: exit status 1, one line on standard error that holds `error`, nothing
+// on standard output and nothing left in `directory`.
+inline void expectRefusal(const std::vector<std::string>& arguments, const std::string& error,
+                          const std::filesystem::path& directory) {
+  const VikomapRun run = runCommand(arguments);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, ::testing::HasSubstr(error));
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(directoryNames(directory).empty());
 }
