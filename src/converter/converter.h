@@ -114,12 +114,20 @@ struct RecordReader {
   std::string scratch;
 };
 
-// A file written front to back in 11-byte records, buffered.
+// A file written front to back in 11-byte records, buffered, into a temporary file beside it
+// that replaces the file only when closed whole: a run that fails or is stopped leaves the file
+// as it was (a writer still open when it goes away removes its temporary file).
 struct RecordWriter {
   OutputFile file;
   std::string buffer;
   long records = 0;
   bool open = false;
+  RecordWriter() = default;
+  RecordWriter(const RecordWriter&) = delete;
+  RecordWriter& operator=(const RecordWriter&) = delete;
+  ~RecordWriter() {
+    if (open) abandonOutput(file);
+  }
 };
 
 struct Converter {
@@ -137,6 +145,7 @@ struct Converter {
   RecordWriter temp;
   std::string pendingProgress;     // progress line not yet drawn (see showProgress)
   bool failing = false;            // the failure report is running
+  bool fileEndsEarly = false;      // what failed: a DLG file cut before its announced records
   std::string activeName;          // DOS name of the file or directory last read or written
   bool activeWriting = false;      // ... and whether it was being written
   std::string failureLine;         // what ended the run, in one line ("error 76, ...: C:\X")

@@ -5,6 +5,7 @@
 
 #include "converter/dlg_fields.h"
 #include "converter/extraction.h"
+#include "converter/failure_report.h"
 #include "converter/progress_line.h"
 #include "converter/record_io.h"
 #include "converter/utm.h"
@@ -66,10 +67,11 @@ bool dlgFileCoversMap(Converter& converter) {
   const MapProgress& map = converter.map;
   // A file that is not in the DLG layout (a note beside the data) is passed over unread and
   // leaves the frame as it was.
-  if (converter.dlg.records < CategoryRecord ||
-      !isControlPoint(std::string(dlgRecord(converter, SouthWestRecord))) ||
+  if (!isControlPoint(std::string(dlgRecord(converter, SouthWestRecord))) ||
       !isControlPoint(std::string(dlgRecord(converter, NorthEastRecord))))
     return false;
+  // Its corners make it a DLG file: one without its category record was cut short.
+  if (!recordWhole(converter.dlg, CategoryRecord)) reportFileEndsEarly(converter);
   converter.map.lastDlgFile = map.currentFile;
   const std::string_view northEast = dlgRecord(converter, NorthEastRecord);
   const float longitude = static_cast<float>(dlgFieldNumber(northEast, 19, 12));
@@ -102,6 +104,7 @@ void readDlgFile(Converter& converter) {
   long r = estimate;
   bool restarted = estimate <= FirstElementRecord;
   bool lineSeen = false;
+  long linesFound = 0;
   const auto restart = [&] {
     if (restarted || lineSeen) return false;
     restarted = true;
@@ -139,9 +142,11 @@ void readDlgFile(Converter& converter) {
     }
     if (!lineSeen && dlgFieldInteger(record, 2, 5) != 1 && restart()) continue;
     lineSeen = true;
+    ++linesFound;
     const long pairs = std::max(0L, dlgFieldInteger(record, 31, 18));
     const long codes = std::max(0L, dlgFieldInteger(record, 49, 6));
     const LineElementExtent extent = lineElementExtent(r, pairs, codes);
+    if (!recordWhole(converter.dlg, extent.last)) reportFileEndsEarly(converter);
     LineClass lineClass;
     if (codes > 0)
       lineClass = classifyLine(converter.run.detailLevel,
@@ -153,6 +158,8 @@ void readDlgFile(Converter& converter) {
     extractLine(converter, extent.coordinateFirst, extent.coordinateRecords, lineClass);
     r = extent.last;
   }
+  // Fewer lines than the category record gives: the file lost its end.
+  if (linesFound < lineCount) reportFileEndsEarly(converter);
   flushProgress(converter);
 }
 

@@ -18,7 +18,8 @@ std::string failureLineFor(const Converter& converter, int errorNumber) {
   if ((ownFailure || name.empty()) && !converter.map.currentFile.empty())
     name = converter.run.dlgPath + "\\" + converter.map.currentFile;
   if (name.empty()) name = converter.run.dlgPath;
-  return "error " + std::to_string(errorNumber) + ", " + errorMeaning(errorNumber) + ": " + name;
+  const char* meaning = converter.fileEndsEarly ? "file ends early" : errorMeaning(errorNumber);
+  return "error " + std::to_string(errorNumber) + ", " + meaning + ": " + name;
 }
 
 }  // namespace
@@ -72,6 +73,16 @@ void reportNoData(Converter& converter) {
   printText(display, "Hit any key to STOP", true);
   if (!run.answered) waitKey(converter.platform);
   throw ProgramExit{1};
+}
+
+void reportFileEndsEarly(Converter& converter) {
+  flushProgress(converter);
+  Display& display = converter.platform.display;
+  if (display.cursorColumn != 1) printText(display, "", true);
+  printText(display, converter.map.currentFile + ": file ends early", true);
+  converter.fileEndsEarly = true;
+  reportError(converter.platform, InputPastEnd);
+  throw ProgramExit{1};  // a handler that returns still ends the run here
 }
 
 void reportFailure(Converter& converter, int errorNumber) {

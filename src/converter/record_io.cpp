@@ -107,6 +107,11 @@ std::string_view recordAt(Converter& converter, RecordReader& reader, long numbe
   return reader.scratch;
 }
 
+bool recordWhole(const RecordReader& reader, long number) {
+  return number >= 1 &&
+         static_cast<long>(number - 1) * reader.recordLength + DlgFieldWidth <= reader.fileSize;
+}
+
 void closeRecordReader(RecordReader& reader) {
   if (reader.file.fd >= 0) closeRecordFile(reader.file);
   reader.file = RecordFile{};
@@ -120,7 +125,7 @@ bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::str
   writer.buffer.clear();
   writer.records = 0;
   noteActiveFile(converter, dosName, true);
-  writer.open = openOutput(converter.platform, writer.file, dosName, WriteMode::replace);
+  writer.open = openOutput(converter.platform, writer.file, dosName, WriteMode::safeReplace);
   return writer.open;
 }
 

@@ -14,8 +14,10 @@ bool openRecordReader(Converter& converter, RecordReader& reader, const std::str
 // records past the end read as blanks. A number below 1 is reported as error 63.
 std::string_view recordAt(Converter& converter, RecordReader& reader, long number, int width);
 void closeRecordReader(RecordReader& reader);
+// Whether the file holds all of record `number`'s 80 characters (a cut file does not).
+bool recordWhole(const RecordReader& reader, long number);
 
-// Creates (replacing) a file written front to back in 11-byte records.
+// Creates a file written front to back in 11-byte records; it replaces the old one when closed.
 bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::string& dosName);
 // Appends one 9-character line and its CR LF.
 void appendRecord(Converter& converter, RecordWriter& writer, std::string_view line);

@@ -3,6 +3,7 @@
 // directory, and reads back what it left: exit status, screen text, files.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,8 +71,10 @@ inline void writeQuad(const std::filesystem::path& file, const DlgQuad& quad) {
   writeDlg(quad, out);
 }
 
-inline Result run(const std::filesystem::path& directory, const std::string& keys) {
+inline Result run(const std::filesystem::path& directory, const std::string& keys,
+                  const std::function<void(Platform&)>& prepare = {}) {
   std::shared_ptr<Platform> platform = makeHeadlessPlatform(directory.string());
+  if (prepare) prepare(*platform);
   platform->clock.fixed = true;
   platform->clock.fixedSeconds = 12 * 3600;
   std::string error;

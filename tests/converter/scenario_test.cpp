@@ -441,8 +441,9 @@ TEST(ConverterRun, DamagedFilesEndInAnOrderlyWay) {
   std::string negativeCodes = good;
   negativeCodes.replace(lastLine + 48, 6, "    -4");
   const Row rows[] = {
-      {"cut in the last line's coordinates", good.substr(0, lastLine + 82 + 30), 0, 8 + 2 + 3 + 1},
-      {"a pair count beyond the file", hugeCount, 0, 8 + 2 + 3 + 1},
+      // Files that end before the records their line records announce fail as cut files.
+      {"cut in the last line's coordinates", good.substr(0, lastLine + 82 + 30), 1, 0},
+      {"a pair count beyond the file", hugeCount, 1, 0},
       {"a negative code count", negativeCodes, 0, 8 + 2 + 3 + 1},
       {"cut before the corners", good.substr(0, 82 * 12), 1, 0},
   };
