@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "map/number_text.h"
@@ -334,9 +335,18 @@ std::string labelCoordinateText(float value, float pixelsPerDegree) {
   const std::string text = numberText(value);
   if (text.size() <= k) return text;
   // Cutting into the whole digits or the exponent would read back as another number ("1152000"
-  // as 11520, "1.5E-05" as 1.5): only digits after the point are cut, the exponent is kept.
+  // as 11520, "1.2E+07" as 1.2): only digits after the point are cut, an exponent is kept.
   const std::size_t exponent = text.find('E');
   if (exponent == std::string::npos) return text.substr(0, std::max(k, text.find('.')));
+  // A magnitude too small for the plain form is cut as plain decimals, as the larger ones are.
+  if (text[exponent + 1] == '-') {
+    std::string digits;
+    for (char c : text.substr(0, exponent))
+      if (c >= '0' && c <= '9') digits += c;
+    const int zeros = -std::atoi(text.c_str() + exponent + 1) - 1;
+    const std::string plain = (text[0] == '-' ? "-." : ".") + std::string(zeros, '0') + digits;
+    return plain.substr(0, k);
+  }
   const std::size_t minimum = text[0] == '-' ? 2 : 1;
   const std::size_t exponentLength = text.size() - exponent;
   const std::size_t keep = std::max(minimum, k > exponentLength ? k - exponentLength : 0);
@@ -384,15 +394,16 @@ std::string encodeMap(const MapDocument& document, bool compressed) {
 
   line("0," + oneLine(nameOf(document, document.featureNameCount)));
   const int labelCount = document.labelCount < MaxLabels ? document.labelCount : MaxLabels;
+  bool lastReadsAsBlank = false;
   for (int m = 1; m <= labelCount; ++m) {
-    line(oneLine(document.labelText[m]) + "," +
-         labelCoordinateText(document.labelLat[m], header.pixelsPerDegree) + "," +
-         labelCoordinateText(document.labelLon[m], header.pixelsPerDegree) + "," +
+    const std::string lat = labelCoordinateText(document.labelLat[m], header.pixelsPerDegree);
+    const std::string lon = labelCoordinateText(document.labelLon[m], header.pixelsPerDegree);
+    line(oneLine(document.labelText[m]) + "," + lat + "," + lon + "," +
          numberText(document.labelShowRange[m]));
+    lastReadsAsBlank = readNumber(lat) == 0 || readNumber(lon) == 0;
   }
-  // A last label line at latitude or longitude 0 reads as a blank line's label and is dropped;
-  // one more (blank) line ends the file so that the label itself is read back.
-  if (labelCount >= 1 && (document.labelLat[labelCount] == 0 || document.labelLon[labelCount] == 0))
-    line("");
+  // A last label line whose latitude or longitude reads as 0 is taken for a blank line's label
+  // and dropped; one more (blank) line ends the file so that the label itself is read back.
+  if (lastReadsAsBlank) line("");
   return out;
 }

@@ -120,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   compareWithSaved(editor.document, compressed, *session.reread);
 
   const std::string savedAgain = encodeMap(*session.reread, reread.compressed);
+  if (savedAgain == saved) return 0;  // the saved file is already what saving it gives
   const MapDecodeResult rereadAgain = decodeMap(savedAgain, *session.rereadAgain);
   if (encodeMap(*session.rereadAgain, rereadAgain.compressed) != savedAgain)
     fail("third save differs from the second", 0);

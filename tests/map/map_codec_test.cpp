@@ -232,6 +232,7 @@ TEST(MapCodec, SavedLabelsReadBackWhereTheyWere) {
   const Case cases[] = {
       {"last label at longitude 0", crlfLines({"B,38.5,0,16", ""}), 38.5f, 0},
       {"last label at latitude 0", crlfLines({"B,0,76.5,16", ""}), 0, 76.5f},
+      {"last longitude cut to 0", crlfLines({"B,38.5,.0000005,16"}), 38.5f, 0},
       {"whole digits are never cut", crlfLines({"B,-1234568,76.5,16"}), -1234568.0f, 76.5f},
       {"latitude in E-notation keeps its exponent", crlfLines({"B,1.200001E+07,76.5,16"}), 1.2e7f, 76.5f},
   };
