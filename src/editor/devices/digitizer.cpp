@@ -86,7 +86,15 @@ KeyLook lookAtKeys(Platform& platform, bool keyEnds) {
     }
     // A directive: the poll acts on it; a key it reaches stays for the next look.
     const std::string key = pollKey(platform);
-    if (!key.empty()) --script.next;
+    if (key.empty()) return KeyLook::nothing;
+    const bool fromScript = script.next > 0 &&
+                            script.steps[script.next - 1].kind == ScriptStep::Kind::key &&
+                            script.steps[script.next - 1].key == key;
+    if (fromScript) {
+      --script.next;
+    } else {
+      keyboard.queue.push_front(key);
+    }
     return KeyLook::nothing;
   }
   const auto escape = std::find_if(keyboard.queue.begin(), keyboard.queue.end(),

@@ -4,6 +4,7 @@
 
 #include "editor/commands/start_up.h"
 #include "editor/core/error_handler.h"
+#include "editor/devices/serial_mouse.h"
 #include "device_rig.h"
 
 namespace {
@@ -173,6 +174,37 @@ TEST(DigitizerSetUp, EchoesTheTabletUntilAKeyAndTakesThePenAnswer) {
   EXPECT_EQ(e.state.lastCommand, "");  // the echo test's key ran no command
 }
 
+TEST(DigitizerSetUp, ASecondSetUpGoesOnWithTheOpenPortAndReplacesTheCalibration) {
+  DeviceRig rig;
+  rig.showMap();
+  rig.openTablet();
+  Editor& e = *rig.h.editor;
+  const int fd = rig.h.platform->serial.fd;
+  rig.play("tablet 2000 4000 0\ntablet 3000 2000 0\n");
+  rig.h.keys("\n\n\n4" "39.5\n77\n" "38.5\n76.5\n ");
+  EXPECT_EQ(rig.h.run(setUpDigitizer), -1);
+  rig.finishPlaying();
+  EXPECT_EQ(rig.h.platform->serial.fd, fd);
+  EXPECT_TRUE(e.state.digitizerOpen);
+  EXPECT_DOUBLE_EQ(e.digitizer.calibration.latPerCount, 0.0005);  // 1 degree over 2000 counts
+  EXPECT_FLOAT_EQ(e.digitizer.calibration.lowerLat, 38.5f);
+}
+
+TEST(DigitizerSetUp, TheSerialMouseKeepsThePort) {
+  DeviceRig rig;
+  rig.showMap();
+  Editor& e = *rig.h.editor;
+  rig.openPort("com1:1200,n,8,1,CS0,DS0,CD0");
+  e.state.mouseOpen = true;
+  rig.h.keys("1\n8\n");
+  EXPECT_EQ(rig.h.run(setUpDigitizer), -1);
+  EXPECT_EQ(e.state.lastErrorNumber, FileAlreadyOpen);
+  EXPECT_FALSE(e.state.digitizerOpen);
+  EXPECT_TRUE(e.state.mouseOpen);
+  EXPECT_TRUE(serialOpen(*rig.h.platform));
+  EXPECT_EQ(e.state.notice, " The serial mouse already uses the port: no digitizer set-up.");
+}
+
 TEST(DigitizerSetUp, EscWhileAPointIsAwaitedGivesTheSetUpUpAndClosesThePort) {
   DeviceRig rig;
   rig.showMap();
@@ -187,12 +219,24 @@ TEST(DigitizerSetUp, EscWhileAPointIsAwaitedGivesTheSetUpUpAndClosesThePort) {
 }
 
 TEST(DigitizerSetUp, APortThatCannotBeOpenedIsBeyondRepair) {
-  DeviceRig rig(2);  // COM1 names no device
-  rig.showMap();
-  rig.h.keys("1\n8\n" + rig.h.textShot("error.txt") + "\n");
-  EXPECT_THROW(rig.h.run(setUpDigitizer), AbandonCommand);
-  EXPECT_FALSE(rig.h.editor->state.digitizerOpen);
-  EXPECT_TRUE(anyRowHas(rig.h.textShotRows("error.txt"), "Error beyond repair. Number =  68"));
+  struct Case {
+    const char* name;
+    void (*setUp)(Editor&);
+    const char* answers;
+  };
+  const Case cases[] = {{"digitizer", setUpDigitizer, "1\n8\n"},
+                        {"serial mouse", setUpSerialMouse, "1\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeviceRig rig(2);  // COM1 names no device
+    rig.showMap();
+    rig.h.keys(c.answers + rig.h.textShot("error.txt") + "\n");
+    EXPECT_THROW(rig.h.run(c.setUp), AbandonCommand);
+    EXPECT_FALSE(rig.h.editor->state.digitizerOpen);
+    EXPECT_FALSE(rig.h.editor->state.mouseOpen);
+    EXPECT_FALSE(serialOpen(*rig.h.platform));
+    EXPECT_TRUE(anyRowHas(rig.h.textShotRows("error.txt"), "Error beyond repair. Number =  68"));
+  }
 }
 
 // The button codes as the main loop acts on them, with the pen at raw (2400, 3400): 39.2 N,
@@ -269,6 +313,48 @@ TEST(DigitizerWaits, EscCancelsASilentTabletAndNothingIsAdded) {
     EXPECT_EQ(rig.h.textShotRows("after.txt").at(40), "DIGITIZER NOT ANSWERING.  Command cancelled.");
     EXPECT_FLOAT_EQ(e.view.range, range / 2);  // the loop goes on with the keys
   }
+}
+
+TEST(DigitizerWaits, ASilenceIsShownOnTheStatusRowAndAClosedWindowEndsTheWaitForTheQuit) {
+  {
+    SCOPED_TRACE("silence");
+    DeviceRig rig;
+    rig.showMap();
+    rig.openTablet();
+    rig.h.keys("<F4><Wait:2500>" + rig.h.textShot("silent.txt") + "<Esc>");
+    EXPECT_EQ(rig.h.run(mainLoop), 3);
+    EXPECT_EQ(rig.h.textShotRows("silent.txt").at(42),
+              "DIGITIZER NOT ANSWERING.  Press a button on it, or Esc to cancel.");
+  }
+  {
+    SCOPED_TRACE("window closed");
+    DeviceRig rig;
+    rig.showMap();
+    rig.openTablet();
+    Editor& e = *rig.h.editor;
+    const int points = e.document.pointCount;
+    rig.h.keys("<F4>");
+    // The window's close as the presenter reports it: the flag and the quit key.
+    rig.h.platform->presenter.closeRequested = true;
+    rig.h.platform->keyboard.queue.push_back("Q");
+    EXPECT_EQ(rig.h.run(mainLoop), 3);  // the quit dialogue waits for its answer
+    EXPECT_EQ(e.document.pointCount, points);
+    EXPECT_TRUE(rig.h.platform->keyboard.queue.empty());
+    EXPECT_EQ(rig.tones(), std::vector<int>{AttentionTone});  // the quit question's beep
+  }
+}
+
+TEST(DigitizerWaits, HeadlessKeysTypedAheadGiveASilentTabletUpAndThenRun) {
+  DeviceRig rig;
+  rig.showMap();
+  rig.openTablet();
+  Editor& e = *rig.h.editor;
+  const int points = e.document.pointCount;
+  const float range = e.view.range;
+  rig.h.keys("<F4><PgDn>");
+  EXPECT_EQ(rig.h.run(mainLoop), 3);
+  EXPECT_EQ(e.document.pointCount, points);
+  EXPECT_FLOAT_EQ(e.view.range, range / 2);
 }
 
 TEST(DigitizerWaits, AHalfLineIsDroppedOnEscAndTheScriptsEndEndsAWait) {
