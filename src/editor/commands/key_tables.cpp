@@ -8,7 +8,10 @@
 #include "editor/commands/menus.h"
 #include "editor/core/map_drawing.h"
 #include "editor/core/map_files.h"
+#include "editor/core/overlay_drawing.h"
 #include "editor/editing/point_editing.h"
+#include "editor/overlays/maplist.h"
+#include "editor/overlays/usgs_cd.h"
 #include "editor/core/prompts.h"
 #include "editor/core/status_lines.h"
 #include "editor/core/viewport.h"
@@ -31,11 +34,6 @@ struct ExtendedKey {
 
 constexpr float DigitStep = 20;   // screen pixels per shifted-arrow press
 constexpr float ArrowStep = 4;    // screen pixels per arrow press
-
-// Commands whose modules are not built yet keep their keys; the keys do nothing for now.
-void usgsCdOverlay(Editor&) {}
-void drawMapBorders(Editor&) {}
-void showMapBorders(Editor&) {}
 
 void startSearch(Editor& editor, int feature, int point) {
   editor.state.searchStartFeature = feature;

@@ -22,6 +22,8 @@
 #include "editor/editing/point_editing.h"
 #include "editor/editing/scrunch_join.h"
 #include "editor/editing/trim.h"
+#include "editor/overlays/gps_track.h"
+#include "editor/overlays/maplist.h"
 
 namespace {
 
@@ -89,7 +91,7 @@ constexpr std::array<MenuCommand, 6> FilesCommands{{
        saveMap(editor);
        cursorToCentre(editor);
      }},
-    {'V', notAvailable},  // list the MAPLIST
+    {'V', listMaplist},
 }};
 
 // A labels command tells whether a full redraw must follow it; otherwise the labels are drawn
@@ -136,7 +138,7 @@ constexpr std::array<LabelCommand, 7> LabelCommands{{
 
 constexpr std::array<MenuCommand, 7> TasksCommands{{
     {'C', clearSinglePoints},
-    {'G', notAvailable},  // load and plot a GPS track history
+    {'G', loadTrack},
     {'I', [](Editor& editor) { importFromMap(editor, ImportMode::importFeatures); }},
     {'J', joinLines},
     // Overlay another map: the overlay is drawn without full redraws, and the flags row says so.
@@ -157,7 +159,7 @@ constexpr std::array<MenuCommand, 7> TasksCommands{{
 constexpr std::array<MenuCommand, 7> SetupCommands{{
     {'A', [](Editor& editor) { editor.state.autoCentre = !editor.state.autoCentre; }},
     {'B', askBoxPpd},
-    {'M', notAvailable},  // the MAPLIST map borders
+    {'M', showMapBorders},
     {'P',
      [](Editor& editor) {
        editor.state.showPoints = !editor.state.showPoints;

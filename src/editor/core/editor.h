@@ -3,14 +3,13 @@
 // state and the platform it talks to. Every editor operation is a free function over it.
 #include <string>
 
+#include "editor/core/overlay_stores.h"
 #include "editor/core/pointing_device_state.h"
 #include "map/map_document.h"
 #include "platform/colours.h"
 #include "platform/platform.h"
 
 constexpr const char* VersionText = "2.3";
-constexpr int MaplistLimit = 170;
-constexpr int TrackLimit = 1000;
 constexpr float ScreenCentreX = 320;
 constexpr float ScreenCentreY = 175;
 
@@ -109,9 +108,13 @@ struct DrawingState {
   bool ringShown = false;
 };
 
-// The stores of the reference overlays (MAPLIST borders, GPS track), filled by the overlay
-// commands and drawn by the drawing pass.
-struct OverlayStores {};
+// The stores of the reference overlays (MAPLIST borders, GPS track, USGS CD settings), filled by
+// the overlay commands and drawn by the drawing pass.
+struct OverlayStores {
+  MaplistStore maplist;
+  TrackStore track;
+  UsgsSettings usgs;
+};
 
 // Sets the fields that every (re)start sets again (resetAndLoad); the others keep their values.
 void resetEditorState(EditorState& state);

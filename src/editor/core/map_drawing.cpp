@@ -108,13 +108,13 @@ void drawMapFrom(Editor& editor) {
   }
   showCursorReadout(editor);
   showStatusFlags(editor);
-  drawLoadedTrack(editor);
+  drawTrack(editor);
   if (!isExtendedKey(editor.state.lastCommand, KeyCode::AltA)) drawPurpleBox(editor);
   // Under the MAPLIST borders row 43 is left to the border display.
-  if (editor.state.screenMode != ScreenMode::show) {
-    showMapStatus(editor);
+  if (editor.state.screenMode == ScreenMode::show) {
+    drawMapBorders(editor);
   } else {
-    drawShownBorders(editor);
+    showMapStatus(editor);
   }
   drawLabels(editor);
 }

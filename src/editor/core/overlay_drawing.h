@@ -1,9 +1,16 @@
 #pragma once
-// The reference overlays the drawing pass draws from their stores in the context
-// (editor.overlays), so that the pass never calls the overlay commands that fill them.
+// The reference overlays drawn from their stores at the end of a drawing pass: the MAPLIST map
+// borders (while the screen mode is "SHOW") and the GPS track (once one is loaded).
 #include "editor/core/editor.h"
 
-// The GPS track, after the status flags; nothing while no track is loaded.
-void drawLoadedTrack(Editor& editor);
-// The MAPLIST borders in place of the map status row while they are shown ("SHOW").
-void drawShownBorders(Editor& editor);
+// The colour of a MAPLIST border by the map's range: white up to 32 miles, then yellow, light
+// red above 64, light cyan above 128, light magenta above 256.
+int borderColour(float listRange);
+// The borders of the listed maps with a range above borderMinRange (lowered to half the view
+// range first), named when the map's range is above a quarter of the view range.
+void drawMapBorders(Editor& editor);
+// Radius in screen pixels of a track position's circle at the view's range.
+float trackCircleRadius(float range);
+// A purple circle at every position of the loaded track; a pause after each one while the
+// slow replay is on.
+void drawTrack(Editor& editor);

@@ -360,13 +360,13 @@ TEST(StatusLines, SearchExactHitInSecondPass) {
   MapPageFixture page;
   page.setMap(40, 80, 100, 64, searchMap());
   redrawMap(page.editor);
-  // Under the MAPLIST borders row 43 keeps the search line, dots included.
+  // Under the MAPLIST borders the highlight's drawing ends with the border line on row 43.
   page.editor.state.screenMode = ScreenMode::show;
   putCursorOn(page, 152, 61);
   page.press({"\r"});
   EXPECT_EQ(page.editor.state.currentPoint, 9);
   EXPECT_EQ(page.editor.state.currentFeature, 3);
-  EXPECT_EQ(page.row(43), SearchText + "..");
+  EXPECT_EQ(page.row(43), " Displaying map borders > 32mi.  ZOOM and re-do to see smaller.");
 }
 
 TEST(StatusLines, SearchFindingNothing) {

@@ -1,0 +1,435 @@
+#include "editor/overlays/usgs_cd.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/core/new_map.h"
+#include "editor/core/prompts.h"
+#include "editor/core/viewport.h"
+#include "editor/editing/point_editing.h"
+#include "map/number_text.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr float StraightBandLow = 1 / 1.2f;
+constexpr float StraightBandHigh = 1.2f;
+constexpr float EastWestSlope = 0.1f;     // slopes below this in size run east-west
+constexpr float NorthSouthSlope = 10;     // above this, north-south
+constexpr float NoLongitudeStep = 1e-7f;  // stands for a longitude difference of 0
+constexpr float FineScale = 610;          // from this scale on the minimum step is in pixels
+constexpr float FineStepPixels = 2.4f;
+constexpr float CoarseStepDegrees = 0.004f;
+constexpr int FeatureNameStop = MaxFeatureNames - 1;
+constexpr float NewMapRangeFactor = 30000;  // range in miles of a new map times its scale
+
+constexpr int StartColour = LightBlue;  // blue circles start lines
+constexpr int DiscardColour = Red;
+constexpr int KeptColour = Yellow;
+constexpr int EndColour = LightGreen;    // green boxes end lines
+constexpr int CounterColumn = 75;
+
+struct CodeRule {
+  std::string_view code;
+  RankFilter filter;
+};
+
+// The first test's window, the second test's bounds and the colour of each known code.
+constexpr int NoExtraRanks = std::numeric_limits<int>::min();
+const CodeRule CodeRules[] = {
+    {"RD", {{0, 99}, NoExtraRanks, false, 0, 0, Black}},
+    {"PB", {{0, 99}, NoExtraRanks, false, 0, 0, Brown}},
+    {"AB", {{0, 99}, NoExtraRanks, false, 0, 0, Yellow}},
+    {"CF", {{0, 99}, NoExtraRanks, false, 0, 0, Yellow}},
+    {"RR", {{0, 99}, NoExtraRanks, false, 0, 0, DarkGrey}},
+    {"WB", {{0, 20}, NoExtraRanks, true, 0, 5, LightCyan}},
+    {"ST", {{5, 50}, 2, true, 16, 43, Cyan}},
+};
+
+std::string_view columns(std::string_view record, std::size_t first, std::size_t count) {
+  if (record.size() < first) return {};
+  return record.substr(first - 1, count);
+}
+
+float fieldValue(std::string_view record, std::size_t first, std::size_t count) {
+  return static_cast<float>(readNumber(columns(record, first, count)));
+}
+
+// Degrees, minutes and seconds summed in that order, in 32-bit floats.
+float degreesMinutesSeconds(float degrees, float minutes, float seconds) {
+  return degrees + minutes / 60 + seconds / 3600;
+}
+
+// The category file's whole records, one read ahead, so that the reading knows whether a record
+// is the file's last; a short piece at the end is no record.
+struct GrfRecords {
+  Platform& platform;
+  InputFile& file;
+  std::string ahead;
+  bool hasAhead = false;
+};
+
+void readAhead(GrfRecords& records) {
+  records.ahead = readByteCount(records.platform, records.file, GrfRecordLength);
+  records.hasAhead = records.ahead.size() == GrfRecordLength;
+}
+
+bool nextRecord(GrfRecords& records, std::string& record) {
+  if (!records.hasAhead) return false;
+  record.swap(records.ahead);
+  readAhead(records);
+  return true;
+}
+
+// A key typed while the file is read, or "". Unlike the main loop's poll it does not end a
+// headless run whose key script is used up: the reading is not waiting for a key.
+std::string keyTypedMeanwhile(Platform& platform) {
+  pumpWindow(platform);
+  const Keyboard& keyboard = platform.keyboard;
+  bool keyAhead = !keyboard.queue.empty();
+  const std::vector<ScriptStep>& steps = keyboard.script.steps;
+  for (std::size_t i = keyboard.script.next; i < steps.size() && !keyAhead; ++i) {
+    keyAhead = steps[i].kind == ScriptStep::Kind::key;
+  }
+  return keyAhead ? pollKey(platform) : std::string();
+}
+
+void printAt(Display& display, int row, int column, std::string_view text) {
+  moveTextCursor(display, row, column);
+  printText(display, text, false);
+}
+
+// A counter in the six columns left at the row's end.
+void printCounter(Display& display, int row, long value) {
+  std::string text = signedNumberText(static_cast<float>(value));
+  if (text.size() > 6) text.erase(0, text.size() - 6);
+  printAt(display, row, CounterColumn, text);
+}
+
+struct Counters {
+  long pointsTested = 0;  // PTS
+  long slotsUsed = 0;     // USED
+  long linesRead = 0;     // LINE
+};
+
+// The new map's point list while a load builds it: the current line's Feature is begun at its
+// first stored point; each later point goes before the EndMarker.
+struct MapBuilder {
+  std::string name;
+  bool featureBegun = false;
+  long lastStoredRecord = 0;
+  bool full = false;
+};
+
+bool storePoint(Editor& editor, MapBuilder& builder, Counters& counters, MapPixel pixel,
+                long record) {
+  if (builder.lastStoredRecord == record) return true;  // never the same record twice
+  MapDocument& document = editor.document;
+  if (!builder.featureBegun) {
+    if (!beginFeature(editor, builder.name, pixel)) return false;
+    builder.featureBegun = true;
+    counters.slotsUsed += 2;
+  } else {
+    const int slot = document.pointCount;
+    if (slot + 1 > MaxPointSlots) return false;
+    document.x[slot] = pixel.x;
+    document.y[slot] = pixel.y;
+    document.pointCount = slot + 1;
+    document.x[slot + 1] = 0;
+    document.y[slot + 1] = 0;
+    editor.state.currentPoint = slot;
+    counters.slotsUsed += 1;
+  }
+  builder.lastStoredRecord = record;
+  return true;
+}
+
+// The new map's scale, origin and extents by the load's questions. False when there is no
+// scale to build a map at (the map in memory is then left alone).
+bool askLoadSettings(Editor& editor, float& pixelsPerDegree) {
+  UsgsSettings& usgs = editor.overlays.usgs;
+  EditorState& state = editor.state;
+  if (editor.boxPpd == 0) askBoxPpd(editor);
+  pixelsPerDegree = editor.boxPpd;
+  if (!(pixelsPerDegree != 0) || !std::isfinite(pixelsPerDegree)) {
+    beep(editor, 1);
+    showStatusLine(editor, 41, "USGS Load needs a map scale: enter a PPD other than 0", LightRed);
+    return false;
+  }
+  if (!state.usgsOriginSet) {
+    usgs.originLat = editor.view.centreLat + 500 / pixelsPerDegree;
+    usgs.originLon = editor.view.centreLon + 756 / pixelsPerDegree;
+    usgs.latExtent = 1;
+    usgs.lonExtent = 1;
+    state.usgsOriginSet = true;
+  }
+  std::string answer =
+      askLine(editor, "Round-off LAT ORIGIN of " + signedNumberText(usgs.originLat));
+  if (!answer.empty()) usgs.originLat = static_cast<float>(readNumber(answer));
+  answer = askLine(editor, "Round-off LON ORIGIN of " + signedNumberText(usgs.originLon));
+  if (!answer.empty()) usgs.originLon = static_cast<float>(readNumber(answer));
+  answer = askLine(editor, "LATitude extent (100%)");
+  if (!answer.empty()) usgs.latExtent = static_cast<float>(readNumber(answer) / 100);
+  answer = askLine(editor, "LONgitude extent (100%)");
+  if (!answer.empty()) usgs.lonExtent = static_cast<float>(readNumber(answer) / 100);
+  return true;
+}
+
+// The new map replaces the one in memory: its header, the view's scales for it, no points.
+void startLoadedMap(Editor& editor, float pixelsPerDegree) {
+  const UsgsSettings& usgs = editor.overlays.usgs;
+  Viewport& view = editor.view;
+  MapHeader& header = editor.document.header;
+  header.pixelsPerDegree = pixelsPerDegree;
+  header.originLat = usgs.originLat;
+  header.originLon = usgs.originLon;
+  view.centreX = (header.originLon - view.centreLon) * pixelsPerDegree;
+  view.centreY = (header.originLat - view.centreLat) * pixelsPerDegree;
+  view.verticalScale = 10000 / (pixelsPerDegree * view.range);
+  view.horizontalScale = view.verticalScale * view.lonFactor;
+  header.mapCentreLat = view.centreLat;
+  header.mapCentreLon = view.centreLon;
+  fillNewHeader(editor, pixelsPerDegree);
+  header.comments[1] = "Decimal LAT  of map ORIGIN";
+  header.comments[2] = "Decimal LONG of map ORIGIN";
+  header.formatLine =
+      "Map generated by VELDOR from USGS 2,000,000:1 CD ROM (data valid mid-1980's)";
+}
+
+std::string upperCased(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+}  // namespace
+
+bool parseGrfLineRecord(std::string_view record, GrfLineRecord& line) {
+  const std::string_view count = columns(record, 10, 6);
+  const std::size_t first = count.find_first_not_of(' ');
+  const std::size_t last = count.find_last_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  long value = 0;
+  for (std::size_t i = first; i <= last; ++i) {
+    if (count[i] < '0' || count[i] > '9') return false;
+    value = value * 10 + (count[i] - '0');
+  }
+  line.pointRecords = value;
+  const std::string_view id = columns(record, 1, 7);
+  const std::size_t idStart = id.find_first_not_of(' ');
+  const std::string_view rank = columns(record, 8, 2);
+  line.featureName = std::string(idStart == std::string_view::npos ? "" : id.substr(idStart)) +
+                     "-" + std::string(rank) + "-" + std::string(columns(record, 16, 5));
+  line.lineRank = static_cast<int>(readNumber(rank));
+  return true;
+}
+
+LatLon parseGrfPointRecord(std::string_view record) {
+  LatLon place;
+  place.lat = degreesMinutesSeconds(fieldValue(record, 1, 2), fieldValue(record, 3, 2),
+                                    fieldValue(record, 5, 2));
+  place.lon = degreesMinutesSeconds(fieldValue(record, 8, 3), fieldValue(record, 11, 2),
+                                    fieldValue(record, 13, 2));
+  return place;
+}
+
+RankFilter rankFilterFor(std::string_view code, const RankWindow& previous) {
+  for (const CodeRule& rule : CodeRules) {
+    if (rule.code == code) return rule.filter;
+  }
+  RankFilter filter;
+  filter.window = previous;
+  return filter;
+}
+
+bool rankPasses(const RankFilter& filter, int lineRank) {
+  const bool inWindow =
+      lineRank <= filter.passAtOrBelow ||
+      (lineRank >= filter.window.rankMinimum && lineRank <= filter.window.rankMaximum);
+  if (!inWindow) return false;
+  return !(filter.skipping && lineRank > filter.skipAbove && lineRank < filter.skipBelow);
+}
+
+int lineColour(const RankFilter& filter, int lineRank) {
+  if (filter.colour != Black) return filter.colour;
+  if (lineRank < 14) return LightGreen;
+  if (lineRank < 20) return LightRed;
+  if (lineRank < 24) return Red;
+  return LightGrey;
+}
+
+float thinningStep(float pixelsPerDegree) {
+  return pixelsPerDegree >= FineScale ? FineStepPixels / pixelsPerDegree : CoarseStepDegrees;
+}
+
+PointMark judgePoint(Thinning& thinning, float lat, float lon, long recordNumber,
+                     bool lastRecord) {
+  if (recordNumber <= 2) {
+    thinning.previousSlope = 0;
+    thinning.previousLat = lat;
+    thinning.previousLon = lon;
+    return PointMark::lineStart;
+  }
+  float dLon = lon - thinning.previousLon;
+  if (dLon == 0) dLon = NoLongitudeStep;
+  const float dLat = lat - thinning.previousLat;
+  const float slope = dLat / dLon;
+  const float previous = thinning.previousSlope;
+  float ratio;
+  if ((std::fabs(slope) < EastWestSlope && std::fabs(previous) < EastWestSlope) ||
+      (std::fabs(slope) > NorthSouthSlope && std::fabs(previous) > NorthSouthSlope) ||
+      (std::fabs(dLon) < thinning.minimumStep && std::fabs(dLat) < thinning.minimumStep)) {
+    ratio = 1;
+  } else {
+    ratio = slope == 0 ? 0 : previous / slope;
+  }
+  thinning.previousSlope = slope;
+  thinning.previousLat = lat;
+  thinning.previousLon = lon;
+  const bool straight = ratio >= StraightBandLow && ratio <= StraightBandHigh;
+  return straight && !lastRecord ? PointMark::discarded : PointMark::kept;
+}
+
+LoadFrame loadFrame(float latExtent, float lonExtent) {
+  LoadFrame frame;
+  frame.yMinimum = std::max(1.0f, 501 - 500 * latExtent);
+  frame.yMaximum = 500 + 500 * latExtent;
+  frame.xMinimum = std::max(1.0f, 757 - 756 * lonExtent);
+  frame.xMaximum = 756 + 756 * lonExtent;
+  return frame;
+}
+
+void usgsCdOverlay(Editor& editor) {
+  EditorState& state = editor.state;
+  UsgsSettings& usgs = editor.overlays.usgs;
+  Platform& platform = editor.platform;
+  Display& display = platform.display;
+  MapDocument& document = editor.document;
+  const bool overlay = state.lastCommand == "U";
+
+  float pixelsPerDegree = document.header.pixelsPerDegree;
+  if (!overlay && !askLoadSettings(editor, pixelsPerDegree)) return;
+  state.redrawOn = false;
+  state.displayFrozen = true;
+
+  std::string answer =
+      askLine(editor, "Which category (AB,CF,PB,RD,RR,ST,WB) (" + usgs.usgsCategory + ")");
+  if (!answer.empty()) {
+    if (answer.find('.') == std::string::npos) answer += ".GRF";
+    usgs.usgsCategory = answer;
+  }
+  printAt(display, GraphicsTextRows - 1, 1,
+          "VELDOR will add the CATEGORY (RD,ST,WB,etc).GRF to the PATH\\FILENAME above.    ");
+  answer = askLine(editor, "Enter DRIVE:PATH\\filename up to CATEGORY (" + state.usgsFilePrefix + ")");
+  if (!answer.empty()) state.usgsFilePrefix = answer;
+
+  const std::string code = upperCased(usgs.usgsCategory.substr(0, 2));
+  const RankFilter filter = rankFilterFor(code, usgs.rankWindow);
+  usgs.rankWindow = filter.window;
+
+  // The file is opened before a load empties the map, so a name that cannot be read leaves
+  // the map in memory as it was.
+  InputFile file;
+  state.lastErrorNumber = 0;
+  if (!openInput(platform, file, state.usgsFilePrefix + usgs.usgsCategory)) return;
+  if (!overlay) startLoadedMap(editor, pixelsPerDegree);
+
+  const MapHeader& header = document.header;
+  const Viewport& view = editor.view;
+  Thinning thinning;
+  thinning.minimumStep = thinningStep(pixelsPerDegree);
+  const LoadFrame frame = loadFrame(usgs.latExtent, usgs.lonExtent);
+
+  printAt(display, 5, 72,
+          "RNG" + signedNumberText(std::floor(NewMapRangeFactor / pixelsPerDegree)));
+  printAt(display, GraphicsTextRows - 1, 1,
+          overlay ? "While USGS OVERLAYED, do not redraw map or you will have to do it again..."
+                  : "Blue circles start lines, Green Box ends.  Red points discarded, Yellow Kept!");
+  printAt(display, 1, 71, "PTS     ");
+  printAt(display, 2, 71, "USED    ");
+  printAt(display, 3, 71, "LINE    ");
+  printAt(display, 4, 71, "USED    ");
+  printAt(display, 6, 72, "RNK");
+
+  Counters counters;
+  GrfRecords records{platform, file, {}, false};
+  readAhead(records);
+  std::string record;
+  ScreenPoint previousScreen;
+  bool storeFull = false;
+  while (records.hasAhead && !storeFull &&
+         (overlay || document.featureNameCount != FeatureNameStop)) {
+    if (!keyTypedMeanwhile(platform).empty()) break;
+    counters.linesRead += 1;
+    printCounter(display, 1, counters.pointsTested);
+    printCounter(display, 2, counters.slotsUsed);
+    printCounter(display, 3, counters.linesRead);
+    printCounter(display, 4, document.featureNameCount);
+
+    nextRecord(records, record);
+    GrfLineRecord line;
+    if (!parseGrfLineRecord(record, line)) break;
+    printCounter(display, 6, line.lineRank);
+    state.currentColour = lineColour(filter, line.lineRank);
+    const bool passes = rankPasses(filter, line.lineRank);
+    MapBuilder builder{line.featureName};
+
+    for (long m = 1; m <= line.pointRecords; ++m) {
+      if (!nextRecord(records, record)) break;  // the file holds fewer records than announced
+      const bool lastRecord = m == line.pointRecords || !records.hasAhead;
+      if (!passes) continue;
+      const LatLon place = parseGrfPointRecord(record);
+      if (overlay) {
+        const float width = view.range / (view.lonFactor * 35);
+        if (!(place.lat >= view.centreLat - view.range / 50 &&
+              place.lat <= view.centreLat + view.range / 60 &&
+              place.lon >= view.centreLon - width && place.lon <= view.centreLon + width)) {
+          continue;
+        }
+      }
+      const float y = roundHalfEven((header.originLat - place.lat) * header.pixelsPerDegree);
+      float x = roundHalfEven((header.originLon - place.lon) * header.pixelsPerDegree);
+      if (x == 0) x = -1;
+      if (!overlay && !(y >= frame.yMinimum && y <= frame.yMaximum && x >= frame.xMinimum &&
+                        x <= frame.xMaximum)) {
+        continue;
+      }
+      const ScreenPoint screen{(x - view.centreX) * view.horizontalScale + ScreenCentreX,
+                               (y - view.centreY) * view.verticalScale + ScreenCentreY};
+      const PointMark mark = judgePoint(thinning, place.lat, place.lon, m, lastRecord);
+      bool store = false;
+      if (mark == PointMark::lineStart) {
+        drawCircle(display, screen.x, screen.y, 2, StartColour);
+        store = true;
+      } else {
+        plotPoint(display, previousScreen.x, previousScreen.y,
+                  mark == PointMark::discarded ? DiscardColour : KeptColour);
+        // A yellow mark stores the point just read; the first two records and the last are
+        // so stored as themselves.
+        store = mark == PointMark::kept;
+        counters.pointsTested += 1;
+      }
+      // Inside the load frame both values fit a map pixel.
+      if (store && !overlay &&
+          !storePoint(editor, builder, counters,
+                      {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}, m)) {
+        storeFull = true;
+        break;
+      }
+      previousScreen = screen;
+    }
+    drawLine(display, previousScreen.x - 1, previousScreen.y - 1, previousScreen.x + 1,
+             previousScreen.y + 1, EndColour, LineKind::box);
+  }
+  if (!overlay && document.featureNameCount > FeatureNameStop - 1) {
+    printAt(display, 12, 20, "PROCESSING STOPPED... TOO MANY LLINES!...");
+  }
+  if (storeFull) printAt(display, 13, 20, "PROCESSING STOPPED... TOO MANY POINTS!...");
+  closeInput(file);
+  if (document.x[document.pointCount] != 0) {
+    document.x[document.pointCount] = 0;
+    document.y[document.pointCount] = 0;
+  }
+  beep(editor, 3);
+}
