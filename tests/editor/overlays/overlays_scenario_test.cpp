@@ -1,0 +1,70 @@
+// The real veldor program with the overlay samples: the MAPLIST borders and table, a GPS track
+// and a map built from a USGS CD category file.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/file_bytes.h"
+#include "support/scratch_directory.h"
+#include "support/veldor_run.h"
+
+namespace {
+
+std::vector<std::string> textRows(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> rows;
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  return rows;
+}
+
+bool anyRowHas(const std::vector<std::string>& rows, const std::string& text) {
+  for (const std::string& row : rows) {
+    if (row.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(OverlaysScenario, BordersListTrackAndAMapFromTheCd) {
+  ScratchDirectory dir;
+  const std::filesystem::path path = dir.path();
+  dir.copySample("DEMO.MAP");
+  dir.copySample("BAYTRIP.HST");
+  std::filesystem::create_directories(path / "VIKO");
+  dir.copySample("VIKO/MAPLIST.USA");
+  std::filesystem::create_directories(path / "MAPS");
+  const std::filesystem::path fixtures = std::filesystem::path(FIXTURE_DIR) / "overlays";
+  std::filesystem::copy_file(fixtures / "S01_RD.GRF", path / "MAPS" / "S01_RD.GRF");
+
+  const std::string text = path.string();
+  const VeldorRun run = runVeldor(
+      path,
+      // The borders of the default MAPLIST, then its table.
+      " DEMO\nSM\n<Text:" + text + "/borders.txt>FV<Text:" + text + "/list.txt> " +
+          // A track history, then the map made from the category file: the scale, the origin
+          // rounded off, the whole frame, the roads; the wait lets the file be read whole.
+          "TGbaytrip\n<Text:" + text + "/track.txt><A-U>900\n39.5\n77\n\n\nrd\n\n<Wait:300> " +
+          "FSUSGS\nQ\n");
+  ASSERT_EQ(run.status, 0) << run.errorOutput;
+
+  const std::vector<std::string> borders = textRows(path / "borders.txt");
+  ASSERT_EQ(borders.size(), 43u);
+  EXPECT_EQ(borders[42], " Displaying map borders > 16mi.  ZOOM and re-do to see smaller.");
+  EXPECT_TRUE(anyRowHas(borders, "BALT.MAP"));
+  EXPECT_TRUE(anyRowHas(borders, "KENT.MAP"));
+  EXPECT_FALSE(anyRowHas(borders, "ANNAP.MAP"));  // range 12: below the minimum
+
+  const std::vector<std::string> list = textRows(path / "list.txt");
+  ASSERT_GE(list.size(), 15u);
+  EXPECT_EQ(list[4], "DEMO.MAP      38.94  76.16   33.33 The demo map of these samples");
+  EXPECT_EQ(list[5], "*DEMOC.MAP    38.94  76.16   33.33 The same map, COMPRESSED");
+  EXPECT_EQ(list[42], "LIST COMPLETE. CONTINUE WITH NEXT VELDOR COMMAND...");
+
+  EXPECT_TRUE(anyRowHas(textRows(path / "track.txt"),
+                        "File loading is complete.  GPS data is plotted."));
+  EXPECT_EQ(readFileBytes(path / "USGS.map"), readFileBytes(fixtures / "usgs_load.map"));
+}
+
+}  // namespace
