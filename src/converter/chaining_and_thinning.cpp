@@ -7,6 +7,7 @@
 #include "converter/map_output.h"
 #include "converter/record_io.h"
 #include "map/number_text.h"
+#include "platform/colours.h"
 
 namespace {
 
@@ -96,10 +97,10 @@ void chainSegments(Converter& converter) {
       float x = 0, y = 0;
       pointOnScreen(converter, line, x, y);
       if (penUp) {
-        plotPoint(display, x, y, 15);
+        plotPoint(display, x, y, White);
         penUp = false;
       } else {
-        drawLine(display, lastX, lastY, x, y, 15);
+        drawLine(display, lastX, lastY, x, y, White);
       }
       lastX = x;
       lastY = y;
@@ -160,7 +161,7 @@ long thinToMap(Converter& converter, long datRecords, int step) {
         appendRecord(converter, out, text);
         float x = 0, y = 0;
         pointOnScreen(converter, text, x, y);
-        plotPoint(display, x, y, 4);
+        plotPoint(display, x, y, Red);
       };
       for (long k = f + 1; k < l; k += step) writePoint(k);
       writePoint(l);
