@@ -204,7 +204,36 @@ MapHeader decodeHeader(std::string_view bytes) {
   return header;
 }
 
+// Where the first line longer than MaxMapLineBytes begins (npos: none), and its number.
+static std::size_t overlongLineStart(std::string_view bytes, int& lineNumber) {
+  std::size_t start = 0;
+  lineNumber = 1;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    if (end - start > MaxMapLineBytes) return start;
+    start = end + 1;
+    if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
+      ++start;
+    ++lineNumber;
+  }
+  return std::string_view::npos;
+}
+
 MapDecodeResult decodeMap(std::string_view bytes, MapDocument& document) {
+  // A line longer than any map line is damage: the file is read up to it, and no further, so
+  // that no part of it is taken for other records.
+  int overlongLine = 0;
+  const std::size_t overlong = overlongLineStart(bytes.substr(0, bytes.find(EndOfFileByte)),
+                                                 overlongLine);
+  if (overlong != std::string_view::npos) {
+    MapDecodeResult result = decodeMap(bytes.substr(0, overlong), document);
+    result.badValue = true;
+    result.endedEarly = false;
+    result.problem = "Line " + slotText(overlongLine) +
+                     " is longer than any map line: the file is damaged; map loaded up to there";
+    return result;
+  }
   clearDocument(document);
   MapDecodeResult result;
   MapReader reader = makeMapReader(bytes);
@@ -227,6 +256,7 @@ MapDecodeResult decodeMap(std::string_view bytes, MapDocument& document) {
   }
 
   int n = 0;
+  bool sawEndMarker = false;
   while (!atEnd(reader)) {
     // One record into temporaries first, so a record that does not fit leaves nothing behind.
     std::int16_t x = 0, y = 0;
@@ -282,12 +312,19 @@ MapDecodeResult decodeMap(std::string_view bytes, MapDocument& document) {
     ++n;
     document.x[n] = x;
     document.y[n] = y;
-    if (x == 0 && endMarker && !atEnd(reader)) {
-      readLabels(reader, document, result);
+    if (x == 0 && endMarker) {
+      sawEndMarker = true;
+      if (!atEnd(reader)) readLabels(reader, document, result);
       break;
     }
   }
   document.pointCount = n;
+  // Every map file ends its points with the EndMarker: without it the file was cut, and saving
+  // what was read would make the cut permanent.
+  if (!sawEndMarker && result.problem.empty()) {
+    result.endedEarly = true;
+    result.problem = "File ended before its end marker: it may be cut short";
+  }
   return result;
 }
 

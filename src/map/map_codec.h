@@ -20,8 +20,13 @@ struct MapDecodeResult {
   bool stoppedFull = false;    // a store filled up; what was read before it is kept
   bool badValue = false;       // a value that cannot be held stopped the load
   bool notAMap = false;        // the header gives no usable pixels per degree: nothing to edit
+  bool endedEarly = false;     // the file ends before its EndMarker: what was there is loaded
   std::string problem;         // one line for the user when the load stopped early; else empty
 };
+
+// The longest line a map file may hold: a feature name or label of a full line entry (255
+// characters) with its numbers fits many times over. A longer line is damage, not data.
+constexpr std::size_t MaxMapLineBytes = 1024;
 
 // Reads a whole map file into `document` (cleared first). Never writes past a store: the load
 // stops at the record that does not fit, keeps everything before it and says so in `problem`.

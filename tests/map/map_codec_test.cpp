@@ -266,23 +266,28 @@ TEST(MapCodec, LineEndsAndEndOfFileByte) {
   EXPECT_EQ(encodeMap(*load(compressedLf).document, true), fixture("one_feature_compressed.map"));
 }
 
-TEST(MapCodec, EndOfFileInsideARecordLoadsWithoutProblem) {
+TEST(MapCodec, EndOfFileInsideARecordLoadsWhatIsThereAndSaysSo) {
   struct Case {
     const char* name;
     std::string points;
     int pointCount;
     int lastX, lastY;
+    bool endedEarly;  // the file ends before its EndMarker
   };
   const Case cases[] = {
-      {"point without Y", "0,0\r\n 3 ,A\r\n100", 2, 100, 0},
-      {"FeatureStart without name", "0,0\r\n", 1, 0, 0},
-      {"end marker ends the file", "0,0\r\n 3 ,A\r\n5,6\r\n 0,-1\r\n", 3, 0, -1},
-      {"header only", "", 0, 0, 0},
+      {"point without Y", "0,0\r\n 3 ,A\r\n100", 2, 100, 0, true},
+      {"FeatureStart without name", "0,0\r\n", 1, 0, 0, true},
+      {"end marker ends the file", "0,0\r\n 3 ,A\r\n5,6\r\n 0,-1\r\n", 3, 0, -1, false},
+      {"header only", "", 0, 0, 0, true},
+      {"cut after a point", "0,0\r\n 3 ,A\r\n5,6\r\n7,8\r\n", 3, 7, 8, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Loaded map = load(newMapHeader + "ASCII\r\n" + c.points);
-    EXPECT_EQ(map.result.problem, "");
+    EXPECT_EQ(map.result.endedEarly, c.endedEarly);
+    EXPECT_EQ(map.result.problem,
+              c.endedEarly ? "File ended before its end marker: it may be cut short" : "");
+    EXPECT_FALSE(map.result.badValue);
     ASSERT_EQ(map.document->pointCount, c.pointCount);
     EXPECT_EQ(map.document->x[c.pointCount], c.lastX);
     EXPECT_EQ(map.document->y[c.pointCount], c.lastY);
@@ -494,6 +499,35 @@ TEST(MapCodec, RandomBytesNeverBreakTheLoad) {
     ASSERT_LE(document->featureNameCount, MaxFeatureNames);
     ASSERT_LE(document->labelCount, MaxLabels);
     encodeMap(*document, round % 2 == 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapCodec, LineLongerThanAnyMapLineIsDamage) {
+  const std::string head = newMapHeader + "ASCII\r\n0,0\r\n 3 ,A\r\n5,6\r\n";
+  // "8," and this make a line of exactly the longest length: a point (8, 7).
+  const std::string longest = std::string(MaxMapLineBytes - 3, ' ') + "7";
+  struct Case {
+    const char* name;
+    std::string tail;
+    int pointCount;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"longest line taken", "8," + longest + "\r\n 0,-1\r\n", 4, false},
+      {"one byte more refused", "8," + longest + "9\r\n 0,-1\r\n", 2, true},
+      {"overlong last line without line end", "9,9\r\n 0,-1\r\n0,\r\nA," + longest + "99", 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Loaded map = load(head + c.tail);
+    EXPECT_EQ(map.result.badValue, c.damaged) << map.result.problem;
+    EXPECT_EQ(map.document->pointCount, c.pointCount);
+    if (c.damaged)
+      EXPECT_NE(map.result.problem.find("is longer than any map line"), std::string::npos);
   }
 }
 
