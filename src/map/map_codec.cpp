@@ -228,6 +228,7 @@ MapDecodeResult decodeMap(std::string_view bytes, MapDocument& document) {
                                                  overlongLine);
   if (overlong != std::string_view::npos) {
     MapDecodeResult result = decodeMap(bytes.substr(0, overlong), document);
+    if (result.notAMap) return result;
     result.badValue = true;
     result.endedEarly = false;
     result.problem = "Line " + slotText(overlongLine) +

@@ -216,7 +216,8 @@ void loadMap(Editor& editor) {
       showStatusLine(editor, 43, "", Black);
       continue;
     }
-    if (cut && state.loadProblem.empty()) {
+    // The cut is the cause of whatever else the load met at the end of what was read.
+    if (cut) {
       state.loadProblem = "Map file too large: only its first " +
                           numberText(static_cast<float>(MaxMapFileBytes)) + " bytes were read";
       showStatusLine(editor, 41, state.loadProblem, LightRed);
