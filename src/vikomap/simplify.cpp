@@ -46,11 +46,13 @@ double lengthOf(const MapFeature& feature) {
 
 }  // namespace
 
-SimplifyResult simplifyToBudget(std::vector<MapFeature>& features, long budget) {
+SimplifyResult simplifyToBudget(std::vector<MapFeature>& features, long budget,
+                                long featureLimit) {
   SimplifyResult result;
   result.slotsBefore = slotsOf(features);
   long slots = result.slotsBefore;
-  if (slots <= budget) {
+  long featuresLeft = static_cast<long>(features.size());
+  if (slots <= budget && featuresLeft <= featureLimit) {
     result.slotsAfter = slots;
     return result;
   }
@@ -108,6 +110,7 @@ SimplifyResult simplifyToBudget(std::vector<MapFeature>& features, long budget) 
       const std::int32_t f = v.feature[i];
       if (v.previous[before] < 0 && v.next[after] < 0) {
         featureAlive[f] = false;
+        --featuresLeft;
         slots -= 3;  // its FeatureStart and the two remaining points
         result.featuresDropped += 1;
         v.alive[before] = v.alive[after] = false;
@@ -125,8 +128,8 @@ SimplifyResult simplifyToBudget(std::vector<MapFeature>& features, long budget) 
     push(after);
   }
 
-  // Only end points left: the shortest Features go first.
-  if (slots > budget) {
+  // Only end points left, or more Features than names: the shortest Features go first.
+  if (slots > budget || featuresLeft > featureLimit) {
     std::vector<std::size_t> order;
     for (std::size_t f = 0; f < features.size(); ++f)
       if (featureAlive[f]) order.push_back(f);
@@ -139,8 +142,9 @@ SimplifyResult simplifyToBudget(std::vector<MapFeature>& features, long budget) 
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return length[a] < length[b]; });
     for (std::size_t f : order) {
-      if (slots <= budget) break;
+      if (slots <= budget && featuresLeft <= featureLimit) break;
       featureAlive[f] = false;
+      --featuresLeft;
       slots -= 1 + count[f];
       result.featuresDropped += 1;
     }

@@ -15,6 +15,8 @@ struct SimplifyResult {
 };
 
 // Removes points until slotsOf(features) <= budget. Features that shrink to one pixel (a loop
-// closed on itself) go; when only end points are left and the budget is still exceeded, the
-// shortest Features go whole. Features must hold at least two points, no two consecutive equal.
-SimplifyResult simplifyToBudget(std::vector<MapFeature>& features, long budget);
+// closed on itself) go; when only end points are left and the budget is still exceeded, or more
+// than `featureLimit` Features are left, the shortest Features go whole. Features must hold at
+// least two points, no two consecutive equal.
+SimplifyResult simplifyToBudget(std::vector<MapFeature>& features, long budget,
+                                long featureLimit = MaxFeatureNames - 1);

@@ -270,6 +270,7 @@ struct Progress {
   bool on = false;
   std::string name;
   long records = 0;
+  long total = -1;  // records to read when the driver knows it cheaply
   std::chrono::steady_clock::time_point last{};
   void tick() {
     ++records;
@@ -277,7 +278,16 @@ struct Progress {
     const auto now = std::chrono::steady_clock::now();
     if (now - last < std::chrono::milliseconds(200)) return;
     last = now;
-    std::fprintf(stderr, "\rreading %s: %ld records", name.c_str(), records);
+    if (total > 0) {
+      constexpr int Width = 30;
+      const long filled = std::min<long>(Width, records * Width / total);
+      std::fprintf(stderr, "\rreading %s [%s%s] %ld%%", name.c_str(),
+                   std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                   std::string(static_cast<std::size_t>(Width - filled), ' ').c_str(),
+                   std::min<long>(100, records * 100 / total));
+    } else {
+      std::fprintf(stderr, "\rreading %s: %ld records", name.c_str(), records);
+    }
     std::fflush(stderr);
   }
   void done() {
@@ -383,6 +393,17 @@ std::vector<ReadResult> readSources(const ReadOptions& options,
     Progress progress;
     progress.on = options.progress;
     progress.name = source.name;
+    if (progress.on && !source.interleaved) {
+      progress.total = 0;
+      for (LayerPlan& plan : source.layers) {
+        const GIntBig count = plan.layer->GetFeatureCount(FALSE);
+        if (count < 0) {
+          progress.total = -1;
+          break;
+        }
+        progress.total += static_cast<long>(count);
+      }
+    }
     if (source.interleaved) {
       source.dataset->ResetReading();
       for (;;) {

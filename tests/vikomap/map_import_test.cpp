@@ -207,6 +207,44 @@ TEST(Import, ThePointBudgetHoldsExactlyAndKeepsEndPoints) {
   }
 }
 
+TEST(Import, AnAttributeFilterChoosesWhatIsRead) {
+  ScratchDirectory scratch;
+  const auto out = scratch.path() / "WATER.MAP";
+  const VikomapRun run = runCommand(
+      importArguments({(Fixtures / "box_test.geojson").string()}, out, {"--where", "kind = 'water'"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto features = featuresOf(*readMap(out));
+  ASSERT_EQ(features.size(), 4u);  // the lake's outline and hole, the two creeks
+  EXPECT_EQ(features[0].points.front(), std::make_pair(102, 275));
+}
+
+TEST(Import, PastTheLabelLimitTheHighestRanksStay) {
+  ScratchDirectory scratch;
+  const auto source = scratch.path() / "places.geojson";
+  {
+    std::ofstream file(source);
+    file << "{\"type\":\"FeatureCollection\",\"features\":[";
+    for (int k = 0; k < 205; ++k)
+      file << (k ? "," : "") << "{\"type\":\"Feature\",\"properties\":{\"text\":\"P" << k
+           << "\",\"rank\":" << (k * 37) % 205 << "},\"geometry\":{\"type\":\"Point\","
+           << "\"coordinates\":[" << -76.6 + 0.001 * k << ",39.5]}}";
+    file << "]}";
+  }
+  const auto out = scratch.path() / "PLACES.MAP";
+  const VikomapRun run = runCommand(
+      importArguments({source.string()}, out, {"--label", "text", "--label-rank", "rank"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr(", dropped 6 labels past 199\n"));
+  const auto document = readMap(out);
+  ASSERT_EQ(document->labelCount, 199);
+  std::set<std::string> texts;
+  for (int k = 1; k <= document->labelCount; ++k) texts.insert(document->labelText[k]);
+  // Ranks 0 to 5 belong to the points k with 37 k mod 205 below 6: 0, 133, 61, 194, 122, 50.
+  for (const char* dropped : {"P0", "P133", "P61", "P194", "P122", "P50"})
+    EXPECT_EQ(texts.count(dropped), 0u) << dropped;
+  EXPECT_EQ(document->labelText[1], "P1");  // kept in the sources' order
+}
+
 struct SampleCase {
   const char* name;
   const char* sample;

@@ -80,13 +80,26 @@ TEST(Simplify, ALoopThatClosesOnItselfGoes) {
   EXPECT_EQ(result.featuresDropped, 1);
 }
 
-TEST(Simplify, WithOnlyEndPointsLeftTheShortestFeaturesGo) {
+struct WholeFeatureCase {
+  const char* name;
+  long budget;
+  long featureLimit;
+};
+
+class SimplifyWholeFeatures : public ::testing::TestWithParam<WholeFeatureCase> {};
+
+TEST_P(SimplifyWholeFeatures, TheShortestGoFirst) {
   std::vector<MapFeature> features = {line({{10, 10}, {300, 10}}), line({{10, 20}, {12, 20}}),
                                       line({{10, 30}, {100, 30}})};
-  simplifyToBudget(features, 7);
+  simplifyToBudget(features, GetParam().budget, GetParam().featureLimit);
   ASSERT_EQ(features.size(), 2u);
   EXPECT_EQ(features[0].points.back().x, 300);
   EXPECT_EQ(features[1].points.back().x, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, SimplifyWholeFeatures,
+                         ::testing::Values(WholeFeatureCase{"OnlyEndPointsLeft", 7, 100},
+                                           WholeFeatureCase{"MoreFeaturesThanNames", 100, 2}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
