@@ -36,7 +36,7 @@ void loadBlock(Converter& converter, RecordReader& reader, long number) {
     got += static_cast<std::size_t>(n);
   }
   // A short last record is filled up with blanks, as are records past the end.
-  for (std::size_t i = got; i < reader.block.size(); ++i) reader.block[i] = ' ';
+  std::fill(reader.block.begin() + static_cast<long>(got), reader.block.end(), ' ');
   reader.blockFirst = number;
   reader.blockRecords = perBlock;
 }
