@@ -50,6 +50,10 @@ int scrunchList(Editor& editor, float slopeRatio, int& removalRun) {
   int removedCount = 0;
   float previousSlope = 0;
   ScreenPoint previous;
+  // The counters are shown at every marker the walk passes; each showing fills its text cells
+  // whole, so only the one at the last such marker is left to see and the others are skipped.
+  int lastShown = last - 1;
+  while (lastShown >= 1 && document.x[lastShown] != 0) --lastShown;
   // The list during the walk is the kept slots, then the slots from `slot` on: the middle point
   // judged at slot is always the last kept one, so a removal just takes it back.
   int kept = 0;
@@ -61,7 +65,7 @@ int scrunchList(Editor& editor, float slopeRatio, int& removalRun) {
       runLength = 0;
       visited += 1;
       saved += 1;
-      showCounters(display, visited, saved);
+      if (slot == lastShown) showCounters(display, visited, saved);
     } else if (runLength + 1 <= 2) {
       runLength += 1;
       previousSlope = 0;
