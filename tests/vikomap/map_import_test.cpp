@@ -245,6 +245,24 @@ TEST(Import, PastTheLabelLimitTheHighestRanksStay) {
   EXPECT_EQ(document->labelText[1], "P1");  // kept in the sources' order
 }
 
+TEST(Import, EastOfGreenwichTheMapsLongitudesAreNegative) {
+  ScratchDirectory scratch;
+  const auto source = scratch.path() / "spree.geojson";
+  std::ofstream(source) << "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\","
+                           "\"properties\":{},\"geometry\":{\"type\":\"LineString\","
+                           "\"coordinates\":[[13.4,52.5],[13.45,52.52]]}}]}";
+  const auto out = scratch.path() / "SPREE.MAP";
+  const VikomapRun run = runCommand({"import", source.string(), "--centre", "52.5N,13.4E",
+                                     "--radius", "5", "--out", out.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto document = readMap(out);
+  // The west edge lies at 13.2084 E, stored west positive; the centre is 383 pixels east of it.
+  EXPECT_FLOAT_EQ(document->header.originLon, -13.2084f);
+  EXPECT_FLOAT_EQ(document->header.mapCentreLon, -13.4f);
+  const std::vector<ExpectedFeature> expected = {{7, {{383, 175}, {483, 135}}}};
+  EXPECT_EQ(featuresOf(*document), expected);
+}
+
 struct SampleCase {
   const char* name;
   const char* sample;
