@@ -26,7 +26,7 @@ void makeMaps(Converter& converter) {
 }
 
 void runConverter(Converter& converter) {
-  converter.platform.errorHandler = [&converter](int number) { reportFailure(converter, number); };
+  converter.platform.errors.handler = [&converter](int number) { reportFailure(converter, number); };
   askRunQuestions(converter);
   makeMaps(converter);
 }

@@ -48,3 +48,7 @@ std::string timeOfDayText(const Platform& platform) {
 double monotonicSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+double steadySeconds(const Platform& platform) {
+  return platform.clock.steadyFixed ? platform.clock.steadyFixedSeconds : monotonicSeconds();
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Typed and stored text (UTF-8) to the code page 437 bytes the display and the programs use.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,3 +14,5 @@ std::string encodeUtf8(char32_t character);
 int cp437ByteForCharacter(char32_t character);
 // UTF-8 text to code page 437 bytes, `replacement` for what the code page cannot show.
 std::string utf8ToCp437(std::string_view text, char replacement);
+// Code page 437 byte -> UTF-8 text of that character (NUL as a blank).
+std::string cp437ToUtf8(std::uint8_t byte);

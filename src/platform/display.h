@@ -140,9 +140,6 @@ std::string visibleText(const Display& display);
 // One text row of what is shown now as UTF-8, trailing blanks removed (row is 1-based).
 std::string visibleTextRow(const Display& display, int row);
 
-// Code page 437 byte -> UTF-8 text of that character (NUL as a blank).
-std::string cp437ToUtf8(std::uint8_t byte);
-
 // The colour indexes of what is shown now, 640 x 350: the visible page, or the 80 x 25 text
 // screen drawn with the font in cells of 8 x 14 pixels (glyph rows repeated to fill the 14).
 using ShownIndexes = std::array<std::uint8_t, ScreenWidth * ScreenHeight>;

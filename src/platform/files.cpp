@@ -108,7 +108,7 @@ int takeFault(int& fault) {
 }
 
 bool fail(Platform& platform, int number) {
-  reportError(platform, number);
+  reportError(platform.errors, number);
   return false;
 }
 
@@ -134,7 +134,7 @@ bool refill(InputFile& file) {
 // Reports a read failure met so far; false when there was one.
 bool noPendingError(Platform& platform, InputFile& file) {
   if (file.pendingError == 0) return true;
-  reportError(platform, takeFault(file.pendingError));
+  reportError(platform.errors, takeFault(file.pendingError));
   return false;
 }
 
@@ -174,10 +174,38 @@ bool flushPending(Platform& platform, OutputFile& file) {
 
 // Opens without waiting: a named pipe with nobody at the other end or a line that waits for its
 // carrier would block the program for ever. Reads and writes then block as usual.
+// -1 with errno when the file cannot be opened or set back to blocking.
 int openWithoutWaiting(const std::string& path, int flags, mode_t mode = 0) {
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK, mode);
-  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (fd < 0) return -1;
+  const int status = fcntl(fd, F_GETFL);
+  if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
+    const int failure = errno;
+    ::close(fd);
+    errno = failure;
+    return -1;
+  }
   return fd;
+}
+
+// Only an ordinary file is read as a file: a named pipe or a device would make the program wait
+// for input that may never come, or read without end.
+int openForReading(const std::string& path, int flags, int& error) {
+  const int fd = openWithoutWaiting(path, flags);
+  if (fd < 0) {
+    error = errorNumberForErrno(errno);
+    return -1;
+  }
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    error = errorNumberForErrno(errno);
+  } else if (!S_ISREG(status.st_mode)) {
+    error = FileNotFound;  // a directory, a pipe or a device is no file to read
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
 }
 
 mode_t creationMode() {
@@ -186,15 +214,67 @@ mode_t creationMode() {
   return 0666 & ~mask;
 }
 
-// Opens a temporary file beside `target` for a safe replacement; -1 with errno on failure.
-int openTemporaryBeside(const std::string& target, std::string& temporaryPath) {
-  const std::size_t slash = target.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string pattern = joinPath(directory, "." + base + ".XXXXXX");
+// A safe replacement writes ".NAME.XXXXXX" beside NAME (hidden, so listings pass it over).
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+std::string baseNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr std::string_view TemporarySuffix = ".XXXXXX";
+
+// Removes the temporary files an earlier safe replacement of `target` left behind when it was
+// stopped (a kill, a power cut) before its rename.
+void removeLeftoverTemporaries(const std::string& target) {
+  const std::string directory = directoryOf(target);
+  const std::string prefix = "." + baseNameOf(target) + ".";
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name.size() != prefix.size() + TemporarySuffix.size() - 1 || !name.starts_with(prefix))
+      continue;
+    const std::string path = joinPath(directory, name);
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) unlink(path.c_str());
+  }
+  closedir(dir);
+}
+
+// Opens a temporary file beside `target` for a safe replacement, with `mode` as its
+// permissions; -1 with errno on failure.
+int openTemporaryBeside(const std::string& target, mode_t mode, std::string& temporaryPath) {
+  removeLeftoverTemporaries(target);
+  std::string pattern =
+      joinPath(directoryOf(target), "." + baseNameOf(target) + std::string(TemporarySuffix));
   const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd >= 0) temporaryPath = pattern;
+  if (fd < 0) return -1;
+  // The new file gets the permissions of the one it replaces; a save that cannot give them
+  // fails rather than leave the map with other rights than before.
+  if (fchmod(fd, mode) != 0) {
+    const int failure = errno;
+    ::close(fd);
+    unlink(pattern.c_str());
+    errno = failure;
+    return -1;
+  }
+  temporaryPath = pattern;
   return fd;
+}
+
+// Makes a rename in `directory` durable; false with errno when the flush fails.
+bool syncDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot: no error
+  const int failure = errno;
+  ::close(fd);
+  errno = failure;
+  return synced;
 }
 
 // DOS wildcard match without regard to case: * any run, ? one character; "NAME.*" also
@@ -305,13 +385,9 @@ bool openInput(Platform& platform, InputFile& file, std::string_view dosName) {
   if (const int fault = takeFault(platform.files.faults.openForReadError)) return fail(platform, fault);
   const ResolvedName resolved = resolveDosName(platform.files, dosName, false);
   if (resolved.error != 0) return fail(platform, resolved.error);
-  const int fd = openWithoutWaiting(resolved.hostPath, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(platform, errorNumberForErrno(errno));
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    return fail(platform, FileNotFound);  // a directory is not a file to read
-  }
+  int error = 0;
+  const int fd = openForReading(resolved.hostPath, O_RDONLY | O_CLOEXEC, error);
+  if (fd < 0) return fail(platform, error);
   file = InputFile{};
   file.fd = fd;
   file.dosName = std::string(dosName);
@@ -359,7 +435,7 @@ bool readLineBytes(Platform& platform, InputFile& file, std::string& line) {
 
 std::string readByteCount(Platform& platform, InputFile& file, std::size_t n) {
   if (file.fd < 0) {
-    reportError(platform, BadFileNameOrNumber);
+    reportError(platform.errors, BadFileNameOrNumber);
     return "";
   }
   if (!noPendingError(platform, file)) return "";
@@ -377,16 +453,25 @@ void closeInput(InputFile& file) {
   file = InputFile{};
 }
 
-bool readWholeFile(Platform& platform, std::string_view dosName, std::string& bytes) {
+bool readWholeFile(Platform& platform, std::string_view dosName, std::string& bytes,
+                   std::size_t limit, bool& cut) {
   bytes.clear();
+  cut = false;
   InputFile file;
   if (!openInput(platform, file, dosName)) return false;
-  while (refill(file)) {
+  while (file.buffer.size() <= limit && refill(file)) {
   }
   bytes = std::move(file.buffer);
   const int pendingError = file.pendingError;
   closeInput(file);
-  if (pendingError != 0) return fail(platform, pendingError);
+  if (pendingError != 0) {
+    bytes.clear();
+    return fail(platform, pendingError);
+  }
+  if (bytes.size() > limit) {
+    bytes.resize(limit);
+    cut = true;
+  }
   return true;
 }
 
@@ -412,9 +497,10 @@ bool openOutput(Platform& platform, OutputFile& file, std::string_view dosName, 
         std::free(real);
       }
     }
-    opened.fd = openTemporaryBeside(opened.hostPath, opened.temporaryPath);
+    opened.fd = openTemporaryBeside(opened.hostPath,
+                                    exists ? (status.st_mode & 07777) : creationMode(),
+                                    opened.temporaryPath);
     if (opened.fd < 0) return fail(platform, errorNumberForErrno(errno));
-    fchmod(opened.fd, exists ? (status.st_mode & 07777) : creationMode());
   } else {
     const int flags =
         O_WRONLY | O_CREAT | O_CLOEXEC | (mode == WriteMode::append ? O_APPEND : O_TRUNC);
@@ -445,7 +531,11 @@ bool closeOutput(Platform& platform, OutputFile& file) {
   if (file.fd < 0) return fail(platform, BadFileNameOrNumber);
   if (!flushPending(platform, file)) return false;
   const bool temporary = !file.temporaryPath.empty();
-  if (temporary && fsync(file.fd) != 0) return failWrite(platform, file, errorNumberForErrno(errno));
+  if (temporary) {
+    if (const int fault = takeFault(platform.files.faults.syncError))
+      return failWrite(platform, file, fault);
+    if (fsync(file.fd) != 0) return failWrite(platform, file, errorNumberForErrno(errno));
+  }
   const int fd = file.fd;
   file.fd = -1;
   if (::close(fd) != 0) return failWrite(platform, file, errorNumberForErrno(errno));
@@ -453,14 +543,9 @@ bool closeOutput(Platform& platform, OutputFile& file) {
     if (rename(file.temporaryPath.c_str(), file.hostPath.c_str()) != 0)
       return failWrite(platform, file, errorNumberForErrno(errno));
     file.temporaryPath.clear();
-    // Make the rename itself durable.
-    const std::size_t slash = file.hostPath.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : file.hostPath.substr(0, slash + 1);
-    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-      fsync(dirFd);
-      ::close(dirFd);
-    }
+    // The new file is in place; a directory that cannot be flushed leaves the rename's
+    // durability unknown, which is said rather than reported as a finished save.
+    if (!syncDirectory(directoryOf(file.hostPath))) return fail(platform, errorNumberForErrno(errno));
   }
   return true;
 }
@@ -490,6 +575,11 @@ bool openRecordFile(Platform& platform, RecordFile& file, std::string_view dosNa
   if (fd < 0 && !truncate && (errno == EACCES || errno == EPERM || errno == EROFS))
     fd = openWithoutWaiting(resolved.hostPath, O_RDONLY | O_CLOEXEC);  // read-only data (a CD)
   if (fd < 0) return fail(platform, errorNumberForErrno(errno));
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return fail(platform, FileNotFound);  // a named pipe or a device holds no records
+  }
   file = RecordFile{};
   file.fd = fd;
   file.dosName = std::string(dosName);
@@ -633,7 +723,7 @@ void listDirectory(Platform& platform, std::string_view pattern) {
     heading.pop_back();
   printText(display, heading.empty() ? "." : utf8ToCp437(heading, '?'), true);
   if (entries.empty()) {
-    reportError(platform, FileNotFound);
+    reportError(platform.errors, FileNotFound);
     return;
   }
   // Names in cells of 18 characters, four to a row; a long name takes as many cells as it needs.

@@ -21,11 +21,13 @@ struct DriveTable {
   std::string startDirectory;               // the directory the program was started in
 };
 
-// Fault-injection seam for tests: the next matching operation fails with this error number.
+// Fault-injection seam for tests: the next matching operation fails with this error number
+// (a full disk is DiskFull on a write or on the flush before a safe replacement's rename).
 struct FileFaults {
   int openForReadError = 0;
   int openForWriteError = 0;
   int writeError = 0;
+  int syncError = 0;  // closeOutput of a safeReplace, before the rename: the old file stays
 };
 
 struct Files {
@@ -49,6 +51,8 @@ struct InputFile {
   bool endOfFile = false;
   int pendingError = 0;  // a read failure met where it could not be reported (atEnd)
 };
+// Opens an ordinary file for reading; a directory, a named pipe or a device is no such file
+// (53): refused at once rather than waited on or read without end.
 bool openInput(Platform& platform, InputFile& file, std::string_view dosName);
 bool atEnd(InputFile& file);
 // The next line without its CR LF (or LF, or CR); false when nothing is left.
@@ -56,13 +60,16 @@ bool readLineBytes(Platform& platform, InputFile& file, std::string& line);
 // Up to n bytes; fewer only at the end of the file.
 std::string readByteCount(Platform& platform, InputFile& file, std::size_t n);
 void closeInput(InputFile& file);
-// Whole file as bytes.
-bool readWholeFile(Platform& platform, std::string_view dosName, std::string& bytes);
+// Whole file as bytes, at most `limit` of them: `cut` tells that more was there. Only ordinary
+// files are read, as openInput says.
+bool readWholeFile(Platform& platform, std::string_view dosName, std::string& bytes,
+                   std::size_t limit, bool& cut);
 
 enum class WriteMode {
   replace,        // truncate or create
   append,         // add to the end
-  safeReplace,    // write to a temporary file beside it; closeOutput renames it over the old one
+  safeReplace,    // write ".NAME.XXXXXX" beside it (removing ones an earlier save left), flush
+                  // it, rename it over the old one and flush the directory (closeOutput)
 };
 struct OutputFile {
   int fd = -1;

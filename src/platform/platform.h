@@ -1,33 +1,24 @@
 #pragma once
 // Everything one program run talks to: display, keyboard, serial port, tone, clock and files,
-// with the command-line options that chose how they are realised.
+// with the command-line options that chose how they are realised. This file composes the
+// services; each lives in its own file.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "platform/clock.h"
+#include "platform/code_page.h"
 #include "platform/display.h"
 #include "platform/error_numbers.h"
+#include "platform/error_sink.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/line_entry.h"
+#include "platform/platform_options.h"
 #include "platform/presenter.h"
 #include "platform/serial_port.h"
 #include "platform/tone.h"
-
-struct PlatformOptions {
-  std::string programName = "program";  // "veldor" or "vorlane": messages and the window title
-  bool headless = false;
-  bool silent = false;
-  std::string keysFile;          // "-" = standard input
-  std::string screenshotFile;
-  std::vector<std::pair<char, std::string>> drives;  // --drive X=DIR
-  std::string com1 = "/dev/ttyS0";
-  std::string com2 = "/dev/ttyS1";
-  int scale = 2;
-};
 
 struct Platform {
   PlatformOptions options;
@@ -38,10 +29,7 @@ struct Platform {
   Clock clock;
   Files files;
   Presenter presenter;
-  // The program's error trap: receives every error number. It may return (the failing operation
-  // then returns its failure value) or throw to abandon the running command.
-  std::function<void(int)> errorHandler;
-  int lastError = 0;             // the last number reported, for callers without a handler
+  ErrorSink errors;              // the program's error trap and the last number reported
   std::string windowCloseKey;    // key given when the window is closed; empty: the program ends
 };
 
@@ -50,13 +38,9 @@ struct ProgramExit {
   int status = 0;
 };
 
-// Reports an error number to the installed handler (records it in lastError first).
-void reportError(Platform& platform, int number);
+// Reports an error number to the program's error trap (records it in errors.lastError first).
+inline void reportError(Platform& platform, int number) { reportError(platform.errors, number); }
 
-// Parses the platform options. Returns -1 to go on, or the exit status to end with at once
-// (0 after --help / --version, 2 after a bad option, with the message on stderr).
-int parsePlatformOptions(int argc, char** argv, std::string_view programName,
-                         std::string_view description, PlatformOptions& options);
 // A platform for tests or scripting: headless, silent, drives at `directory`, no script.
 std::unique_ptr<Platform> makeHeadlessPlatform(const std::string& directory = ".");
 // A platform from options: reads the key script (exit status 2 on failure, message on stderr),

@@ -46,3 +46,13 @@ bool writeVisiblePagePng(const Display& display, const std::string& path) {
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0;
 }
+
+void writeStartPageScreenshot(const std::string& programName, const std::string& path) {
+  if (path.empty()) return;
+  auto display = std::make_unique<Display>();
+  resetDisplay(*display);
+  if (!writeVisiblePagePng(*display, path)) {
+    std::fprintf(stderr, "%s: cannot write the screenshot '%s'\n", programName.c_str(),
+                 path.c_str());
+  }
+}

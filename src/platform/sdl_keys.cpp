@@ -14,7 +14,7 @@
 #include <array>
 
 #include "platform/code_page.h"
-#include "platform/keyboard.h"
+#include "platform/key_codes.h"
 
 namespace {
 

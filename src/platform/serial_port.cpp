@@ -78,7 +78,7 @@ bool acceptableOption(std::string_view option) {
 
 bool portReady(Platform& platform) {
   if (platform.serial.fd >= 0) return true;
-  reportError(platform, BadFileNameOrNumber);  // reading a channel that is not open
+  reportError(platform.errors, BadFileNameOrNumber);  // reading a channel that is not open
   return false;
 }
 
@@ -96,12 +96,12 @@ bool receive(Platform& platform) {
     const int ready = poll(&watch, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0 || (watch.revents & POLLNVAL)) {
-      reportError(platform, DeviceIoError);
+      reportError(platform.errors, DeviceIoError);
       return false;
     }
     if (!(watch.revents & POLLIN)) {
       if (taken == 0 && (watch.revents & (POLLHUP | POLLERR))) {
-        reportError(platform, DeviceIoError);  // the device went away
+        reportError(platform.errors, DeviceIoError);  // the device went away
         return false;
       }
       break;
@@ -110,13 +110,13 @@ bool receive(Platform& platform) {
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     if (count < 0) {
-      reportError(platform, DeviceIoError);
+      reportError(platform.errors, DeviceIoError);
       return false;
     }
     if (count == 0) {
       // Readable yet nothing to read: the other end has gone (a pty or pipe after hang-up).
       if (taken > 0) break;  // hand over what came first; the next call reports it
-      reportError(platform, DeviceIoError);
+      reportError(platform.errors, DeviceIoError);
       return false;
     }
     taken += static_cast<std::size_t>(count);
@@ -129,7 +129,7 @@ bool receive(Platform& platform) {
     }
   }
   if (overflow) {
-    reportError(platform, CommBufferOverflow);
+    reportError(platform.errors, CommBufferOverflow);
     return false;
   }
   return true;
@@ -159,7 +159,7 @@ bool receiveUntil(Platform& platform, Done done) {
       continue;
     }
     if (monotonicSeconds() - lastArrival >= limit) {
-      reportError(platform, DeviceIoError);
+      reportError(platform.errors, DeviceIoError);
       return false;
     }
     awaitInput(platform);
@@ -222,18 +222,18 @@ void applySerialSettings(termios& line, const SerialSettings& settings) {
 bool openSerial(Platform& platform, std::string_view settingsText) {
   SerialPort& port = platform.serial;
   if (port.fd >= 0) {
-    reportError(platform, FileAlreadyOpen);
+    reportError(platform.errors, FileAlreadyOpen);
     return false;
   }
   SerialSettings settings;
   if (!parseSerialSettings(settingsText, settings)) {
-    reportError(platform, BadFileName);
+    reportError(platform.errors, BadFileName);
     return false;
   }
   const std::string device = settings.port == 1 ? platform.options.com1 : platform.options.com2;
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    reportError(platform, SerialDeviceUnavailable);
+    reportError(platform.errors, SerialDeviceUnavailable);
     return false;
   }
   termios line{};
@@ -244,7 +244,7 @@ bool openSerial(Platform& platform, std::string_view settingsText) {
   }
   if (!configured) {  // not a serial device
     ::close(fd);
-    reportError(platform, SerialDeviceUnavailable);
+    reportError(platform.errors, SerialDeviceUnavailable);
     return false;
   }
   port.fd = fd;
@@ -296,6 +296,6 @@ std::string readLine(Platform& platform) {
     if (!(*at == '\n' && line.empty())) line += *at;
   port.buffer.erase(port.buffer.begin(), ended ? end + 1 : end);
   // A line longer than the buffer holds, unless receiving has just reported the overflow.
-  if (!ended && received) reportError(platform, CommBufferOverflow);
+  if (!ended && received) reportError(platform.errors, CommBufferOverflow);
   return line;
 }

@@ -1,17 +1,19 @@
 #include "platform/tone.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int SampleRate = 44100;
-constexpr std::int16_t Amplitude = 4000;  // about an eighth of full scale
 constexpr int AudibleLimit = 20000;       // Hz; above this (e.g. the 32767 "rest") only silence
 constexpr int BellFrequency = 800;        // Hz
 constexpr float BellTicks = 3;            // about a sixth of a second
@@ -28,63 +30,88 @@ ToneBackend& backendOf(Tone& tone) {
   return *static_cast<ToneBackend*>(tone.audio);
 }
 
-// Opens the audio device the first time a tone sounds.
-bool openAudio(ToneBackend& backend) {
+// Runs `step` with standard error sent to /dev/null: the sound libraries under SDL write their
+// own error lines there when a machine has no sound card, and the program says it once instead.
+template <typename Step>
+auto withoutLibraryMessages(Step step) {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && quiet >= 0) dup2(quiet, STDERR_FILENO);
+  if (quiet >= 0) ::close(quiet);
+  auto result = step();
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    ::close(saved);
+  }
+  return result;
+}
+
+// Opens the audio device the first time a tone sounds; without one, says so once.
+bool openAudio(const Platform& platform, ToneBackend& backend) {
   if (backend.device != 0) return true;
   if (backend.failed) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    backend.failed = true;
-    return false;
-  }
-  SDL_AudioSpec wanted{};
-  wanted.freq = SampleRate;
-  wanted.format = AUDIO_S16SYS;
-  wanted.channels = 1;
-  wanted.samples = 1024;
-  backend.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  backend.device = withoutLibraryMessages([] {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_AudioDeviceID{0};
+    SDL_AudioSpec wanted{};
+    wanted.freq = ToneSampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 1024;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return device;
+  });
   if (backend.device == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     backend.failed = true;
+    std::fprintf(stderr, "%s: no sound device: tones are recorded but not played\n",
+                 platform.options.programName.c_str());
     return false;
   }
   SDL_PauseAudioDevice(backend.device, 0);
   return true;
 }
 
-// Appends the square wave (or silence) to the device's queue, after what is queued already.
-void queueSquareWave(ToneBackend& backend, int frequency, float ticks) {
-  const double seconds = std::max(0.0, static_cast<double>(ticks) / TicksPerSecond);
-  const auto count = static_cast<std::size_t>(seconds * SampleRate);
-  if (count == 0) return;
-  std::vector<std::int16_t> samples(count, 0);
-  if (frequency > 0 && frequency <= AudibleLimit) {
-    const double step = static_cast<double>(frequency) / SampleRate;
-    for (std::int16_t& sample : samples) {
-      sample = backend.phase < 0.5 ? Amplitude : static_cast<std::int16_t>(-Amplitude);
-      backend.phase += step;
-      if (backend.phase >= 1) backend.phase -= std::floor(backend.phase);
-    }
-  }
+void playTone(Platform& platform, int frequency, float ticks) {
+  Tone& tone = platform.tone;
+  if (tone.silent) return;
+  ToneBackend& backend = backendOf(tone);
+  if (!openAudio(platform, backend)) return;
+  std::vector<std::int16_t> samples;
+  appendSquareWave(samples, backend.phase, frequency, ticks);
+  if (samples.empty()) return;
   SDL_QueueAudio(backend.device, samples.data(),
                  static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
 }
 
-void playTone(Tone& tone, int frequency, float ticks) {
-  if (tone.silent) return;
-  ToneBackend& backend = backendOf(tone);
-  if (openAudio(backend)) queueSquareWave(backend, frequency, ticks);
-}
-
 }  // namespace
+
+void appendSquareWave(std::vector<std::int16_t>& samples, double& phase, int frequency,
+                      float ticks) {
+  const double seconds = std::max(0.0, static_cast<double>(ticks) / TicksPerSecond);
+  const auto count = static_cast<std::size_t>(seconds * ToneSampleRate);
+  const bool audible = frequency > 0 && frequency <= AudibleLimit;
+  const double step = static_cast<double>(frequency) / ToneSampleRate;
+  samples.reserve(samples.size() + count);
+  for (std::size_t index = 0; index < count; ++index) {
+    if (!audible) {
+      samples.push_back(0);
+      continue;
+    }
+    samples.push_back(phase < 0.5 ? ToneAmplitude : static_cast<std::int16_t>(-ToneAmplitude));
+    phase += step;
+    if (phase >= 1) phase -= std::floor(phase);
+  }
+}
 
 void sound(Platform& platform, int frequency, float ticks) {
   platform.tone.played.push_back({frequency, ticks});
-  playTone(platform.tone, frequency, ticks);
+  playTone(platform, frequency, ticks);
 }
 
 void bell(Platform& platform) {
   platform.tone.played.push_back({0, BellTicks});
-  playTone(platform.tone, BellFrequency, BellTicks);
+  playTone(platform, BellFrequency, BellTicks);
 }
 
 void closeTone(Tone& tone) {
@@ -102,5 +129,5 @@ double queuedToneSeconds(const Tone& tone) {
   const auto* backend = static_cast<const ToneBackend*>(tone.audio);
   if (!backend || backend->device == 0) return 0;
   return static_cast<double>(SDL_GetQueuedAudioSize(backend->device)) / sizeof(std::int16_t) /
-         SampleRate;
+         ToneSampleRate;
 }

@@ -1,9 +1,14 @@
 #pragma once
+// Tones: square waves queued one after the other on the SDL audio device, and every tone
+// recorded, sounding or not.
+#include <cstdint>
 #include <vector>
 
 struct Platform;
 
 constexpr float TicksPerSecond = 18.2f;
+constexpr int ToneSampleRate = 44100;          // samples a second, 16-bit mono
+constexpr std::int16_t ToneAmplitude = 4000;   // about an eighth of full scale
 
 struct ToneRecord {
   int frequency = 0;  // Hz
@@ -22,3 +27,8 @@ void bell(Platform& platform);
 void closeTone(Tone& tone);
 // Seconds of sound queued and not yet played (0 when silent or without an audio device).
 double queuedToneSeconds(const Tone& tone);
+// Appends the samples of one tone to `samples`: a square wave of `frequency` Hz (silence for 0
+// and for frequencies above hearing, such as the 32767 "rest") lasting `ticks`, continuing
+// from `phase` (0..1, the position in the wave's period, carried from tone to tone).
+void appendSquareWave(std::vector<std::int16_t>& samples, double& phase, int frequency,
+                      float ticks);

@@ -45,7 +45,7 @@ struct FileTree : testing::Test {
     resetDisplay(platform->display);
     platform->files.drives.startDirectory = (root / "start").string();
     platform->files.drives.directories['D' - 'A'] = (root / "drived").string();
-    platform->errorHandler = [this](int number) { errors.push_back(number); };
+    platform->errors.handler = [this](int number) { errors.push_back(number); };
   }
   void TearDown() override { fs::remove_all(root); }
 
@@ -143,14 +143,20 @@ TEST_F(FileTree, DiskFullThroughDevFull) {
   EXPECT_TRUE(S_ISCHR(status.st_mode));  // a device is written, never renamed over
 }
 
-// A named pipe with nobody at the other end never holds the program up: read, it is empty;
-// written, its device is missing.
+// A named pipe with nobody at the other end never holds the program up: read, it is no file
+// (as a device is not); written, its device is missing.
 TEST_F(FileTree, ANamedPipeWithoutAPartnerDoesNotBlock) {
   ASSERT_EQ(mkfifo((root / "start/PIPE").c_str(), 0600), 0);
-  InputFile input;
-  ASSERT_TRUE(openInput(*platform, input, "PIPE"));
-  EXPECT_TRUE(atEnd(input));
-  closeInput(input);
+  for (const char* name : {"PIPE", "/dev/zero"}) {
+    InputFile input;
+    EXPECT_FALSE(openInput(*platform, input, name)) << name;
+    RecordFile records;
+    EXPECT_FALSE(openRecordFile(*platform, records, name, 11, false)) << name;
+    bool cut = false;
+    std::string bytes;
+    EXPECT_FALSE(readWholeFile(*platform, name, bytes, 1024, cut)) << name;
+  }
+  EXPECT_EQ(takeErrors(), std::vector<int>(6, FileNotFound));
   for (const WriteMode mode : {WriteMode::replace, WriteMode::safeReplace}) {
     OutputFile output;
     EXPECT_FALSE(openOutput(*platform, output, "PIPE", mode));
@@ -195,9 +201,17 @@ TEST_F(FileTree, ReadingLinesAndBytes) {
   closeInput(file);
 
   std::string bytes;
-  ASSERT_TRUE(readWholeFile(*platform, "LINES.TXT", bytes));
+  bool cut = true;
+  ASSERT_TRUE(readWholeFile(*platform, "LINES.TXT", bytes, 1 << 20, cut));
   EXPECT_EQ(bytes, readFileBytes(root / "start/lines.txt"));
-  EXPECT_FALSE(readWholeFile(*platform, "MISSING.TXT", bytes));
+  EXPECT_FALSE(cut);
+  ASSERT_TRUE(readWholeFile(*platform, "BYTES.BIN", bytes, 7, cut));
+  EXPECT_EQ(bytes, "ABCDEFG");
+  EXPECT_FALSE(cut) << "exactly the limit";
+  ASSERT_TRUE(readWholeFile(*platform, "BYTES.BIN", bytes, 4, cut));
+  EXPECT_EQ(bytes, "ABCD");
+  EXPECT_TRUE(cut);
+  EXPECT_FALSE(readWholeFile(*platform, "MISSING.TXT", bytes, 1 << 20, cut));
   EXPECT_EQ(takeErrors(), std::vector<int>{FileNotFound});
 }
 
@@ -249,6 +263,37 @@ TEST_F(FileTree, SafeReplaceKeepsTheOldFileUntilTheNewOneIsComplete) {
   writeLine(*platform, output, "never");
   abandonOutput(output);
   EXPECT_EQ(entriesIn(target.parent_path()), before);
+}
+
+// A save stopped before its rename leaves ".NAME.XXXXXX" beside the map; the next save of that
+// name removes it (and only what belongs to that name). The new file keeps the old one's rights.
+TEST_F(FileTree, SafeReplaceRemovesLeftoversAndKeepsThePermissions) {
+  const fs::path maps = root / "start/Maps";
+  put(maps / ".Balt.map.a1B2c3", "left by a killed save");
+  put(maps / ".OTHER.MAP.a1B2c3", "another map's");
+  put(maps / ".Balt.map.longer12", "not a temporary name");
+  fs::permissions(maps / "Balt.map", fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read);
+  OutputFile output;
+  ASSERT_TRUE(openOutput(*platform, output, "MAPS\\BALT.MAP", WriteMode::safeReplace));
+  EXPECT_FALSE(fs::exists(maps / ".Balt.map.a1B2c3"));
+  ASSERT_TRUE(writeLine(*platform, output, "saved"));
+  ASSERT_TRUE(closeOutput(*platform, output));
+  EXPECT_EQ(readFileBytes(maps / "Balt.map"), "saved\r\n");
+  EXPECT_EQ(fs::status(maps / "Balt.map").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(fs::exists(maps / ".OTHER.MAP.a1B2c3"));
+  EXPECT_TRUE(fs::exists(maps / ".Balt.map.longer12"));
+
+  // A flush that fails before the rename (a full disk) keeps the old file and leaves nothing.
+  const int before = entriesIn(maps);
+  ASSERT_TRUE(openOutput(*platform, output, "MAPS\\BALT.MAP", WriteMode::safeReplace));
+  ASSERT_TRUE(writeLine(*platform, output, "lost"));
+  platform->files.faults.syncError = DiskFull;
+  EXPECT_FALSE(closeOutput(*platform, output));
+  EXPECT_EQ(takeErrors(), std::vector<int>{DiskFull});
+  EXPECT_EQ(readFileBytes(maps / "Balt.map"), "saved\r\n");
+  EXPECT_EQ(entriesIn(maps), before);
 }
 
 TEST_F(FileTree, RecordFiles) {

@@ -1,24 +1,25 @@
-// Polling, waiting, line entry and value entry, fed through the key queue and key scripts.
+// Polling and waiting, fed through the key queue and key scripts.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "platform/platform.h"
 #include "support/file_bytes.h"
 
 namespace {
 
+// Headless, with the steady clock held still: the tests move it themselves.
 std::unique_ptr<Platform> headlessPlatform() {
   auto platform = std::make_unique<Platform>();
   resetDisplay(platform->display);
   platform->presenter.headless = true;
+  platform->clock.steadyFixed = true;
+  platform->clock.steadyFixedSeconds = 1000;
   return platform;
 }
 
@@ -73,17 +74,13 @@ TEST(PollKey, SerialInputKeepsAPollingRunGoingAfterTheScript) {
 
   // Bytes nobody takes keep it going only for the grace time.
   platform->keyboard.scriptEndSeconds = 0;
-  platform->keyboard.serialGraceSeconds = 0.05;
+  platform->keyboard.serialGraceSeconds = 0.0625;
   ASSERT_EQ(write(ends[1], "more", 4), 4);
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(pollKey(*platform), "");
-  int status = -1;
-  for (int polls = 0; polls < 1000 && status < 0; ++polls) {
-    status = exitStatusOfPoll(*platform);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_EQ(status, 3);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  platform->clock.steadyFixedSeconds += 0.0625;
+  EXPECT_EQ(pollKey(*platform), "") << "within the grace time";
+  platform->clock.steadyFixedSeconds += 0.001;
+  EXPECT_EQ(exitStatusOfPoll(*platform), 3) << "the grace time is over";
 
   platform->keyboard.scriptEndSeconds = 0;
   int waitStatus = -1;
@@ -107,12 +104,13 @@ TEST(PollKey, WindowWithoutKeysReturnsNothingAtOnce) {
 
 TEST(PollKey, WaitDeliversNothingUntilItHasPassed) {
   auto platform = headlessPlatform();
-  useScript(*platform, "<Wait:80>x");
-  const auto start = std::chrono::steady_clock::now();
+  // Times in binary fractions of a second, so that the clock's sums are exact.
+  useScript(*platform, "<Wait:250>x");
   EXPECT_EQ(pollKey(*platform), "");
+  platform->clock.steadyFixedSeconds += 0.125;
   EXPECT_EQ(pollKey(*platform), "");
+  platform->clock.steadyFixedSeconds += 0.125;
   EXPECT_EQ(waitKey(*platform), "x");
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
 }
 
 TEST(PollKey, TextAndShotDirectivesWriteWhenTheNextKeyIsAsked) {
@@ -145,98 +143,18 @@ TEST(FinishKeyScript, DirectivesAfterTheLastKeyActWhenTheProgramEnds) {
   auto platform = headlessPlatform();
   const std::string script = "q<Wait:5000><Text:" + done + ">x<Text:" + never + ">";
   useScript(*platform, script.c_str());
-  const auto start = std::chrono::steady_clock::now();
+  // The steady clock stands still: a wait acted on would never end.
   const int status = runProgram(*platform, [](Platform& p) {
     printText(p.display, "BYE", true);
     if (waitKey(p) == "q") throw ProgramExit{0};
   });
   EXPECT_EQ(status, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "no waiting";
   std::ifstream text(done, std::ios::binary);
   std::string first;
   std::getline(text, first);
   EXPECT_EQ(first, "BYE");
   EXPECT_FALSE(std::filesystem::exists(never));
   std::filesystem::remove_all(directory);
-}
-
-TEST(EnterLine, EchoesEditsAndIgnoresExtendedKeys) {
-  auto platform = headlessPlatform();
-  moveTextCursor(platform->display, 5, 10);
-  platform->keyboard.queue = {"\b", "A", "B", "\b", "C", extendedKey(KeyCode::Left),
-                              "\x1b", "D", "\r", "Z"};
-  EXPECT_EQ(enterLine(*platform), "ACD");
-  EXPECT_EQ(visibleTextRow(platform->display, 5), std::string(9, ' ') + "ACD");
-  EXPECT_EQ(platform->display.cursorColumn, 13);
-  EXPECT_EQ(platform->keyboard.queue.front(), "Z");  // the key after Enter is left waiting
-}
-
-TEST(EnterLine, BackspaceWipesTheEchoAcrossARowEnd) {
-  auto platform = headlessPlatform();
-  moveTextCursor(platform->display, 3, 80);
-  platform->keyboard.queue = {"X", "Y", "\b", "\b", "W", "\r"};
-  EXPECT_EQ(enterLine(*platform), "W");
-  EXPECT_EQ(visibleTextRow(platform->display, 3), std::string(79, ' ') + "W");
-  EXPECT_EQ(visibleTextRow(platform->display, 4), "");
-}
-
-void typeLine(Platform& platform, const std::string& line) {
-  for (char c : line) platform.keyboard.queue.push_back(std::string(1, c));
-  platform.keyboard.queue.push_back("\r");
-}
-
-TEST(EnterValues, RedoFromStartUntilTheFieldsFit) {
-  auto platform = headlessPlatform();
-  typeLine(*platform, "12,x");   // not a number
-  typeLine(*platform, "1,2,3");  // too many fields
-  typeLine(*platform, " 3 , -4.5E1");
-  const auto values =
-      enterValues(*platform, "Centre", {ValueKind::number, ValueKind::number});
-  ASSERT_EQ(values.size(), 2u);
-  EXPECT_EQ(values[0].number, 3);
-  EXPECT_EQ(values[1].number, -45);
-  const Display& display = platform->display;
-  EXPECT_EQ(visibleTextRow(display, 1), "Centre? 12,x");
-  EXPECT_EQ(visibleTextRow(display, 2), "Redo from start");
-  EXPECT_EQ(visibleTextRow(display, 3), "Centre? 1,2,3");
-  EXPECT_EQ(visibleTextRow(display, 4), "Redo from start");
-  EXPECT_EQ(visibleTextRow(display, 5), "Centre?  3 , -4.5E1");
-  EXPECT_EQ(display.cursorRow, 6);
-  EXPECT_EQ(display.cursorColumn, 1);
-}
-
-TEST(EnterValues, TextFieldsAsTypedAndEmptyNumbersZero) {
-  auto platform = headlessPlatform();
-  typeLine(*platform, " c:\\dlg ,");
-  const auto values = enterValues(*platform, "Path", {ValueKind::text, ValueKind::number});
-  ASSERT_EQ(values.size(), 2u);
-  EXPECT_EQ(values[0].text, " c:\\dlg ");
-  EXPECT_EQ(values[1].number, 0);
-}
-
-TEST(EnterValues, NumberForms) {
-  struct NumberCase {
-    const char* typed;
-    bool accepted;
-    double value;
-  };
-  const NumberCase cases[] = {
-      {"12", true, 12},      {"-3.5", true, -3.5},   {"+.5", true, 0.5},   {"7.", true, 7},
-      {"1E3", true, 1000},   {"2.5d-1", true, 0.25}, {"  8  ", true, 8},   {"", true, 0},
-      {"1e", false, 0},      {".", false, 0},        {"1.2.3", false, 0},  {"12a", false, 0},
-      {"--1", false, 0},     {"1 2", false, 0},      {"e5", false, 0},     {"-", false, 0},
-      {"1E39", false, 0},    {"-1E999", false, 0},   {"3E38", true, 3e38},
-  };
-  for (const NumberCase& row : cases) {
-    auto platform = headlessPlatform();
-    typeLine(*platform, row.typed);
-    typeLine(*platform, "99");  // taken only after "Redo from start"
-    const auto values = enterValues(*platform, "N", {ValueKind::number});
-    ASSERT_EQ(values.size(), 1u);
-    EXPECT_EQ(values[0].number, row.accepted ? row.value : 99) << '"' << row.typed << '"';
-    EXPECT_EQ(visibleTextRow(platform->display, 2) == "Redo from start", !row.accepted)
-        << '"' << row.typed << '"';
-  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -117,6 +120,25 @@ TEST(PlatformOptions, HelpAndVersionEndWithStatusZero) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "veldor 2.3\n");
 }
 
+// The README's option table and --help come from the same list: the same options in both.
+TEST(PlatformOptions, TheReadmeTableListsWhatHelpLists) {
+  PlatformOptions options;
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(parse({"--help"}, options), 0);
+  std::istringstream help(testing::internal::GetCapturedStdout());
+  std::set<std::string> helped, documented;
+  for (std::string line; std::getline(help, line);) {
+    if (line.starts_with("  --")) helped.insert(line.substr(2, line.find(' ', 2) - 2));
+  }
+  std::ifstream readme(std::string(SAMPLES_DIR) + "/../README.md");
+  ASSERT_TRUE(readme) << "README.md beside the samples";
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("| `--")) documented.insert(line.substr(3, line.find_first_of(" `", 3) - 3));
+  }
+  EXPECT_EQ(documented, helped);
+  EXPECT_EQ(helped.size(), 10u);
+}
+
 // A temporary directory for one test, removed afterwards.
 struct TemporaryDirectory {
   TemporaryDirectory() {
@@ -198,6 +220,10 @@ TEST(MakePlatform, BadKeyScriptsEndWithStatusTwoBeforeAnythingRuns) {
   } rows[] = {
       {"unknown token", directory.file("bad.txt", "Q<Enter><Bogus>"), "Bogus"},
       {"missing file", (directory.path / "missing.txt").string(), "missing.txt"},
+      {"a directory", directory.path.string(), "it is a directory"},
+      {"a device", "/dev/zero", "it is a device, not a file"},
+      {"longer than the limit", directory.file("long.txt", std::string(MaxKeyScriptBytes + 1, 'x')),
+       "longer than 4 MiB"},
   };
   for (const Row& row : rows) {
     PlatformOptions options;
@@ -211,6 +237,22 @@ TEST(MakePlatform, BadKeyScriptsEndWithStatusTwoBeforeAnythingRuns) {
     EXPECT_EQ(status, 2) << row.name;
     EXPECT_NE(said.find(row.message), std::string::npos) << row.name << ": " << said;
   }
+}
+
+// A named pipe that nobody writes to is an empty script, not a wait for ever.
+TEST(MakePlatform, AKeyScriptFromAPipeWithoutAWriterIsEmpty) {
+  TemporaryDirectory directory;
+  const std::string pipe = (directory.path / "keys.fifo").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  PlatformOptions options;
+  options.headless = true;
+  options.keysFile = pipe;
+  int status = -1;
+  auto platform = makePlatform(options, status);
+  ASSERT_TRUE(platform);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(platform->keyboard.script.loaded);
+  EXPECT_TRUE(platform->keyboard.script.steps.empty());
 }
 
 TEST(MakePlatform, DrivesAndSilence) {
@@ -312,11 +354,11 @@ TEST(Screenshot, IsWrittenAlsoWhenTheProgramCannotStart) {
 TEST(ReportError, RecordsTheNumberThenCallsTheHandler) {
   auto platform = makeHeadlessPlatform();
   reportError(*platform, 53);
-  EXPECT_EQ(platform->lastError, 53);
+  EXPECT_EQ(platform->errors.lastError, 53);
   std::vector<int> handled;
-  platform->errorHandler = [&](int number) {
+  platform->errors.handler = [&](int number) {
     handled.push_back(number);
-    EXPECT_EQ(platform->lastError, number) << "recorded before the handler runs";
+    EXPECT_EQ(platform->errors.lastError, number) << "recorded before the handler runs";
   };
   reportError(*platform, 76);
   EXPECT_EQ(handled, std::vector<int>{76});

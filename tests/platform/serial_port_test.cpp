@@ -31,7 +31,7 @@ struct SerialPair : testing::Test {
     platform->options.com1 = ptsname(master);
     platform->options.com2 = "/nonexistent/ttyS1";
     platform->serial.waitLimitSeconds = 0.2;
-    platform->errorHandler = [this](int number) { errors.push_back(number); };
+    platform->errors.handler = [this](int number) { errors.push_back(number); };
   }
   void TearDown() override {
     closeSerial(*platform);

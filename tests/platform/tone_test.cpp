@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -26,6 +28,48 @@ TEST(Tone, EverySoundIsRecordedEvenWhenSilent) {
   closeTone(platform->tone);
 }
 
+// The samples of a tone: its length, its pitch (two sign changes a period), the rests silent,
+// and the wave carried on from one tone to the next without a jump.
+TEST(Tone, SquareWaveSamples) {
+  struct Row {
+    const char* name;
+    int frequency;
+    float ticks;
+    std::size_t samples;
+    int signChanges;  // -1: silence
+  } rows[] = {
+      {"one second of 440 Hz", 440, 18.2f, 44100, 879},
+      {"a bell", 800, 3, 7269, 263},
+      {"a rest", 32767, 9.1f, 22050, -1},
+      {"frequency 0", 0, 1, 2423, -1},
+      {"no time", 440, 0, 0, -1},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::int16_t> samples;
+    double phase = 0;
+    appendSquareWave(samples, phase, row.frequency, row.ticks);
+    EXPECT_EQ(samples.size(), row.samples) << row.name;
+    int changes = 0;
+    bool silent = true;
+    for (std::size_t index = 0; index < samples.size(); ++index) {
+      silent = silent && samples[index] == 0;
+      EXPECT_TRUE(samples[index] == 0 || std::abs(samples[index]) == ToneAmplitude) << row.name;
+      if (index > 0 && samples[index] != samples[index - 1]) ++changes;
+    }
+    if (row.signChanges < 0) {
+      EXPECT_TRUE(silent) << row.name;
+    } else {
+      EXPECT_EQ(changes, row.signChanges) << row.name;
+    }
+  }
+  std::vector<std::int16_t> whole, halves;
+  double wholePhase = 0, halvesPhase = 0;
+  appendSquareWave(whole, wholePhase, 440, 18.2f);
+  appendSquareWave(halves, halvesPhase, 440, 9.1f);
+  appendSquareWave(halves, halvesPhase, 440, 9.1f);
+  EXPECT_EQ(halves, whole);
+}
+
 // Through SDL's dummy audio driver, which takes the queue in real time without a sound card.
 TEST(Tone, SoundsQueueOneAfterAnother) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -34,15 +78,29 @@ TEST(Tone, SoundsQueueOneAfterAnother) {
   sound(*platform, 440, 18.2f);    // one second
   sound(*platform, 32767, 18.2f);  // a rest: silence of the same length
   const double queued = queuedToneSeconds(platform->tone);
-  if (platform->tone.audio && queued == 0) {
-    GTEST_SKIP() << "no audio device could be opened, so the tones stayed silent";
-  }
   EXPECT_GT(queued, 1.5);
   EXPECT_LE(queued, 2.0);
   EXPECT_EQ(platform->tone.played.size(), 2u);
   closeTone(platform->tone);
   EXPECT_EQ(platform->tone.audio, nullptr);
   EXPECT_EQ(queuedToneSeconds(platform->tone), 0);
+}
+
+// Without an audio device the program says so once; the sound library adds nothing.
+TEST(Tone, NoSoundDeviceIsSaidOnce) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  auto platform = makeHeadlessPlatform();
+  platform->options.programName = "veldor";
+  platform->tone.silent = false;
+  testing::internal::CaptureStderr();
+  sound(*platform, 440, 1);
+  bell(*platform);
+  const std::string said = testing::internal::GetCapturedStderr();
+  unsetenv("SDL_AUDIODRIVER");
+  EXPECT_EQ(said, "veldor: no sound device: tones are recorded but not played\n");
+  EXPECT_EQ(platform->tone.played.size(), 2u);
+  EXPECT_EQ(queuedToneSeconds(platform->tone), 0);
+  closeTone(platform->tone);
 }
 
 TEST(Clock, FixedClockGivesItsTimeAndText) {

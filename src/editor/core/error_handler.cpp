@@ -88,5 +88,5 @@ void handleError(Editor& editor, int number) {
 }
 
 void installErrorHandler(Editor& editor) {
-  editor.platform.errorHandler = [&editor](int number) { handleError(editor, number); };
+  editor.platform.errors.handler = [&editor](int number) { handleError(editor, number); };
 }

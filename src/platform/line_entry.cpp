@@ -1,0 +1,126 @@
+// Line entry at the text cursor, and the comma-separated value entry built on it.
+#include "platform/line_entry.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr char EnterKey = 13;
+constexpr char BackspaceKey = 8;
+
+// Wipes the echo of the character just before the text cursor and puts the cursor there.
+void eraseEchoedCharacter(Display& display) {
+  int row = display.cursorRow;
+  int column = display.cursorColumn - 1;
+  if (column < 1) {
+    if (row <= 1) return;
+    --row;
+    column = TextColumns;
+  }
+  moveTextCursor(display, row, column);
+  printText(display, " ", false);
+  moveTextCursor(display, row, column);
+}
+
+std::string trimBlanks(std::string_view text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && (text[first] == ' ' || text[first] == '\t')) ++first;
+  while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+  return std::string(text.substr(first, last - first));
+}
+
+// A number as typed: optional sign, digits with at most one point (at least one digit), an
+// optional exponent (E or D, optional sign, digits). False when the text is anything else.
+bool readTypedNumber(std::string_view text, double& value) {
+  std::size_t i = 0;
+  std::string normal;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal += text[i++];
+  int digits = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    normal += c;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    normal += 'e';
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal += text[i++];
+    int exponentDigits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++exponentDigits)
+      normal += text[i];
+    if (exponentDigits == 0) return false;
+  }
+  if (i != text.size()) return false;
+  value = std::strtod(normal.c_str(), nullptr);
+  // The programs keep numbers as 32-bit floats: a value beyond their range is no number.
+  return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
+}
+
+}  // namespace
+
+std::string enterLine(Platform& platform) {
+  std::string line;
+  for (;;) {
+    const std::string key = waitKey(platform);
+    if (key.size() != 1) continue;  // extended keys do nothing in line entry
+    const char c = key[0];
+    if (c == EnterKey) return line;
+    if (c == BackspaceKey) {
+      if (!line.empty()) {
+        line.pop_back();
+        eraseEchoedCharacter(platform.display);
+      }
+      continue;
+    }
+    if (static_cast<unsigned char>(c) < 32 || c == 127) continue;  // other control keys
+    if (line.size() >= MaxLineEntryLength) continue;
+    line += c;
+    printText(platform.display, key, false);
+  }
+}
+
+std::vector<EnteredValue> enterValues(Platform& platform, std::string_view prompt,
+                                      const std::vector<ValueKind>& kinds) {
+  for (;;) {
+    printText(platform.display, std::string(prompt) + "? ", false);
+    const std::string line = enterLine(platform);
+    printText(platform.display, "", true);
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t comma = line.find(',', start);
+      fields.push_back(line.substr(start, comma == std::string::npos ? comma : comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    bool good = fields.size() == kinds.size();
+    std::vector<EnteredValue> values(kinds.size());
+    for (std::size_t i = 0; good && i < kinds.size(); ++i) {
+      if (kinds[i] == ValueKind::text) {
+        values[i].text = fields[i];
+        continue;
+      }
+      const std::string number = trimBlanks(fields[i]);
+      values[i].text = number;
+      if (number.empty()) {
+        values[i].number = 0;
+      } else if (!readTypedNumber(number, values[i].number)) {
+        good = false;
+      }
+    }
+    if (good) return values;
+    printText(platform.display, "Redo from start", true);
+  }
+}
