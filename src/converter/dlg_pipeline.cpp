@@ -22,7 +22,7 @@ std::string checkDlgAnswers(const DlgAnswers& answers) {
 }
 
 void runConverterFrom(Converter& converter, const DlgAnswers& answers) {
-  converter.platform.errorHandler = [&converter](int number) { reportFailure(converter, number); };
+  converter.platform.errors.handler = [&converter](int number) { reportFailure(converter, number); };
   ConverterRun& run = converter.run;
   run.answered = true;
   run.dlgPath = answers.dlgPath.empty() ? DefaultDlgPath : answers.dlgPath;

@@ -11,6 +11,7 @@ namespace {
 
 constexpr char EnterKey = 13;
 constexpr char BackspaceKey = 8;
+constexpr char EscapeKey = 27;
 
 // Wipes the echo of the character just before the text cursor and puts the cursor there.
 void eraseEchoedCharacter(Display& display) {
@@ -70,13 +71,28 @@ bool readTypedNumber(std::string_view text, double& value) {
 
 }  // namespace
 
-std::string enterLine(Platform& platform) {
-  std::string line;
+namespace {
+
+// While a line is entered the window shows its blinking cursor; also when the entry is left by
+// an exception (the program ends, a command is abandoned).
+struct EntryCursor {
+  explicit EntryCursor(Platform& running) : platform(running) {
+    platform.presenter.entryCursor = true;
+  }
+  ~EntryCursor() { platform.presenter.entryCursor = false; }
+  Platform& platform;
+};
+
+// The line entry; with `escapeGivesUp` an Esc ends it with false.
+bool enterLineUntil(Platform& platform, std::string& line, bool escapeGivesUp) {
+  const EntryCursor cursor(platform);
+  line.clear();
   for (;;) {
     const std::string key = waitKey(platform);
     if (key.size() != 1) continue;  // extended keys do nothing in line entry
     const char c = key[0];
-    if (c == EnterKey) return line;
+    if (c == EnterKey) return true;
+    if (c == EscapeKey && escapeGivesUp) return false;
     if (c == BackspaceKey) {
       if (!line.empty()) {
         line.pop_back();
@@ -89,6 +105,18 @@ std::string enterLine(Platform& platform) {
     line += c;
     printText(platform.display, key, false);
   }
+}
+
+}  // namespace
+
+std::string enterLine(Platform& platform) {
+  std::string line;
+  enterLineUntil(platform, line, false);
+  return line;
+}
+
+bool enterLineOrEscape(Platform& platform, std::string& line) {
+  return enterLineUntil(platform, line, true);
 }
 
 std::vector<EnteredValue> enterValues(Platform& platform, std::string_view prompt,

@@ -9,8 +9,11 @@ struct Platform;
 
 constexpr std::size_t MaxLineEntryLength = 255;  // characters one line entry takes
 
-// Line entry at the text cursor: echoes, Backspace deletes, Enter ends (not returned).
+// Line entry at the text cursor: echoes, Backspace deletes, Enter ends (not returned). The
+// window shows a blinking cursor at the entry position meanwhile.
 std::string enterLine(Platform& platform);
+// The same, and Esc gives the entry up: false (with `line` as typed so far) after Esc.
+bool enterLineOrEscape(Platform& platform, std::string& line);
 
 enum class ValueKind { number, text };
 struct EnteredValue {

@@ -91,6 +91,7 @@ std::unique_ptr<Platform> makePlatform(const PlatformOptions& options, int& exit
   platform->tone.silent = headless || options.silent;
   platform->presenter.headless = headless;
   platform->presenter.scale = options.scale;
+  platform->presenter.fitToScreen = !options.scaleGiven;
   if (!headless && !openWindow(*platform)) {
     writeStartPageScreenshot(options.programName, options.screenshotFile);
     exitStatus = 1;

@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -21,6 +22,7 @@ namespace {
 constexpr int WindowLogicalWidth = ScreenWidth;
 constexpr int WindowLogicalHeight = ScreenWidth * 3 / 4;  // 480
 constexpr double PresentInterval = 1.0 / 60;              // at most about 60 redraws a second
+constexpr WindowFrame GuessedFrame{32, 0, 0, 0};
 
 struct WindowBackend {
   SDL_Window* window = nullptr;
@@ -38,9 +40,18 @@ WindowBackend* backendOf(Platform& platform) {
   return static_cast<WindowBackend*>(platform.presenter.window);
 }
 
+// The blink's phase now: shown in the first half of each period.
+bool entryCursorPhase(const Platform& platform) {
+  if (!platform.presenter.entryCursor) return false;
+  const auto halfPeriods = static_cast<long long>(monotonicSeconds() / EntryCursorBlinkSeconds);
+  return halfPeriods % 2 == 0;
+}
+
 void present(Platform& platform, WindowBackend& backend) {
   const Display& display = platform.display;
   composeShownIndexes(display, backend.indexes);
+  platform.presenter.entryCursorShown = entryCursorPhase(platform);
+  if (platform.presenter.entryCursorShown) drawEntryCursor(display, backend.indexes);
   std::array<Uint32, ColourCount> colours;
   for (int index = 0; index < ColourCount; ++index) {
     const Rgb colour = shownColour(display, index);
@@ -87,7 +98,48 @@ void windowClosed(Platform& platform) {
   platform.keyboard.queue.push_back(platform.windowCloseKey);
 }
 
+// The display's usable area, or an empty one when SDL cannot tell.
+ScreenArea usableArea() {
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return {};
+  return {bounds.x, bounds.y, bounds.w, bounds.h};
+}
+
 }  // namespace
+
+WindowPlacement placeWindow(const ScreenArea& area, const WindowFrame& frame, int largestScale,
+                            bool fitted) {
+  WindowPlacement placement;
+  placement.scale = std::max(1, largestScale);
+  const auto outerWidth = [&](int scale) { return scale * WindowLogicalWidth + frame.left + frame.right; };
+  const auto outerHeight = [&](int scale) {
+    return scale * WindowLogicalHeight + frame.top + frame.bottom;
+  };
+  if (fitted && area.width > 0 && area.height > 0) {
+    while (placement.scale > 1 && (outerWidth(placement.scale) > area.width ||
+                                   outerHeight(placement.scale) > area.height)) {
+      --placement.scale;
+    }
+  }
+  placement.x = area.x + frame.left + std::max(0, (area.width - outerWidth(placement.scale)) / 2);
+  placement.y = area.y + frame.top + std::max(0, (area.height - outerHeight(placement.scale)) / 2);
+  return placement;
+}
+
+void drawEntryCursor(const Display& display, ShownIndexes& indexes) {
+  int row = display.cursorRow, column = display.cursorColumn;
+  if (column > TextColumns) {  // past the row's end: the next character starts the next row
+    column = 1;
+    row = std::min(row + 1, textRowCount(display));
+  }
+  const int cellHeight = display.textScreenShown ? TextScreenCellHeight : CellSize;
+  const std::uint8_t colour = static_cast<std::uint8_t>(display.foreground & (ColourCount - 1));
+  const int left = (column - 1) * CellSize;
+  for (int line = cellHeight - 2; line < cellHeight; ++line) {
+    std::uint8_t* pixels = indexes.data() + ((row - 1) * cellHeight + line) * ScreenWidth + left;
+    std::fill(pixels, pixels + CellSize, colour);
+  }
+}
 
 bool openWindow(Platform& platform) {
   Presenter& presenter = platform.presenter;
@@ -99,14 +151,31 @@ bool openWindow(Platform& platform) {
     return false;
   }
   auto backend = std::make_unique<WindowBackend>();
-  const int scale = std::max(1, presenter.scale);
   std::string title = platform.options.programName;
   for (char& character : title) {
     character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
   }
-  backend->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     scale * WindowLogicalWidth, scale * WindowLogicalHeight,
-                                     SDL_WINDOW_RESIZABLE);
+  // Created hidden at the size that fits without a frame, then sized and placed again once the
+  // window system has told its frame, and only then shown.
+  const ScreenArea area = usableArea();
+  WindowPlacement placement = placeWindow(area, {}, presenter.scale, presenter.fitToScreen);
+  backend->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                     SDL_WINDOWPOS_UNDEFINED, placement.scale * WindowLogicalWidth,
+                                     placement.scale * WindowLogicalHeight,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (backend->window) {
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(backend->window, &frame.top, &frame.left, &frame.bottom,
+                                 &frame.right) != 0) {
+      frame = GuessedFrame;  // not told before the window is shown: room for a title bar
+    }
+    placement = placeWindow(area, frame, presenter.scale, presenter.fitToScreen);
+    SDL_SetWindowSize(backend->window, placement.scale * WindowLogicalWidth,
+                      placement.scale * WindowLogicalHeight);
+    SDL_SetWindowPosition(backend->window, placement.x, placement.y);
+    SDL_ShowWindow(backend->window);
+    presenter.scale = placement.scale;
+  }
   if (backend->window) {
     // No vsync: a present must not hold up the program's polling.
     backend->renderer = SDL_CreateRenderer(backend->window, -1, 0);
@@ -175,7 +244,8 @@ void pumpWindow(Platform& platform) {
         break;
     }
   }
-  const bool changed = platform.display.changes != platform.presenter.shownChanges;
+  const bool changed = platform.display.changes != platform.presenter.shownChanges ||
+                       entryCursorPhase(platform) != platform.presenter.entryCursorShown;
   if ((changed || backend->exposed) &&
       monotonicSeconds() - platform.presenter.lastPresentSeconds >= PresentInterval) {
     present(platform, *backend);

@@ -3,17 +3,47 @@
 // nothing when headless. Window events become keys in the keyboard queue.
 #include <cstdint>
 
+#include "platform/display.h"
+
 struct Platform;
+
+// The text cursor of a line entry blinks: shown, then hidden, this long each.
+constexpr double EntryCursorBlinkSeconds = 0.5;
 
 struct Presenter {
   bool headless = true;
-  int scale = 2;
+  int scale = 2;                 // the window's scale, or the largest tried when fitting
+  bool fitToScreen = false;      // choose the largest scale up to `scale` that fits the display
+  bool entryCursor = false;      // a line entry runs: the window shows a blinking underline
+  bool entryCursorShown = false;  // the blink's phase in the last picture
   std::uint64_t shownChanges = ~std::uint64_t{0};  // display.changes when last presented
   double lastPresentSeconds = 0;
   bool closeRequested = false;
   std::uint64_t presentCount = 0;  // window redraws so far
   void* window = nullptr;  // backend state
 };
+
+// Where a window goes on a display: its usable area (without task bars), the window's frame
+// (title bar and borders, 0 when unknown), and the outcome.
+struct ScreenArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+struct WindowFrame {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+struct WindowPlacement {
+  int scale = 1;
+  int x = 0, y = 0;  // the top-left corner of the window's inside
+};
+// `largestScale` fitted: the largest whole scale up to it whose window with its frame fits the
+// area (1 when none does); otherwise `largestScale` as it is. The window is centred on the area
+// and, where it is larger, placed at its top-left corner, so that its title bar stays reachable.
+WindowPlacement placeWindow(const ScreenArea& area, const WindowFrame& frame, int largestScale,
+                            bool fitted);
+
+// Draws the entry cursor into the shown colour indexes: an underline in the foreground colour
+// along the bottom of the text cell where the next typed character goes.
+void drawEntryCursor(const Display& display, ShownIndexes& indexes);
 
 bool openWindow(Platform& platform);      // false (message on stderr) when SDL cannot start
 void closeWindow(Platform& platform);

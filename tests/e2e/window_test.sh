@@ -2,6 +2,7 @@
 # The real veldor window end to end: starts Xvfb on a free display, runs veldor in a window
 # (--silent, --screenshot, drive C: a temporary directory), types into it with xdotool and checks
 # that the keys arrived and the page was shown:
+#   - on a 1366 x 768 screen the window (no --scale) takes scale 1, 640 x 480, wholly on screen;
 #   - the window appears and veldor waits on its version page ("HIT any key to continue...");
 #   - a space brings the help page with the load question, where veldor waits again;
 #   - Alt-A, Alt-1, Shift-Left and Backspace each arrive once, so that "Q" and Enter then end it
@@ -60,7 +61,7 @@ wait_for() {
 veldor_running() { kill -0 "$veldor_pid" 2>/dev/null; }
 
 # Xvfb picks a free display number itself and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 wait_for 15 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
@@ -81,6 +82,14 @@ find_window() {
   [ -n "$window" ]
 }
 wait_for 20 find_window || fail "no visible VELDOR window within 20 s"
+
+# A laptop's 1366 x 768 screen has no room for scale 2 (1280 x 960): the window is 640 x 480 and
+# lies wholly on the screen.
+geometry=$(timeout 10 xdotool getwindowgeometry --shell "$window") || fail "no window geometry"
+eval "$geometry"
+[ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}, expected 640x480"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1366 ] && [ $((Y + HEIGHT)) -le 768 ] ||
+  fail "window at ${X},${Y} (${WIDTH}x${HEIGHT}) does not lie on the 1366x768 screen"
 
 # Keys go to the focused window through the XTEST extension, as a keyboard's would.
 timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.run.recordLength = fuzz::looksBlocked(bytes) ? CdRecordLength : FtpRecordLength;
   c.box = prepared.asked->box;
   c.maps = prepared.asked->maps;
-  c.platform.errorHandler = [&c](int number) { reportFailure(c, number); };
+  c.platform.errors.handler = [&c](int number) { reportFailure(c, number); };
   try {
     startMapFile(c, 1);
     c.map.currentFile = "Q.DLG";

@@ -135,6 +135,98 @@ TEST(Window, RedrawsOnlyOnChangeAndAtMostSixtyTimesASecond) {
   EXPECT_EQ(platform.presenter.presentCount, settled);
 }
 
+// Without --scale the window takes the largest scale up to 2 that fits the usable area with its
+// frame, and lies wholly on it; a scale given is kept even where it does not fit.
+TEST(WindowPlacement, LargestFittingScaleCentredOnTheScreen) {
+  struct Row {
+    const char* name;
+    ScreenArea area;
+    WindowFrame frame;
+    int largestScale;
+    bool fitted;
+    WindowPlacement expected;
+  } rows[] = {
+      {"laptop 1366 x 768", {0, 0, 1366, 768}, {}, 2, true, {1, 363, 144}},
+      {"laptop with a panel and a title bar", {0, 27, 1366, 741}, {30, 2, 2, 2}, 2, true,
+       {1, 363, 171}},
+      {"full HD", {0, 0, 1920, 1080}, {32, 0, 0, 0}, 2, true, {2, 320, 76}},
+      {"just too low for 2 with its title bar", {0, 0, 1920, 980}, {32, 0, 0, 0}, 2, true,
+       {1, 640, 266}},
+      {"a second screen to the right", {1920, 0, 1280, 1024}, {}, 2, true, {2, 1920, 32}},
+      {"nothing fits", {0, 0, 600, 400}, {}, 2, true, {1, 0, 0}},
+      {"display unknown", {}, {}, 2, true, {2, 0, 0}},
+      {"--scale 3 forced on a small screen", {0, 0, 1366, 768}, {20, 0, 0, 0}, 3, false,
+       {3, 0, 20}},
+      {"--scale 1 forced on a large screen", {0, 0, 1920, 1080}, {}, 1, false, {1, 640, 300}},
+  };
+  for (const Row& row : rows) {
+    const WindowPlacement placement =
+        placeWindow(row.area, row.frame, row.largestScale, row.fitted);
+    EXPECT_EQ(placement.scale, row.expected.scale) << row.name;
+    EXPECT_EQ(placement.x, row.expected.x) << row.name;
+    EXPECT_EQ(placement.y, row.expected.y) << row.name;
+  }
+}
+
+// The entry cursor is an underline in the text colour along the bottom of the cell where the
+// next character goes; it is drawn into the window's picture only, never onto the page.
+TEST(EntryCursor, UnderlinesTheCellOfTheNextCharacter) {
+  struct Row {
+    const char* name;
+    bool textScreen;
+    int row, column;
+    int left, top, height;  // the cell the underline is in, and its height
+  } rows[] = {
+      {"graphics row 41", false, 41, 12, 88, 320, 8},
+      {"past the last column", false, 5, 81, 0, 40, 8},
+      {"text screen", true, 3, 1, 0, 28, 14},
+  };
+  for (const Row& row : rows) {
+    auto display = std::make_unique<Display>();
+    resetDisplay(*display);
+    if (row.textScreen) useTextScreen(*display);
+    setTextColour(*display, 14, 0);
+    moveTextCursor(*display, row.row, 1);
+    for (int column = 1; column < row.column; ++column) printText(*display, " ", false);
+    auto indexes = std::make_unique<ShownIndexes>();
+    composeShownIndexes(*display, *indexes);
+    const ShownIndexes before = *indexes;
+    drawEntryCursor(*display, *indexes);
+    int changed = 0;
+    for (int y = 0; y < ScreenHeight; ++y) {
+      for (int x = 0; x < ScreenWidth; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * ScreenWidth + x;
+        const bool underline = x >= row.left && x < row.left + CellSize &&
+                               y >= row.top + row.height - 2 && y < row.top + row.height;
+        EXPECT_EQ((*indexes)[at], underline ? 14 : before[at]) << row.name << " at " << x << "," << y;
+        changed += (*indexes)[at] != before[at];
+      }
+    }
+    EXPECT_EQ(changed, 2 * CellSize) << row.name;
+    composeShownIndexes(*display, *indexes);
+    EXPECT_EQ(*indexes, before) << row.name << ": the page itself holds no cursor";
+  }
+}
+
+// Line entry turns the window's cursor on while it runs, and off however it ends.
+TEST(EntryCursor, IsOnOnlyWhileALineIsEntered) {
+  auto platform = makeHeadlessPlatform();
+  bool onDuringEntry = false;
+  platform->keyboard.queue = {"A"};
+  std::string error;
+  ASSERT_TRUE(loadKeyScript(*platform, "", error));
+  try {
+    enterLine(*platform);
+  } catch (const ProgramExit&) {
+    onDuringEntry = true;  // the script ran out inside the entry
+  }
+  EXPECT_TRUE(onDuringEntry);
+  EXPECT_FALSE(platform->presenter.entryCursor) << "off after the entry was left";
+  platform->keyboard.queue = {"B", "\r"};
+  EXPECT_EQ(enterLine(*platform), "B");
+  EXPECT_FALSE(platform->presenter.entryCursor);
+}
+
 // Closing the window is the program's quit key, or ends a program that has none at once.
 TEST(Window, ClosingGivesTheQuitKeyOrEndsTheProgram) {
   DummyWindow window;

@@ -9,9 +9,6 @@ namespace {
 constexpr int AnswerRow = 41;
 constexpr int QuestionRow = 43;
 constexpr int QuestionColour = Yellow;
-constexpr char EnterCharacter = 13;
-constexpr char BackspaceCharacter = 8;
-constexpr char EscapeCharacter = 27;
 
 // Row texts are always written as exactly one full row, so they replace what was there.
 std::string fullRow(std::string_view text) {
@@ -78,40 +75,6 @@ void clearLineQuestion(Editor& editor) {
   drawRowFrame(editor, AnswerRow, Black);
 }
 
-// The platform's line entry with one more key: Esc gives the entry up (false).
-bool enterLineOrEscape(Editor& editor, std::string& line) {
-  Display& display = editor.platform.display;
-  line.clear();
-  for (;;) {
-    const std::string key = waitKey(editor.platform);
-    if (key.size() != 1) continue;
-    const char c = key[0];
-    if (c == EnterCharacter) return true;
-    if (c == EscapeCharacter) return false;
-    if (c == BackspaceCharacter) {
-      if (!line.empty()) {
-        line.pop_back();
-        int row = display.cursorRow;
-        int column = display.cursorColumn - 1;
-        if (column < 1 && row > 1) {
-          --row;
-          column = TextColumns;
-        }
-        if (column >= 1) {
-          moveTextCursor(display, row, column);
-          printText(display, " ", false);
-          moveTextCursor(display, row, column);
-        }
-      }
-      continue;
-    }
-    if (static_cast<unsigned char>(c) < 32 || c == 127) continue;
-    if (line.size() >= MaxLineEntryLength) continue;
-    line += c;
-    printText(display, key, false);
-  }
-}
-
 }  // namespace
 
 std::string askLine(Editor& editor, std::string_view prompt) {
@@ -124,7 +87,7 @@ std::string askLine(Editor& editor, std::string_view prompt) {
 
 bool askLineOrEscape(Editor& editor, std::string_view prompt, std::string& answer) {
   showLineQuestion(editor, prompt);
-  const bool entered = enterLineOrEscape(editor, answer);
+  const bool entered = enterLineOrEscape(editor.platform, answer);
   if (entered) upperCase(answer);
   else answer.clear();
   clearLineQuestion(editor);

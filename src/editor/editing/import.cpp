@@ -18,6 +18,7 @@ namespace {
 
 constexpr float MinutesPerDegree = 60;
 constexpr float EndOfListY = -1;
+constexpr std::size_t MaxImportFileBytes = std::size_t{4} << 20;  // read of the file to import
 
 // One point line of the other map; false at the end of the file, where a pair cut short counts
 // as not read.
@@ -308,7 +309,9 @@ void importFromMap(Editor& editor, ImportMode mode) {
   }
   state.lastErrorNumber = 0;
   std::string bytes;
-  if (!readWholeFile(editor.platform, state.importFileName, bytes) || state.lastErrorNumber != 0) {
+  bool cut = false;  // more than a map's stores can take anyway
+  if (!readWholeFile(editor.platform, state.importFileName, bytes, MaxImportFileBytes, cut) ||
+      state.lastErrorNumber != 0) {
     return;
   }
   state.importDirectory = rememberedDirectory(state.importFileName, state.importDirectory);
