@@ -10,6 +10,7 @@
 #include <ogrsf_frmts.h>
 
 #include "platform/keyboard.h"
+#include "platform/line_entry.h"
 #include "vikomap/colours.h"
 #include "vikomap/failure.h"
 #include "vikomap/gdal_support.h"

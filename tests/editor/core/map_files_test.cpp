@@ -172,16 +172,16 @@ TEST(LoadMap, ALoadStoppedEarlyShowsTheReasonOnRow41) {
   EXPECT_EQ(h.editor->document.pointCount, expected.pointCount);
 }
 
-TEST(LoadMap, ADeviceOrAHugeFileIsReadOnlyUpToALimit) {
-  // An endless device is read no further than any map could reach, and is then no map; a huge
-  // file loads what the limit holds and says it was cut.
+TEST(LoadMap, ADeviceIsRefusedAndAHugeFileIsReadOnlyUpToALimit) {
+  // A device is no file to read (it could be endless, or wait for ever): refused as no such
+  // file, and the question comes back; a huge file loads what the limit holds and says it was
+  // cut.
   EditorHarness h;
   std::filesystem::create_symlink("/dev/zero", h.path("ZERO.MAP"));
   h.writeFile("HUGE.MAP", SmallMap + std::string(5u << 20, 'x') + ",39,76,8\r\n");
   h.keys("ZERO\n" + h.textShot("zero.txt") + "HUGE\n");
   ASSERT_EQ(h.run(loadMap), -1);
-  EXPECT_EQ(h.textShotRows("zero.txt").at(41),
-            "  No pixels per degree in the header: this is not a map file");
+  EXPECT_EQ(h.textShotRows("zero.txt").at(41), "  file-ZERO.MAP-not-found");
   EXPECT_EQ(h.editor->state.mapFileName, "HUGE.MAP");
   EXPECT_EQ(h.editor->document.pointCount, 4);
   EXPECT_EQ(h.editor->document.labelCount, 1);
