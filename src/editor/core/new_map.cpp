@@ -8,11 +8,6 @@
 
 namespace {
 
-// A new map's useful area is X 1-1512, Y 1-1000: its centre lies at half of each from the origin,
-// and its range is those 500 pixels at 60 miles per degree.
-constexpr float CentreBelowOrigin = 500;    // half of the frame's 1000 rows
-constexpr float CentreRightOfOrigin = 756;  // half of the frame's 1512 columns
-constexpr float NewMapRangeFactor = 30000;  // 500 pixels x 60 miles per degree
 constexpr float MilesPerDegree = 60;        // miles of one minute of latitude
 // The purple box is 820 / 400 times as wide as high before the cosine of the latitude: the
 // largest VIKO map's width to height in screen pixels.

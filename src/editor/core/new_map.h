@@ -3,6 +3,12 @@
 #include "editor/core/editor.h"
 #include "editor/core/viewport.h"
 
+// A new map's useful area is X 1-1512, Y 1-1000: its centre lies at half of each from the origin,
+// and its range is those 500 pixels at 60 miles per degree.
+constexpr float CentreBelowOrigin = 500;    // half of the frame's 1000 rows
+constexpr float CentreRightOfOrigin = 756;  // half of the frame's 1512 columns
+constexpr float NewMapRangeFactor = 30000;  // 500 pixels x 60 miles per degree
+
 // The new-map pages and questions; fills the header and the one-slot document.
 void setUpNewMap(Editor& editor);
 // Fills the header of a new map whose origin and centre are already set, empties the document

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr float LonAspect = 1.371429f;     // 48/35: pixel aspect of 640 x 350 shown at 4:3
-constexpr float ViewScale = 10000;         // screen pixels per degree times the range
 constexpr float SmallestViewPixels = 320;  // range never below 320 / pixelsPerDegree
 
 // Keeps the range between 320 / pixelsPerDegree (reached by doubling) and 8192. A range that is

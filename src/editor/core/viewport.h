@@ -4,6 +4,8 @@
 
 // The widest view; the redraw clamps the range to it.
 constexpr float MaxViewRange = 8192;
+// Screen pixels per degree of latitude times the range.
+constexpr float ViewScale = 10000;
 // Degrees in a radian, rounded as the view's cosines take it (the output depends on it).
 constexpr float DegreesPerRadian = 57.296f;
 

@@ -21,7 +21,6 @@ constexpr float FineScale = 610;          // from this scale on the minimum step
 constexpr float FineStepPixels = 2.4f;
 constexpr float CoarseStepDegrees = 0.004f;
 constexpr int FeatureNameStop = MaxFeatureNames - 1;
-constexpr float NewMapRangeFactor = 30000;  // range in miles of a new map times its scale
 
 constexpr int StartColour = LightBlue;  // blue circles start lines
 constexpr int DiscardColour = Red;
@@ -157,8 +156,8 @@ bool askLoadSettings(Editor& editor, float& pixelsPerDegree) {
     return false;
   }
   if (!state.usgsOriginSet) {
-    usgs.originLat = editor.view.centreLat + 500 / pixelsPerDegree;
-    usgs.originLon = editor.view.centreLon + 756 / pixelsPerDegree;
+    usgs.originLat = editor.view.centreLat + CentreBelowOrigin / pixelsPerDegree;
+    usgs.originLon = editor.view.centreLon + CentreRightOfOrigin / pixelsPerDegree;
     usgs.latExtent = 1;
     usgs.lonExtent = 1;
     state.usgsOriginSet = true;
@@ -185,7 +184,7 @@ void startLoadedMap(Editor& editor, float pixelsPerDegree) {
   header.originLon = usgs.originLon;
   view.centreX = (header.originLon - view.centreLon) * pixelsPerDegree;
   view.centreY = (header.originLat - view.centreLat) * pixelsPerDegree;
-  view.verticalScale = 10000 / (pixelsPerDegree * view.range);
+  view.verticalScale = ViewScale / (pixelsPerDegree * view.range);
   view.horizontalScale = view.verticalScale * view.lonFactor;
   header.mapCentreLat = view.centreLat;
   header.mapCentreLon = view.centreLon;
@@ -293,10 +292,11 @@ PointMark judgePoint(Thinning& thinning, float lat, float lon, long recordNumber
 
 LoadFrame loadFrame(float latExtent, float lonExtent) {
   LoadFrame frame;
-  frame.yMinimum = std::max(1.0f, 501 - 500 * latExtent);
-  frame.yMaximum = 500 + 500 * latExtent;
-  frame.xMinimum = std::max(1.0f, 757 - 756 * lonExtent);
-  frame.xMaximum = 756 + 756 * lonExtent;
+  // The frame's first row and column are 1: pixel 0 would be a marker's X.
+  frame.yMinimum = std::max(1.0f, CentreBelowOrigin + 1 - CentreBelowOrigin * latExtent);
+  frame.yMaximum = CentreBelowOrigin + CentreBelowOrigin * latExtent;
+  frame.xMinimum = std::max(1.0f, CentreRightOfOrigin + 1 - CentreRightOfOrigin * lonExtent);
+  frame.xMaximum = CentreRightOfOrigin + CentreRightOfOrigin * lonExtent;
   return frame;
 }
 
