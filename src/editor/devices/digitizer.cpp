@@ -235,7 +235,8 @@ TabletWait awaitTabletLine(Editor& editor, std::string& line, bool keyEnds) {
     if (look == KeyLook::typedAhead && platform.presenter.headless &&
         now - lastArrival >= platform.serial.waitLimitSeconds)
       return cancel();
-    if (!silenceShown && now - lastArrival >= TabletSilenceSeconds) {
+    // The echo test's last row already says that a key goes on.
+    if (!keyEnds && !silenceShown && now - lastArrival >= TabletSilenceSeconds) {
       showStatusLine(editor, 43, NotAnsweringWhileWaiting, WarningColour);
       silenceShown = true;
     }

@@ -37,7 +37,7 @@ enum class TabletWait {
 // a closed window cancels too and leaves its quit key for the main loop; headless, the end of the
 // key script ends the program, and keys typed ahead give a silent tablet up after the serial
 // port's silence limit. With `keyEnds`, any other key ends the wait (and is taken); otherwise
-// keys typed meanwhile stay for after the wait. After a silence of TabletSilenceSeconds the
+// keys typed meanwhile stay for after the wait, and after a silence of TabletSilenceSeconds the
 // status row says the tablet is not answering.
 TabletWait awaitTabletLine(Editor& editor, std::string& line, bool keyEnds);
 
