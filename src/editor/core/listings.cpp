@@ -1,5 +1,7 @@
 #include "editor/core/listings.h"
 
+#include "platform/text.h"
+
 namespace {
 
 void printLine(Editor& editor, std::string_view text) {
@@ -10,12 +12,9 @@ void printLine(Editor& editor, std::string_view text) {
 std::string readFilespec(Editor& editor, std::string_view question) {
   printText(editor.platform.display, question, false);
   printText(editor.platform.display, "? ", false);
-  std::string answer = enterLine(editor.platform);
+  const std::string answer = enterLine(editor.platform);
   printLine(editor, "");  // the entry ends its row, as Enter does after a typed answer
-  answer = answer.substr(0, answer.find(','));
-  const std::size_t first = answer.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return answer.substr(first, answer.find_last_not_of(' ') - first + 1);
+  return std::string(trimBlanks(splitAtCommas(answer).front()));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "map/number_text.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ void drawRowFrame(Editor& editor, int row, int colour) {
   const int bottom = framedRow * CellHeight + 1;
   drawLine(editor.platform.display, 0, static_cast<float>(top), ScreenWidth - 1,
            static_cast<float>(bottom), colour, LineKind::box);
-}
-
-void upperCase(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
 }
 
 }  // namespace

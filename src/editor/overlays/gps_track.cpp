@@ -5,6 +5,7 @@
 #include "editor/core/prompts.h"
 #include "map/number_text.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ std::string trackFileName(std::string_view typed) {
   std::string name(typed);
   const std::size_t dot = name.find('.', 2);
   if (dot == std::string::npos) name += ".hst";
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
+  return upperCased(name);
 }
 
 LatLon parseTrackRecord(std::string_view record) {
@@ -49,11 +47,7 @@ LatLon parseTrackRecord(std::string_view record) {
 }
 
 void takeTrackLine(TrackReading& reading, TrackStore& store, std::string_view line) {
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = line.find(',', start);
-    const std::string_view record =
-        line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+  for (const std::string_view record : splitAtCommas(line)) {
     reading.recordsSeen += 1;
     if (store.trackCount < TrackLimit) {
       const LatLon place = parseTrackRecord(record);
@@ -61,8 +55,6 @@ void takeTrackLine(TrackReading& reading, TrackStore& store, std::string_view li
       store.trackLat[store.trackCount] = place.lat;
       store.trackLon[store.trackCount] = place.lon;
     }
-    if (comma == std::string_view::npos) return;
-    start = comma + 1;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "editor/core/prompts.h"
 #include "map/number_text.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ std::string_view nextField(std::string_view line, std::size_t& position, bool& h
   return line.substr(start, end - start);
 }
 
-std::string_view withoutLeadingBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view{} : text.substr(first);
-}
-
 void printPageHeader(Display& display) {
   clearScreen(display);
   printText(display,
@@ -46,7 +42,7 @@ MaplistEntry parseMaplistEntry(std::string_view line) {
   MaplistEntry entry;
   std::size_t position = 0;
   bool hadComma = false;
-  entry.listName = std::string(withoutLeadingBlanks(nextField(line, position, hadComma)));
+  entry.listName = std::string(trimLeadingBlanks(nextField(line, position, hadComma)));
   float* const numbers[] = {&entry.listLat, &entry.listLon, &entry.listRange};
   for (float* number : numbers) {
     *number = static_cast<float>(readNumber(nextField(line, position, hadComma)));
@@ -151,7 +147,7 @@ void listMaplist(Editor& editor) {
     tabToColumn(display, 29);
     printText(display, paddedNumberText(store.listRange[n]), false);
     tabToColumn(display, 36);
-    const std::string_view comment = withoutLeadingBlanks(store.listComment[n]);
+    const std::string_view comment = trimLeadingBlanks(store.listComment[n]);
     printText(display, comment.substr(0, ListedCommentLength), true);
   }
   showStatusLine(editor, 43, "LIST COMPLETE. CONTINUE WITH NEXT VELDOR COMMAND...",
