@@ -1,13 +1,22 @@
-// One-map conversion over about 50 MB of DLG files (written with the DLG writer), timed next to
-// `wc -l` over the same files. Run: build/<dir>/bench/converter_bench
+// The converter over two DLG sets written with the DLG writer, each timed next to reading the
+// same files line by line in-process (what `wc -l` costs, without starting a shell); every
+// conversion reports its ratio to that read (one read per map: each map scans the files again)
+// as the counter "ratio" (the goal: at most 1.5).
+//   sparse: one quad in 8 files of 780 meandering lines, nine in ten in its western third;
+//   dense:  20 files of 300 lines x 300 points spread over the whole quad around the maps.
+// Run: build/release/bench/converter_bench
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "converter/run.h"
@@ -15,14 +24,19 @@
 
 namespace {
 
-constexpr int QuadFiles = 8;               // one quad in eight files, as the CD splits them
-constexpr int LinesPerFile = 780;
-constexpr int PointsPerLine = 300;
+struct DlgSet {
+  const char* name;
+  int files;
+  int linesPerFile;
+  int pointsPerLine;
+  bool westernThird;  // nine in ten lines start in the quad's western third
+};
+constexpr DlgSet Sparse = {"sparse", 8, 780, 300, true};
+constexpr DlgSet Dense = {"dense", 20, 300, 300, false};
 
-// Long meandering lines over the quad (39 to 39.5 N, 77 to 76 W): nine in ten start in its
-// western third, the rest anywhere, so a few hundred reach the map box around 39 15 N, 76 20 W.
-// A third are railroads, which are scanned over but not kept.
-DlgQuad benchQuad(int file) {
+// Long meandering lines over the quad (39 to 39.5 N, 77 to 76 W); a third are railroads, which
+// are scanned over but not kept.
+DlgQuad benchQuad(const DlgSet& set, int file) {
   DlgQuad quad;
   quad.title = "BENCH QUAD " + std::to_string(file);
   quad.southLat = 39.0;
@@ -31,18 +45,19 @@ DlgQuad benchQuad(int file) {
   quad.eastLon = -76.0;
   quad.nodeCount = 400;
   quad.areaCount = 50;
-  std::uint32_t seed = 12345u + static_cast<std::uint32_t>(file);
+  std::uint32_t seed = 12345u + static_cast<std::uint32_t>(file) * (set.westernThird ? 1u : 7u);
   const auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
     return (seed >> 8) / 16777216.0;
   };
   const std::pair<int, int> kinds[] = {{170, 205}, {50, 200}, {180, 201}};
-  for (int l = 0; l < LinesPerFile; ++l) {
+  for (int l = 0; l < set.linesPerFile; ++l) {
     DlgLine line;
     line.codes.push_back(kinds[l % 3]);
-    double lat = 39.0 + 0.5 * next(), lon = -77.0 + (l % 10 == 0 ? 1.0 : 0.33) * next();
+    const double westward = set.westernThird && l % 10 != 0 ? 0.33 : 1.0;
+    double lat = 39.0 + 0.5 * next(), lon = -77.0 + westward * next();
     const double heading = 6.2832 * next();
-    for (int k = 0; k < PointsPerLine; ++k) {
+    for (int k = 0; k < set.pointsPerLine; ++k) {
       line.points.push_back({lat, lon});
       lat = std::clamp(lat + 0.0004 * std::sin(heading + 0.3 * std::sin(k * 0.1)), 39.0, 39.5);
       lon = std::clamp(lon + 0.0005 * std::cos(heading + 0.3 * std::sin(k * 0.1)), -77.0, -76.0);
@@ -61,54 +76,105 @@ struct BenchFiles {
   }
 };
 
-const std::filesystem::path& benchDirectory() {
-  static const BenchFiles files{[] {
+const std::filesystem::path& benchDirectory(const DlgSet& set) {
+  static std::map<std::string, BenchFiles> made;
+  BenchFiles& files = made[set.name];
+  if (files.directory.empty()) {
     const auto path = std::filesystem::temp_directory_path() /
-                      ("vorlane_bench_" + std::to_string(::getpid()));
+                      ("vorlane_bench_" + std::string(set.name) + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(path / "dlg");
-    for (int file = 1; file <= QuadFiles; ++file) {
+    for (int file = 1; file <= set.files; ++file) {
       std::ofstream out(path / "dlg" / ("BENCH" + std::to_string(file) + ".DLG"),
                         std::ios::binary);
-      writeDlg(benchQuad(file), out);
+      writeDlg(benchQuad(set, file), out);
     }
-    return path;
-  }()};
+    files.directory = path;
+  }
   return files.directory;
 }
 
-std::uintmax_t dlgBytes() {
+std::uintmax_t dlgBytes(const DlgSet& set) {
   std::uintmax_t bytes = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(benchDirectory() / "dlg"))
+  for (const auto& entry : std::filesystem::directory_iterator(benchDirectory(set) / "dlg"))
     bytes += entry.file_size();
   return bytes;
 }
 
-void BM_WcLines(benchmark::State& state) {
-  const std::string command = "wc -l " + (benchDirectory() / "dlg").string() + "/* > /dev/null";
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError("wc failed");
+// Reads every file line by line, as `wc -l` would count them; returns the line count.
+long readLines(const DlgSet& set) {
+  long lines = 0;
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(benchDirectory(set) / "dlg")) {
+    FILE* file = std::fopen(entry.path().c_str(), "rb");
+    if (!file) continue;
+    while (getline(&buffer, &capacity, file) > 0) ++lines;
+    std::fclose(file);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dlgBytes()));
+  std::free(buffer);
+  return lines;
 }
 
-void BM_ConvertOneMap(benchmark::State& state) {
-  const std::filesystem::path directory = benchDirectory();
+double secondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median of several line reads of a set, measured once.
+double referenceSeconds(const DlgSet& set) {
+  static std::map<std::string, double> measured;
+  auto found = measured.find(set.name);
+  if (found != measured.end()) return found->second;
+  readLines(set);  // warm the page cache
+  std::vector<double> times;
+  for (int k = 0; k < 9; ++k) times.push_back(secondsOf([&] { benchmark::DoNotOptimize(readLines(set)); }));
+  std::sort(times.begin(), times.end());
+  return measured[set.name] = times[times.size() / 2];
+}
+
+void BM_ReadLines(benchmark::State& state, const DlgSet& set) {
+  benchDirectory(set);  // made before the clock runs
+  long lines = 0;
+  for (auto _ : state) lines = readLines(set);
+  state.counters["lines"] = static_cast<double>(lines);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dlgBytes(set)));
+}
+
+void BM_Convert(benchmark::State& state, const DlgSet& set, const char* radius, int maps) {
+  const std::filesystem::path directory = benchDirectory(set);
+  const double reference = referenceSeconds(set);
+  const std::string keys = std::string("\nnbench\n39,15\n76,30\n") + radius + "\n" +
+                           std::to_string(maps) + (maps == 1 ? "xx" : "");
   int status = 0;
+  double total = 0;
   for (auto _ : state) {
     std::unique_ptr<Platform> platform = makeHeadlessPlatform(directory.string());
     std::string error;
-    loadKeyScript(*platform, "\nnbench\n39,15\n76,20\n5\n1xx", error);
-    status = runProgram(*platform, [](Platform& p) {
-      auto converter = std::make_unique<Converter>(p);
-      runConverter(*converter);
+    loadKeyScript(*platform, keys, error);
+    auto converter = std::make_unique<Converter>(*platform);
+    total += secondsOf([&] {
+      status = runProgram(*platform, [&](Platform&) { runConverter(*converter); });
     });
   }
   if (status != 0) state.SkipWithError("the conversion did not complete");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dlgBytes()));
+  // Each map of a grid reads the files again: the reference is one read per map.
+  state.counters["ratio"] = total / static_cast<double>(state.iterations()) / (maps * reference);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dlgBytes(set)));
 }
 
 }  // namespace
 
-BENCHMARK(BM_WcLines)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ConvertOneMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadLines, sparse, Sparse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Convert, sparse_r5_1map, Sparse, "5", 1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadLines, dense, Dense)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Convert, dense_r5_1map, Dense, "5", 1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Convert, dense_r3_1map, Dense, "3", 1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Convert, dense_r5_9maps, Dense, "5", 9)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Convert, dense_r3_9maps, Dense, "3", 9)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

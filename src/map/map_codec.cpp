@@ -1,6 +1,7 @@
 #include "map/map_codec.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -339,15 +340,52 @@ bool canCompress(const MapDocument& document) {
   return true;
 }
 
-std::string encodePointCompressed(int x, int y) {
+namespace {
+
+void writePointCompressed(char* out, int x, int y) {
   const int hx = x / 16;
   const int lx = x - 16 * hx;
   const int hy = y / 8;
   const int ly = y - 8 * hy;
+  out[0] = static_cast<char>(CodeBase + hx);
+  out[1] = static_cast<char>(CodeBase + hy);
+  out[2] = static_cast<char>(CodeBase + 8 * lx + ly);
+}
+
+// An ASCII point line "X,Y" and its line end, appended: the plain number text of two whole
+// numbers is their digits.
+void appendPointLine(std::string& out, int x, int y) {
+  char buffer[16];
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, x).ptr;
+  *end++ = ',';
+  end = std::to_chars(end, buffer + sizeof buffer, y).ptr;
+  *end++ = '\r';
+  *end++ = '\n';
+  out.append(buffer, end);
+}
+
+// A feature-name line: the colour in padded number text (a whole number: its digits with a
+// blank before a non-negative one and one after), a comma and the name on one line.
+void appendFeatureNameLine(std::string& out, int colour, std::string_view name) {
+  char buffer[16];
+  char* end = buffer;
+  if (colour >= 0) *end++ = ' ';
+  end = std::to_chars(end, buffer + sizeof buffer, colour).ptr;
+  *end++ = ' ';
+  *end++ = ',';
+  out.append(buffer, end);
+  const std::size_t from = out.size();
+  out.append(name);
+  for (std::size_t i = from; i < out.size(); ++i)
+    if (isLineEnd(out[i]) || out[i] == EndOfFileByte) out[i] = ' ';
+  out += "\r\n";
+}
+
+}  // namespace
+
+std::string encodePointCompressed(int x, int y) {
   std::string line(3, ' ');
-  line[0] = static_cast<char>(CodeBase + hx);
-  line[1] = static_cast<char>(CodeBase + hy);
-  line[2] = static_cast<char>(CodeBase + 8 * lx + ly);
+  writePointCompressed(line.data(), x, y);
   return line;
 }
 
@@ -411,20 +449,27 @@ std::string encodeMap(const MapDocument& document, bool compressed) {
   else line(header.formatLine == "Compressed" ? "ASCII" : oneLine(header.formatLine));
 
   const int pointCount = document.pointCount < MaxPointSlots ? document.pointCount : MaxPointSlots;
+  // The whole file goes into one buffer: room for every point line at once.
+  out.reserve(out.size() + static_cast<std::size_t>(pointCount) * (compressed ? 5 : 11) + 4096);
   int feature = 0;
   for (int n = 1; n <= pointCount; ++n) {
     const int x = document.x[n];
     const int y = document.y[n];
     if (x != 0) {
-      if (compressed) line(encodePointCompressed(x, y));
-      else line(numberText(static_cast<float>(x)) + "," + numberText(static_cast<float>(y)));
+      if (compressed) {
+        char record[5] = {0, 0, 0, '\r', '\n'};
+        writePointCompressed(record, x, y);
+        out.append(record, sizeof record);
+      } else {
+        appendPointLine(out, x, y);
+      }
     }
     if (n == pointCount) {
       line(EndMarkerLine);
     } else if (x == 0) {
       ++feature;
       line(compressed ? CompressedFeatureStart : "0,0");
-      line(paddedNumberText(static_cast<float>(y)) + "," + oneLine(nameOf(document, feature)));
+      appendFeatureNameLine(out, y, nameOf(document, feature));
     }
   }
   // Without any slot the file still needs its EndMarker, or the end text would read as a point.

@@ -22,13 +22,21 @@ std::string exponentText(int exponent) {
 
 std::string numberText(float value) {
   if (value == 0) return "0";
+  // Whole numbers below 1E7 (map pixels, counts: the usual case) are their integer's digits.
+  if (std::fabs(value) < 1e7f && value == std::trunc(value)) {
+    char buffer[16];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long>(value)).ptr;
+    return std::string(buffer, end);
+  }
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
 
   // The float rounded to 7 significant digits: "d.dddddde+XX" gives the digits and the exponent
   // after rounding (so 9999999.9 becoming 1E+07 is seen here).
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6e", static_cast<double>(std::fabs(value)));
+  char buffer[32] = {};
+  // The same text as printf's "%.6e" (both round correctly), without the formatted I/O.
+  std::to_chars(buffer, buffer + sizeof buffer - 1, static_cast<double>(std::fabs(value)),
+                std::chars_format::scientific, SignificantDigits - 1);
   std::string digits;
   digits += buffer[0];
   digits.append(buffer + 2, SignificantDigits - 1);

@@ -26,6 +26,7 @@ const TextCase textCases[] = {
     {"ten million", 10000000, "1E+07"},
     {"largest plain", 9999999, "9999999"},
     {"negative whole", -97, "-97"},
+    {"largest negative plain", -9999999, "-9999999"},
     {"negative decimal", -97.25f, "-97.25"},
     {"rounding carries", 0.99999999f, "1"},
     {"pixels per degree", 1854, "1854"},
