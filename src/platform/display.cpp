@@ -1,6 +1,7 @@
 #include "platform/display.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -88,9 +89,34 @@ struct LineWalk {
   unsigned phase;
 };
 
+// A solid line at most half as steep as flat: its pixels come in runs of two or more along a
+// row, each written at once. A run ends at the step where the remainder passes twice the major
+// extent: the smallest k >= 1 with remainder + k x twoMinor >= twoMajor.
+void walkFlatRuns(LineWalk walk, std::uint8_t colour) {
+  std::uint8_t* pixel = walk.pixel;
+  long long remainder = walk.remainder;
+  for (long long steps = walk.steps;;) {
+    long long run = walk.twoMinor == 0
+                        ? steps
+                        : (walk.twoMajor - remainder + walk.twoMinor - 1) / walk.twoMinor;
+    if (run > steps) run = steps;
+    std::uint8_t* first = walk.majorStep > 0 ? pixel : pixel - (run - 1);
+    std::memset(first, colour, static_cast<std::size_t>(run));
+    steps -= run;
+    if (steps == 0) return;
+    pixel += walk.majorStep * run + walk.minorStep;
+    remainder += run * walk.twoMinor - walk.twoMajor;
+  }
+}
+
 void walkLine(LineWalk walk, std::uint8_t colour, std::uint16_t pattern) {
   std::uint8_t* pixel = walk.pixel;
   long long remainder = walk.remainder;
+  if (pattern == SolidPattern && (walk.majorStep == 1 || walk.majorStep == -1) &&
+      2 * walk.twoMinor <= walk.twoMajor) {
+    walkFlatRuns(walk, colour);
+    return;
+  }
   if (pattern == SolidPattern) {
     for (long long steps = walk.steps;;) {
       *pixel = colour;
@@ -245,13 +271,33 @@ auto* textCells(AnyDisplay& display) {
                                  : display.pages[display.activePage].cells.data();
 }
 
+// Every possible glyph row (8 bits, the top bit the leftmost pixel) as the 8 bytes it puts on
+// the page, 0xFF for a set pixel and 0 for a clear one, so that a row of a cell is one store.
+constexpr std::array<std::uint64_t, 256> glyphRowMasks() {
+  std::array<std::uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int pixel = 0; pixel < CellSize; ++pixel) {
+      if (!(bits & (0x80 >> pixel))) continue;
+      const int byte = std::endian::native == std::endian::little ? pixel : CellSize - 1 - pixel;
+      masks[bits] |= std::uint64_t{0xFF} << (8 * byte);
+    }
+  }
+  return masks;
+}
+constexpr std::array<std::uint64_t, 256> GlyphRowMasks = glyphRowMasks();
+
+// Writes the 8 pixels of one glyph row: `colour` where a bit is set, 0 where it is clear.
+void putGlyphRow(std::uint8_t* pixels, std::uint8_t bits, std::uint8_t colour) {
+  const std::uint64_t row = GlyphRowMasks[bits] & (colour * std::uint64_t{0x0101010101010101});
+  std::memcpy(pixels, &row, sizeof row);
+}
+
 void drawGlyph(Page& page, int row, int column, std::uint8_t code, std::uint8_t colour) {
   const auto& glyph = glyphFor(code);
   std::uint8_t* line =
       page.pixels.data() + (row - 1) * CellSize * ScreenWidth + (column - 1) * CellSize;
   for (int glyphRow = 0; glyphRow < CellSize; ++glyphRow, line += ScreenWidth) {
-    const std::uint8_t bits = glyph[glyphRow];
-    for (int bit = 0; bit < CellSize; ++bit) line[bit] = (bits & (0x80 >> bit)) ? colour : 0;
+    putGlyphRow(line, glyph[glyphRow], colour);
   }
 }
 
@@ -679,11 +725,8 @@ void composeShownIndexes(const Display& display, ShownIndexes& indexes) {
     std::uint8_t* line = indexes.data() + y * ScreenWidth;
     for (int column = 0; column < TextColumns; ++column) {
       const int cell = row * TextColumns + column;
-      const std::uint8_t bits = glyphFor(screen.cells[cell])[glyphRow];
-      const std::uint8_t colour = screen.colours[cell];
-      for (int bit = 0; bit < CellSize; ++bit) {
-        line[column * CellSize + bit] = (bits & (0x80 >> bit)) ? colour : 0;
-      }
+      putGlyphRow(line + column * CellSize, glyphFor(screen.cells[cell])[glyphRow],
+                  screen.colours[cell]);
     }
   }
 }

@@ -3,18 +3,19 @@
 
 #include <poll.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 
 namespace {
 
-constexpr auto IdleSleep = std::chrono::milliseconds(5);
+constexpr double IdleWakeSeconds = 1.0;          // nothing due: wake this often all the same
+constexpr double SerialSliceSeconds = 0.005;     // a serial device open: wake at least this often
 
 void actOnDirective(Platform& platform, const ScriptStep& step) {
   if (step.kind == ScriptStep::Kind::shot) {
@@ -88,11 +89,33 @@ std::string nextKey(Platform& platform, bool polling) {
 
 std::string pollKey(Platform& platform) { return nextKey(platform, true); }
 
+void waitForInput(Platform& platform) {
+  Keyboard& keyboard = platform.keyboard;
+  ++keyboard.wakeUps;
+  if (!keyboard.queue.empty()) return;
+  const double now = steadySeconds(platform);
+  const bool scriptWaits = keyboard.waitUntil > 0 && now < keyboard.waitUntil;
+  if (!scriptWaits && keyboard.script.next < keyboard.script.steps.size()) return;
+  double seconds = IdleWakeSeconds;
+  if (scriptWaits) seconds = std::min(seconds, keyboard.waitUntil - now);
+  // A serial device is read by polling its buffer, not on its descriptor's readiness (bytes
+  // may wait there that nobody asks for yet): while one is open, wake every few milliseconds.
+  if (platform.serial.fd >= 0) seconds = std::min(seconds, SerialSliceSeconds);
+  if (platform.presenter.headless) {
+    // Headless nothing else comes: sleep out the script's wait, or one slice for the device.
+    if (!scriptWaits && platform.serial.fd < 0) return;
+    poll(nullptr, 0, static_cast<int>(std::ceil(seconds * 1000)));
+    return;
+  }
+  const double redraw = windowRedrawDue(platform) - monotonicSeconds();
+  waitForWindowEvent(platform, std::clamp(redraw, 0.0, seconds));
+}
+
 std::string waitKey(Platform& platform) {
   for (;;) {
     std::string key = nextKey(platform, false);
     if (!key.empty()) return key;
-    std::this_thread::sleep_for(IdleSleep);
+    waitForInput(platform);
   }
 }
 

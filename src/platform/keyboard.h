@@ -2,6 +2,7 @@
 // The keyboard: keys typed into the window and the steps of a key script, taken in that order
 // of precedence (the script first), as the programs poll or wait for them.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -21,6 +22,7 @@ struct Keyboard {
   double scriptEndSeconds = 0;    // steady time when a poll first found the script used up
   std::size_t serialBytesSeen = 0;  // serial bytes buffered at the last such poll
   double serialGraceSeconds = ScriptEndSerialSeconds;  // how long serial input may keep it going
+  std::uint64_t wakeUps = 0;      // returns from waitForInput: how often an idle program woke
 };
 
 // Returns at once: a waiting key, or "". Drives the presenter (window events, redraw) and acts on
@@ -28,7 +30,12 @@ struct Keyboard {
 // serial input is still arriving or being taken (then "" for a while, so a program that polls
 // the device as well as the keyboard works through what the device sent).
 std::string pollKey(Platform& platform);
-// Blocks until a key arrives (sleeping briefly between polls) and returns it. Headless with the
+// Sleeps until something may give a polling program work, and no longer: a window event, the
+// end of a script's <Wait:MS>, a window redraw that is due. Returns at once when a key or a
+// script step is waiting. With nothing due it still wakes once a second; with a serial device
+// open, every few milliseconds (its bytes are taken by polling the port).
+void waitForInput(Platform& platform);
+// Blocks until a key arrives (sleeping in waitForInput between polls) and returns it. Headless with the
 // script exhausted, ends the program with status 3 at once.
 std::string waitKey(Platform& platform);
 // At the program's end: acts on the <Shot:> and <Text:> directives that come before the script's

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -212,6 +214,27 @@ void closeWindow(Platform& platform) {
   delete backend;
   platform.presenter.window = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+double windowRedrawDue(const Platform& platform) {
+  const Presenter& presenter = platform.presenter;
+  const auto* backend = static_cast<const WindowBackend*>(presenter.window);
+  double due = std::numeric_limits<double>::infinity();
+  if (presenter.headless || backend == nullptr) return due;
+  if (platform.display.changes != presenter.shownChanges || backend->exposed) {
+    due = presenter.lastPresentSeconds + PresentInterval;
+  }
+  if (presenter.entryCursor) {
+    const double halfPeriods = std::floor(monotonicSeconds() / EntryCursorBlinkSeconds);
+    due = std::min(due, (halfPeriods + 1) * EntryCursorBlinkSeconds);
+  }
+  return due;
+}
+
+void waitForWindowEvent(Platform& platform, double seconds) {
+  if (platform.presenter.headless || platform.presenter.window == nullptr) return;
+  const int milliseconds = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 3600.0) * 1000));
+  SDL_WaitEventTimeout(nullptr, milliseconds);  // leaves the event queued for pumpWindow
 }
 
 // Returns quickly: takes what the window system has queued, then redraws when the page changed

@@ -50,3 +50,9 @@ void closeWindow(Platform& platform);
 // Takes window events into the keyboard queue and redraws when the page changed
 // (at most about 60 times a second).
 void pumpWindow(Platform& platform);
+// When (in monotonicSeconds) the window next has a redraw due: a change held back by the limit
+// of 60 a second, or the entry cursor's next blink; infinity when none is (and headless).
+double windowRedrawDue(const Platform& platform);
+// Sleeps until the window system has an event for the window or `seconds` have passed; returns
+// at once headless.
+void waitForWindowEvent(Platform& platform, double seconds);

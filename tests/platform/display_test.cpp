@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,28 @@ INSTANTIATE_TEST_SUITE_P(EveryEdge, LineClipping, testing::ValuesIn(LineCases),
                            }
                            return name;
                          });
+
+// Short segments like a map's, in every direction and slope, some reaching off the page: each
+// one drawn alone must give exactly the reference pixels (flat solid lines are written in runs).
+TEST(LineWalk, ManySegmentsGiveExactlyTheReferencePixels) {
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<int> x(-30, 669), y(-30, 379), step(-40, 40);
+  const std::uint16_t patterns[] = {SolidPattern, DashedPattern, DottedPattern};
+  auto display = freshDisplay();
+  auto expected = std::make_unique<Page>();
+  for (int segment = 0; segment < 3000; ++segment) {
+    const int x1 = x(random), y1 = y(random);
+    const int x2 = x1 + step(random), y2 = y1 + step(random) / (segment % 4 == 0 ? 8 : 1);
+    const std::uint16_t pattern = patterns[segment % 3];
+    display->pages[0].pixels.fill(3);
+    expected->pixels.fill(3);
+    referenceLine(*expected, x1, y1, x2, y2, 12, pattern);
+    drawLine(*display, x1, y1, x2, y2, 12, LineKind::line, pattern);
+    ASSERT_TRUE(display->pages[0].pixels == expected->pixels)
+        << "segment " << segment << ": " << x1 << "," << y1 << " to " << x2 << "," << y2
+        << " pattern " << std::hex << pattern;
+  }
+}
 
 TEST(LinePattern, TopBitFirstAndClearBitsLeaveThePixel) {
   struct Row {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,6 +226,28 @@ TEST(EntryCursor, IsOnOnlyWhileALineIsEntered) {
   platform->keyboard.queue = {"B", "\r"};
   EXPECT_EQ(enterLine(*platform), "B");
   EXPECT_FALSE(platform->presenter.entryCursor);
+}
+
+// The idle wait sleeps until the window's next redraw is due: a change held back by the limit of
+// 60 a second, or the entry cursor's next blink; with neither, nothing is due.
+TEST(Window, ARedrawIsDueOnlyForAChangeOrTheEntryCursor) {
+  DummyWindow window;
+  if (!window.platform) GTEST_SKIP() << "SDL's dummy video driver cannot open a window here";
+  Platform& platform = *window.platform;
+  pumpWindow(platform);
+  EXPECT_EQ(windowRedrawDue(platform), std::numeric_limits<double>::infinity()) << "idle";
+  plotPoint(platform.display, 10, 10, 12);
+  EXPECT_DOUBLE_EQ(windowRedrawDue(platform), platform.presenter.lastPresentSeconds + 1.0 / 60);
+  SDL_Delay(20);
+  pumpWindow(platform);
+  EXPECT_EQ(windowRedrawDue(platform), std::numeric_limits<double>::infinity()) << "shown";
+  platform.presenter.entryCursor = true;
+  const double now = monotonicSeconds();
+  EXPECT_GT(windowRedrawDue(platform), now - 0.001);
+  EXPECT_LE(windowRedrawDue(platform), now + EntryCursorBlinkSeconds);
+  platform.presenter.entryCursor = false;
+  auto headless = makeHeadlessPlatform();
+  EXPECT_EQ(windowRedrawDue(*headless), std::numeric_limits<double>::infinity());
 }
 
 // Closing the window is the program's quit key, or ends a program that has none at once.

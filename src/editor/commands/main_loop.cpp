@@ -1,8 +1,6 @@
 #include "editor/commands/main_loop.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "editor/commands/key_tables.h"
 #include "editor/core/map_drawing.h"
@@ -18,7 +16,6 @@
 
 namespace {
 
-constexpr auto IdleSleep = std::chrono::milliseconds(5);
 constexpr int LockLineColour = Yellow;
 
 void pollDigitizer(Editor& editor) {
@@ -90,7 +87,7 @@ void mainLoopTurn(Editor& editor) {
   if (state.key.empty()) state.key = pollKey(platform);
   if (state.key.empty()) {
     if (state.lastErrorNumber == 0) state.serialRetryCount = 0;
-    std::this_thread::sleep_for(IdleSleep);
+    waitForInput(platform);
     return;
   }
   upperCaseKey(state.key);

@@ -1,0 +1,52 @@
+#pragma once
+// Sequential files under DOS names: reading as bytes or lines, buffered, and writing.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct Platform;
+
+// Sequential reading as bytes, buffered.
+struct InputFile {
+  int fd = -1;
+  std::string dosName;
+  std::string buffer;
+  std::size_t position = 0;
+  bool endOfFile = false;
+  int pendingError = 0;  // a read failure met where it could not be reported (atEnd)
+};
+// Opens an ordinary file for reading; a directory, a named pipe or a device is no such file
+// (53): refused at once rather than waited on or read without end.
+bool openInput(Platform& platform, InputFile& file, std::string_view dosName);
+bool atEnd(InputFile& file);
+// The next line without its CR LF (or LF, or CR); false when nothing is left.
+bool readLineBytes(Platform& platform, InputFile& file, std::string& line);
+// Up to n bytes; fewer only at the end of the file.
+std::string readByteCount(Platform& platform, InputFile& file, std::size_t n);
+void closeInput(InputFile& file);
+// Whole file as bytes, at most `limit` of them: `cut` tells that more was there. Only ordinary
+// files are read, as openInput says.
+bool readWholeFile(Platform& platform, std::string_view dosName, std::string& bytes,
+                   std::size_t limit, bool& cut);
+
+enum class WriteMode {
+  replace,        // truncate or create
+  append,         // add to the end
+  safeReplace,    // write ".NAME.XXXXXX" beside it (removing ones an earlier save left), flush
+                  // it, rename it over the old one and flush the directory (closeOutput)
+};
+struct OutputFile {
+  int fd = -1;
+  std::string dosName;
+  std::string hostPath;
+  std::string temporaryPath;  // safeReplace only
+  bool failed = false;        // a write failed; closeOutput then keeps the old file
+  std::string pending;        // written bytes not yet handed to the host
+};
+bool openOutput(Platform& platform, OutputFile& file, std::string_view dosName, WriteMode mode);
+bool writeBytes(Platform& platform, OutputFile& file, std::string_view bytes);
+bool writeLine(Platform& platform, OutputFile& file, std::string_view line);  // adds CR LF
+// Flushes and closes; for safeReplace renames the temporary file over the target unless a write
+// failed (then it is removed and the old file stays). Returns false on any failure.
+bool closeOutput(Platform& platform, OutputFile& file);
+void abandonOutput(OutputFile& file);  // closes and removes a safeReplace temporary file
