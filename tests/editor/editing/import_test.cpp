@@ -251,4 +251,46 @@ TEST(ImportFromMap, AnEmptyAnswerReadsTheLastFileAgain) {
   EXPECT_EQ(session.names(), (std::vector<std::string>{"X", "A", "A", EndText}));
 }
 
+TEST(ImportFromMap, AsksWithTheTextsOfTheImport) {
+  ImportSession session;
+  session.harness.writeFile("OTHER.MAP", FiveFeatures);
+  const std::string shot = session.harness.textShot("questions.txt");
+  session.run(shot + "OTHER\n" + session.harness.textShot("colour.txt") + "\n",
+              ImportMode::importFeatures);
+  const std::vector<std::string> rows = session.harness.textShotRows("questions.txt");
+  EXPECT_TRUE(anyRowHas(rows, "IMPORTING ALL (or one) FEATURES FROM ANOTHER MAP THAT FIT WITHIN "
+                              "WHITE BOX"));
+  EXPECT_TRUE(anyRowHas(rows, "Enter filename (& path if diffrnt) []"));
+  EXPECT_TRUE(anyRowHas(session.harness.textShotRows("colour.txt"),
+                        "Color of feature to import (1 to 15) or ALL"));
+}
+
+// Mangled copies of a map file: the import ends cleanly and the list still ends in a marker.
+TEST(ImportFromMap, MangledFilesLeaveAUsableList) {
+  std::uint32_t seed = 99;
+  const auto next = [&seed](std::uint32_t span) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % span;
+  };
+  const char noise[] = {',', '\r', '\n', '0', '-', '9', ' ', 'x', '\x1a', '.', 'E'};
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    std::string bytes = FiveFeatures;
+    for (int change = 0; change < 6; ++change) {
+      const std::size_t at = next(static_cast<std::uint32_t>(bytes.size()));
+      if (next(3) == 0) bytes.erase(at, 1 + next(6));
+      else bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), noise[next(sizeof noise)]);
+    }
+    bytes.resize(bytes.size() - next(static_cast<std::uint32_t>(bytes.size() / 2)));
+    ImportSession session;
+    importMapBytes(session.editor(), bytes, ImportMode::importFeatures, true, 0);
+    const MapDocument& document = session.document();
+    ASSERT_GE(document.pointCount, 4);
+    ASSERT_LE(document.pointCount, MaxPointSlots);
+    EXPECT_EQ(document.x[document.pointCount], 0);
+    EXPECT_LE(document.featureNameCount, MaxFeatureNames);
+    EXPECT_LE(document.labelCount, MaxLabels);
+  }
+}
+
 }  // namespace

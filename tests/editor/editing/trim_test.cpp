@@ -6,6 +6,7 @@
 #include "editing_fixture.h"
 #include "editor/core/map_drawing.h"
 #include "one_by_one_references.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -264,6 +265,23 @@ TEST(TrimCommand, OnlyYesTrimsAndTheViewGoesToTheMapCentre) {
     EXPECT_EQ(f.editor->state.modifiedCount, row.trims ? 4 : 0);
     EXPECT_EQ(document.featureNameCount, row.trims ? 3 : 4);
   }
+}
+
+TEST(TrimCommand, ShowsItsPageAndQuestion) {
+  EditingFixture f;
+  setTrimHeader(f.editor->document.header);
+  f.setSlots({F4, {60, 60}, {61, 60}, End}, {"A", EndText});
+  const std::string shot = testing::TempDir() + "/trim_page.txt";
+  f.type("<Text:" + shot + ">N\n");
+  trimToMapRange(*f.editor);
+  const std::string page = readFileBytes(shot);
+  EXPECT_EQ(page.substr(0, page.find("Are you")),
+            "TRIM ALL POINTS AND LABELS OUTSIDE OF MAPRANGE\n\n"
+            "This command removes all points and labels outside of the white map border\n"
+            "defined with the CHANGE-CENTER and CHANGE-RANGE commands.\n\n\n"
+            "To avoid errors near the edge, make the CENTER/RANGE box about 10% larger\n\n"
+            "You might consider stopping now and doing a FILES-SAVE before proceeding.\n\n\n\n");
+  EXPECT_NE(page.find("Are you ready to proceed? (Y/N) (N)?"), std::string::npos);
 }
 
 TEST(TrimCommand, PrintsOneDotForEachRemovedLabel) {
