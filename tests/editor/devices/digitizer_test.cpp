@@ -122,8 +122,12 @@ TEST(DigitizerSetUp, OpensThePortAskedForAndCalibratesFromTheTwoReferencePoints)
     rig.play(c.lines);
     // Port, bits, Enter ends the echo test, four buttons, the upper and the lower point.
     rig.h.keys(c.portAnswer + "\n" + c.bitsAnswer + "\n\n4" + "39.5\n77\n" + "39\n76.5\n" +
-               rig.h.textShot("ready.txt") + " ");
-    EXPECT_EQ(rig.h.run(setUpDigitizer), -1);
+               " " + rig.h.textShot("ready.txt"));
+    // The page as the set-up leaves it, read when the next key is asked for.
+    EXPECT_EQ(rig.h.run([](Editor& editor) {
+      setUpDigitizer(editor);
+      waitKey(editor.platform);
+    }), 3);
     rig.finishPlaying();
     ASSERT_TRUE(rig.playerSawOpen);
     EXPECT_EQ(cfgetispeed(&rig.settingsSeen), static_cast<speed_t>(B9600));
