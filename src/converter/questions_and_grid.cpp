@@ -7,6 +7,7 @@
 #include "converter/failure_report.h"
 #include "converter/map_output.h"
 #include "map/number_text.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -67,10 +68,9 @@ int detailLevelFor(float entryRadius, int detailPrefix) {
 
 int detailPrefixOf(const std::string& radiusText) {
   // Blanks typed before the number are no part of it, as for the number's value.
-  const std::size_t first = radiusText.find_first_not_of(' ');
-  if (first == std::string::npos) return 0;
-  if (radiusText[first] == '+') return 1;
-  if (radiusText[first] == '-') return -1;
+  const std::string_view number = trimLeadingBlanks(radiusText);
+  if (number.starts_with('+')) return 1;
+  if (number.starts_with('-')) return -1;
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -25,13 +26,6 @@ void eraseEchoedCharacter(Display& display) {
   moveTextCursor(display, row, column);
   printText(display, " ", false);
   moveTextCursor(display, row, column);
-}
-
-std::string trimBlanks(std::string_view text) {
-  std::size_t first = 0, last = text.size();
-  while (first < last && (text[first] == ' ' || text[first] == '\t')) ++first;
-  while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
-  return std::string(text.substr(first, last - first));
 }
 
 // A number as typed: optional sign, digits with at most one point (at least one digit), an
@@ -125,22 +119,16 @@ std::vector<EnteredValue> enterValues(Platform& platform, std::string_view promp
     printText(platform.display, std::string(prompt) + "? ", false);
     const std::string line = enterLine(platform);
     printText(platform.display, "", true);
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t comma = line.find(',', start);
-      fields.push_back(line.substr(start, comma == std::string::npos ? comma : comma - start));
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
+    // The entry takes no control characters, so blanks are the only white space in a field.
+    const std::vector<std::string_view> fields = splitAtCommas(line);
     bool good = fields.size() == kinds.size();
     std::vector<EnteredValue> values(kinds.size());
     for (std::size_t i = 0; good && i < kinds.size(); ++i) {
       if (kinds[i] == ValueKind::text) {
-        values[i].text = fields[i];
+        values[i].text = std::string(fields[i]);
         continue;
       }
-      const std::string number = trimBlanks(fields[i]);
+      const std::string number(trimBlanks(fields[i]));
       values[i].text = number;
       if (number.empty()) {
         values[i].number = 0;

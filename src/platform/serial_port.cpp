@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -41,16 +42,6 @@ bool speedForBaud(int baud, speed_t& speed) {
     }
   }
   return false;
-}
-
-std::string trimmedUpper(std::string_view text) {
-  std::size_t first = 0, last = text.size();
-  while (first < last && text[first] == ' ') ++first;
-  while (last > first && text[last - 1] == ' ') --last;
-  std::string out;
-  for (std::size_t i = first; i < last; ++i)
-    out += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-  return out;
 }
 
 bool readWholeNumber(std::string_view text, int& value) {
@@ -169,17 +160,12 @@ bool receiveUntil(Platform& platform, Done done) {
 }  // namespace
 
 bool parseSerialSettings(std::string_view text, SerialSettings& settings) {
-  const std::string upper = trimmedUpper(text);
+  const std::string upper = upperCased(trimBlanks(text));
   if (upper.size() < 5 || !upper.starts_with("COM") || upper[4] != ':') return false;
   if (upper[3] != '1' && upper[3] != '2') return false;
   std::vector<std::string> fields;
-  std::size_t start = 5;
-  for (;;) {
-    const std::size_t comma = upper.find(',', start);
-    fields.push_back(trimmedUpper(
-        std::string_view(upper).substr(start, comma == std::string::npos ? comma : comma - start)));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
+  for (const std::string_view field : splitAtCommas(std::string_view(upper).substr(5))) {
+    fields.emplace_back(trimBlanks(field));
   }
   if (fields.size() < 4) return false;
   SerialSettings read;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "converter/map_grid.h"
+#include "platform/text.h"
 #include "vikomap/failure.h"
 
 namespace {
@@ -12,11 +13,7 @@ namespace {
 constexpr float MaxCentreLatitude = 80;    // beyond it the box's longitudes run away
 constexpr float MaxCentreLongitude = 180;
 
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+std::string trimmed(std::string_view text) { return std::string(trimBlanks(text)); }
 
 bool wholeNumber(const std::string& text, float& value) {
   if (text.empty()) return false;

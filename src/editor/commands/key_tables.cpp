@@ -154,7 +154,7 @@ constexpr ExtendedKey ExtendedKeys[] = {
        e.state.moveOnlyClick = true;
        showPointInspector(e);
      }},
-    {KeyCode::F1 + 2,  // F3
+    {KeyCode::F3,
      [](Editor& e) {
        if (e.state.bordersShown) {
          e.state.borderMinRange = std::max(e.state.borderMinRange / 2, 1.0f);
@@ -163,7 +163,7 @@ constexpr ExtendedKey ExtendedKeys[] = {
          hotkey(e, Cyan, "Stream");
        }
      }},
-    {KeyCode::F1 + 3,  // F4
+    {KeyCode::F4,
      [](Editor& e) {
        if (e.state.bordersShown) {
          e.state.borderMinRange = std::min(e.state.borderMinRange * 2, 1000.0f);
@@ -172,21 +172,21 @@ constexpr ExtendedKey ExtendedKeys[] = {
          hotkey(e, Red, "Red Rd");
        }
      }},
-    {KeyCode::F1 + 4, [](Editor& e) { e.state.slowTrackReplay = !e.state.slowTrackReplay; }},
-    {KeyCode::F1 + 5, [](Editor& e) { hotkey(e, Brown, "Brder"); }},
-    {KeyCode::F1 + 6, [](Editor& e) { hotkey(e, LightGrey, "St"); }},
-    {KeyCode::F1 + 7, [](Editor& e) { hotkey(e, DarkGrey, "RR"); }},
-    {KeyCode::F1 + 8, setUpSerialMouse},  // F9
+    {KeyCode::F5, [](Editor& e) { e.state.slowTrackReplay = !e.state.slowTrackReplay; }},
+    {KeyCode::F6, [](Editor& e) { hotkey(e, Brown, "Brder"); }},
+    {KeyCode::F7, [](Editor& e) { hotkey(e, LightGrey, "St"); }},
+    {KeyCode::F8, [](Editor& e) { hotkey(e, DarkGrey, "RR"); }},
+    {KeyCode::F9, setUpSerialMouse},
     {KeyCode::F10, [](Editor& e) { hotkey(e, LightGreen, "Interstate"); }},
     {KeyCode::ShiftF1, [](Editor& e) { hotkey(e, LightCyan, "Water"); }},
-    {KeyCode::ShiftF1 + 1, [](Editor& e) { hotkey(e, LightRed, "Big Rd"); }},
-    {KeyCode::ShiftF1 + 2, markCompressed},  // Shift-F3
-    {KeyCode::ShiftF1 + 3,                   // Shift-F4
+    {KeyCode::ShiftF2, [](Editor& e) { hotkey(e, LightRed, "Big Rd"); }},
+    {KeyCode::ShiftF3, markCompressed},
+    {KeyCode::ShiftF4,
      [](Editor& e) {
        e.state.compressed = false;
        showStatusFlags(e);
      }},
-    {KeyCode::ShiftF1 + 7, addReferenceMarker},  // Shift-F8
+    {KeyCode::ShiftF8, addReferenceMarker},
 };
 
 }  // namespace

@@ -26,9 +26,9 @@ void pollDigitizer(Editor& editor) {
     showCursorReadout(editor);
     showPointInspector(editor);
   } else if (button == 1) {
-    state.key = extendedKey(KeyCode::F1 + 3);  // F4
+    state.key = extendedKey(KeyCode::F4);
   } else if (button == 2) {
-    state.key = extendedKey(KeyCode::F1 + 6);  // F7
+    state.key = extendedKey(KeyCode::F7);
   } else {
     showCursorReadout(editor);
     addPointAfterCurrent(editor);

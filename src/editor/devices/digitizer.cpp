@@ -8,6 +8,7 @@
 
 #include "editor/core/prompts.h"
 #include "map/number_text.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -179,16 +180,15 @@ void giveUpSetUp(Editor& editor, PortResult port) {
 
 bool parseTabletLine(std::string_view line, TabletLine& reading) {
   if (line.size() > MaxTabletLineLength) return false;
-  const std::size_t first = line.find(',');
-  if (first == std::string_view::npos) return false;
-  const std::size_t second = line.find(',', first + 1);
-  const std::size_t yEnd = second == std::string_view::npos ? line.size() : second;
+  const std::vector<std::string_view> fields = splitAtCommas(line);
+  if (fields.size() < 2) return false;
   TabletLine read;
   float tabletX = 0;
-  if (!readCount(line.substr(0, first), tabletX)) return false;
-  if (!readCount(line.substr(first + 1, yEnd - first - 1), read.rawY)) return false;
+  if (!readCount(fields[0], tabletX)) return false;
+  if (!readCount(fields[1], read.rawY)) return false;
   read.rawX = 5000 - tabletX;
-  if (second != std::string_view::npos) {
+  // A third field ends in the button; the line's last character is read as it.
+  if (fields.size() > 2) {
     const char last = line.back();
     if (last < '0' || last > '9') return false;
     read.hasButton = true;

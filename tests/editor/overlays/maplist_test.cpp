@@ -325,10 +325,10 @@ struct BorderKeyCase {
 };
 
 const BorderKeyCase BorderKeyCases[] = {
-    {"F3Halves", KeyCode::F1 + 2, 256, 128},
-    {"F3StopsAtOne", KeyCode::F1 + 2, 1, 1},
-    {"F4Doubles", KeyCode::F1 + 3, 256, 512},
-    {"F4StopsAtAThousand", KeyCode::F1 + 3, 512, 1000},
+    {"F3Halves", KeyCode::F3, 256, 128},
+    {"F3StopsAtOne", KeyCode::F3, 1, 1},
+    {"F4Doubles", KeyCode::F4, 256, 512},
+    {"F4StopsAtAThousand", KeyCode::F4, 512, 1000},
 };
 
 class BorderKeyTest : public testing::TestWithParam<BorderKeyCase> {};
