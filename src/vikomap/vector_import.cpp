@@ -72,10 +72,12 @@ void collectLines(const OGRGeometry& geometry, std::vector<const OGRLineString*>
   } else if (type == wkbPolygon) {
     // Rings run one way whatever the format stores (Shapefiles turn them round): the outline
     // anticlockwise, the holes clockwise, as GeoJSON has them.
+    // The ring as a plain line: GEOS clips lines, not rings.
     bool outline = true;
     for (const OGRLinearRing* ring : *geometry.toPolygon()) {
-      auto oriented = std::make_unique<OGRLinearRing>(*ring);
-      if (oriented->isClockwise() == outline) oriented->reversePoints();
+      auto oriented = std::make_unique<OGRLineString>();
+      oriented->addSubLineString(ring);
+      if (ring->isClockwise() == outline) oriented->reversePoints();
       lines.push_back(oriented.get());
       owned.push_back(std::move(oriented));
       outline = false;
@@ -112,18 +114,22 @@ void clipLine(const OGRLineString& line, const BoxGeometry& box, const ReadTarge
   std::vector<const OGRLineString*> pieces;
   std::vector<std::unique_ptr<OGRGeometry>> owned;
   collectLines(*inside, pieces, owned);
-  OGRLineString joined;
+  const auto meets = [](const OGRLineString& a, const OGRLineString& b) {
+    return a.getX(a.getNumPoints() - 1) == b.getX(0) && a.getY(a.getNumPoints() - 1) == b.getY(0);
+  };
+  std::vector<OGRLineString> joined;
   for (const OGRLineString* piece : pieces) {
     if (piece->getNumPoints() < 2) continue;
-    if (joined.getNumPoints() > 0 && joined.getX(joined.getNumPoints() - 1) == piece->getX(0) &&
-        joined.getY(joined.getNumPoints() - 1) == piece->getY(0)) {
-      joined.addSubLineString(piece, 1);
-      continue;
-    }
-    if (joined.getNumPoints() > 0) addLine(joined, target, colour, name, result);
-    joined = *piece;
+    if (!joined.empty() && meets(joined.back(), *piece)) joined.back().addSubLineString(piece, 1);
+    else joined.push_back(*piece);
   }
-  if (joined.getNumPoints() > 0) addLine(joined, target, colour, name, result);
+  // A closed line that starts inside the box: its last piece runs on into its first.
+  if (joined.size() > 1 && line.get_IsClosed() && meets(joined.back(), joined.front())) {
+    joined.back().addSubLineString(&joined.front(), 1);
+    joined.front() = std::move(joined.back());
+    joined.pop_back();
+  }
+  for (const OGRLineString& piece : joined) addLine(piece, target, colour, name, result);
 }
 
 bool isNumber(const std::string& text, double& value) {

@@ -90,7 +90,7 @@ TEST(Import, HandMadeGeoJsonIsClippedColouredAndLabelled) {
       runCommand(importArguments({(Fixtures / "box_test.geojson").string()}, out, FixtureRules));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "wrote " + out.string() +
-                         ": 5 features in 23 of 3000 slots, 2 labels; kept 17 of 17 points\n");
+                         ": 6 features in 28 of 3000 slots, 2 labels; kept 21 of 21 points\n");
   const auto document = readMap(out);
   const std::vector<ExpectedFeature> expected = {
       // Crosses the west edge (X 0 is stored as 1) and the north edge (Y 0); a road: yellow.
@@ -99,6 +99,9 @@ TEST(Import, HandMadeGeoJsonIsClippedColouredAndLabelled) {
       // of the default colour.
       {7, {{102, 275}, {502, 275}, {502, 75}, {102, 75}, {102, 275}}},
       {7, {{202, 215}, {402, 135}, {402, 215}, {202, 215}}},
+      // A polygon across the east edge (X 605): one outline from where it enters to where it
+      // leaves, through the ring's first point.
+      {7, {{605, 255}, {502, 255}, {502, 335}, {605, 335}}},
       // The two parts of the multi-part line.
       {7, {{62, 315}, {142, 295}, {202, 335}}},
       {7, {{542, 55}, {582, 35}}}};
@@ -214,7 +217,7 @@ TEST(Import, AnAttributeFilterChoosesWhatIsRead) {
       importArguments({(Fixtures / "box_test.geojson").string()}, out, {"--where", "kind = 'water'"}));
   ASSERT_EQ(run.status, 0) << run.err;
   const auto features = featuresOf(*readMap(out));
-  ASSERT_EQ(features.size(), 4u);  // the lake's outline and hole, the two creeks
+  ASSERT_EQ(features.size(), 5u);  // the lake's outline and hole, the bay, the two creeks
   EXPECT_EQ(features[0].points.front(), std::make_pair(102, 275));
 }
 
