@@ -100,13 +100,14 @@ struct RunBuffer {
   float lastScreenY = 0;
 };
 
-// A fixed-record file read through a block of consecutive records (DLG files, "temp", ".dat").
-// Records past the end read as blanks.
+// A fixed-record file (DLG files, "temp", ".dat"), mapped into memory whole, or where it cannot
+// be mapped read through a block of consecutive records. Records past the end read as blanks.
 struct RecordReader {
   RecordFile file;
   int recordLength = 0;
   long records = 0;                // round(file size / recordLength)
   long fileSize = 0;
+  const char* mapped = nullptr;    // the file's bytes when mapped (shared: writes show through)
   std::string block;
   long blockFirst = 0;             // record number of the block's first record; 0 = empty
   long blockRecords = 0;

@@ -1,5 +1,6 @@
 #include "converter/record_io.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +76,12 @@ bool openRecordReader(Converter& converter, RecordReader& reader, const std::str
   }
   reader.fileSize = static_cast<long>(status.st_size);
   reader.records = recordsForSize(reader.fileSize, recordLength);
+  // Mapped, the records are read where they lie, without copying them block by block.
+  if (reader.fileSize > 0 && S_ISREG(status.st_mode)) {
+    void* bytes = mmap(nullptr, static_cast<std::size_t>(reader.fileSize), PROT_READ,
+                       MAP_SHARED | MAP_POPULATE, reader.file.fd, 0);
+    if (bytes != MAP_FAILED) reader.mapped = static_cast<const char*>(bytes);
+  }
   return true;
 }
 
@@ -87,6 +94,17 @@ std::string_view recordAt(Converter& converter, RecordReader& reader, long numbe
   }
   if (reader.file.fd < 0 || static_cast<off_t>(number - 1) * reader.recordLength >= reader.fileSize)
     return blank;
+  if (reader.mapped) {
+    const long start = (number - 1) * reader.recordLength;
+    const int usable = std::min(width, reader.recordLength);
+    if (usable == width && start + width <= reader.fileSize)
+      return std::string_view(reader.mapped + start, static_cast<std::size_t>(width));
+    // The last record cut short, or records shorter than the width asked for: a padded copy.
+    const long have = std::min<long>(usable, reader.fileSize - start);
+    reader.scratch.assign(reader.mapped + start, static_cast<std::size_t>(have));
+    reader.scratch.resize(static_cast<std::size_t>(width), ' ');
+    return reader.scratch;
+  }
   if (reader.blockFirst == 0 || number < reader.blockFirst ||
       number >= reader.blockFirst + reader.blockRecords) {
     // Chaining copies reversed Segments backwards: then the block ends with the record asked for,
@@ -113,6 +131,9 @@ bool recordWhole(const RecordReader& reader, long number) {
 }
 
 void closeRecordReader(RecordReader& reader) {
+  if (reader.mapped)
+    munmap(const_cast<char*>(reader.mapped), static_cast<std::size_t>(reader.fileSize));
+  reader.mapped = nullptr;
   if (reader.file.fd >= 0) closeRecordFile(reader.file);
   reader.file = RecordFile{};
   reader.blockFirst = 0;

@@ -64,11 +64,29 @@ std::string pointLine(int x, int y) {
   return line;
 }
 
+// The whole number at the start of `text` in the form the lines are written in (blanks, an
+// optional minus, digits, then a comma, a blank or the end); false for any other text.
+bool readWrittenWholeNumber(std::string_view text, int& value) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  const std::size_t first = i;
+  int magnitude = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - first < 6)
+    magnitude = magnitude * 10 + (text[i++] - '0');
+  if (i == first || (i < text.size() && text[i] != ',' && text[i] != ' ')) return false;
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 int leadingNumber(std::string_view line) {
+  int value = 0;
+  if (readWrittenWholeNumber(line, value)) return value;
   return static_cast<int>(std::lround(readNumber(line)));
 }
 
 int lastThreeColumns(std::string_view line) {
   if (line.size() < 3) return 0;
-  return static_cast<int>(std::lround(readNumber(line.substr(line.size() - 3))));
+  return leadingNumber(line.substr(line.size() - 3));
 }

@@ -25,6 +25,7 @@ void writePointLine(char* out, int x, int y);
 std::string pointLine(int x, int y);
 
 // The number at the start of a nine-character line (the colour of a feature-name line, X of a
-// point) and the one in its last three columns (Y of a point).
+// point) and the one in its last three columns (Y of a point), rounded to a whole number; the
+// lines as written are read without the general number reader.
 int leadingNumber(std::string_view line);
 int lastThreeColumns(std::string_view line);

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
 #include "map/map_codec.h"
+#include "map/number_text.h"
 #include "support/file_bytes.h"
 
 namespace {
@@ -102,6 +104,25 @@ TEST(LineForms, ConvertedMapsReadBackWhole) {
     EXPECT_EQ(document->pointCount, records - MapHeaderLines - markers) << name;
     EXPECT_EQ(document->featureNameCount, markers) << name;
     EXPECT_EQ(document->y[document->pointCount], -1) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineForms, NumbersReadBackAsTheNumberReaderReadsThem) {
+  // Written forms and others (decimals, exponents, stray text) give the general reader's value.
+  const char* texts[] = {" 756, 500", "  -1,  10", "12,I-095 ", "   0,  -1", "X       X",
+                         " 12.6,  3", "1E2,    4", "  +5,   6", "   -,   7", "", "   ",
+                         "1234567890", " 7,rd 12 "};
+  for (const char* text : texts) {
+    const std::string_view line(text);
+    EXPECT_EQ(leadingNumber(line), static_cast<int>(std::lround(readNumber(line)))) << text;
+    if (line.size() >= 3)
+      EXPECT_EQ(lastThreeColumns(line),
+                static_cast<int>(std::lround(readNumber(line.substr(line.size() - 3)))))
+          << text;
   }
 }
 
