@@ -22,6 +22,9 @@ constexpr std::array<int, ColourCount> StandardPaletteValues = {0,  1,  2,  3,  
 constexpr double CoordinateLimit = 1 << 24;
 constexpr double PreClipMargin = 64;
 
+// Lines at most 1 / FlatRunSlope as steep as flat are written in runs along their rows.
+constexpr long long FlatRunSlope = 8;
+
 // Page pixels go to a visible change only when drawn on the shown graphics page.
 void pageChanged(Display& display) {
   if (!display.textScreenShown && display.activePage == display.visiblePage) ++display.changes;
@@ -89,9 +92,10 @@ struct LineWalk {
   unsigned phase;
 };
 
-// A solid line at most half as steep as flat: its pixels come in runs of two or more along a
-// row, each written at once. A run ends at the step where the remainder passes twice the major
-// extent: the smallest k >= 1 with remainder + k x twoMinor >= twoMajor.
+// A solid line at most an eighth as steep as flat: its pixels come in runs of about eight or
+// more along a row, each written at once (for steeper lines the runs are too short to pay for
+// the division that finds each one). A run ends at the step where the remainder passes twice the
+// major extent: the smallest k >= 1 with remainder + k x twoMinor >= twoMajor.
 void walkFlatRuns(LineWalk walk, std::uint8_t colour) {
   std::uint8_t* pixel = walk.pixel;
   long long remainder = walk.remainder;
@@ -113,7 +117,7 @@ void walkLine(LineWalk walk, std::uint8_t colour, std::uint16_t pattern) {
   std::uint8_t* pixel = walk.pixel;
   long long remainder = walk.remainder;
   if (pattern == SolidPattern && (walk.majorStep == 1 || walk.majorStep == -1) &&
-      2 * walk.twoMinor <= walk.twoMajor) {
+      FlatRunSlope * walk.twoMinor <= walk.twoMajor) {
     walkFlatRuns(walk, colour);
     return;
   }
