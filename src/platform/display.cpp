@@ -121,16 +121,16 @@ void walkLine(LineWalk walk, std::uint8_t colour, std::uint16_t pattern) {
     walkFlatRuns(walk, colour);
     return;
   }
+  // The steps are branch-free: whether the minor coordinate moves is as good as random from
+  // pixel to pixel, so a mask costs less than a mispredicted jump.
   if (pattern == SolidPattern) {
     for (long long steps = walk.steps;;) {
       *pixel = colour;
       if (--steps == 0) break;
-      pixel += walk.majorStep;
       remainder += walk.twoMinor;
-      if (remainder >= walk.twoMajor) {
-        remainder -= walk.twoMajor;
-        pixel += walk.minorStep;
-      }
+      const std::ptrdiff_t moves = -static_cast<std::ptrdiff_t>(remainder >= walk.twoMajor);
+      pixel += walk.majorStep + (walk.minorStep & moves);
+      remainder -= walk.twoMajor & moves;
     }
     return;
   }
@@ -140,12 +140,10 @@ void walkLine(LineWalk walk, std::uint8_t colour, std::uint16_t pattern) {
     if (bits & 0x8000u) *pixel = colour;
     if (--steps == 0) break;
     bits = ((bits << 1) | (bits >> 15)) & 0xFFFFu;
-    pixel += walk.majorStep;
     remainder += walk.twoMinor;
-    if (remainder >= walk.twoMajor) {
-      remainder -= walk.twoMajor;
-      pixel += walk.minorStep;
-    }
+    const std::ptrdiff_t moves = -static_cast<std::ptrdiff_t>(remainder >= walk.twoMajor);
+    pixel += walk.majorStep + (walk.minorStep & moves);
+    remainder -= walk.twoMajor & moves;
   }
 }
 
