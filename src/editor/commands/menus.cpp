@@ -49,10 +49,6 @@ void runMenu(Editor& editor, std::string_view prompt,
   if (const MenuCommand* command = askCommand(editor, prompt, commands)) command->run(editor);
 }
 
-// Commands whose operations are not part of the editor yet: their letters are taken and do
-// nothing.
-void notAvailable(Editor&) {}
-
 constexpr std::array<MenuCommand, 8> EditCommands{{
     {'A', addPointAfterCurrent},
     {'B',

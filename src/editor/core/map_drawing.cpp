@@ -119,6 +119,17 @@ void drawMapFrom(Editor& editor) {
   drawLabels(editor);
 }
 
+bool moveTextCursorLeftOf(Editor& editor, ScreenPoint at, std::size_t length) {
+  const float characters = static_cast<float>(length);
+  if (!(at.y > LabelMargin && at.y < LabelBottom && CellWidth * characters + LabelMargin < at.x &&
+        at.x < LabelRight)) {
+    return false;
+  }
+  moveTextCursor(editor.platform.display, static_cast<int>(roundHalfEven(at.y / CellHeight)),
+                 static_cast<int>(roundHalfEven(at.x / CellWidth - characters)));
+  return true;
+}
+
 void drawLabels(Editor& editor) {
   const MapDocument& document = editor.document;
   const EditorState& state = editor.state;
@@ -131,14 +142,8 @@ void drawLabels(Editor& editor) {
           lonLatToScreen(editor, document.labelLon[label], document.labelLat[label]);
       drawCircle(display, at.x, at.y, 1, Yellow);
       const std::string& text = document.labelText[label];
-      const float length = static_cast<float>(text.size());
       // Right-justified on the point; a label too near the edges is only a dot.
-      if (at.y > LabelMargin && at.y < LabelBottom && CellWidth * length + LabelMargin < at.x &&
-          at.x < LabelRight) {
-        moveTextCursor(display, static_cast<int>(roundHalfEven(at.y / CellHeight)),
-                       static_cast<int>(roundHalfEven(at.x / CellWidth - length)));
-        printText(display, text, false);
-      }
+      if (moveTextCursorLeftOf(editor, at, text.size())) printText(display, text, false);
     }
   }
   drawRangeBox(editor);

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "editor/core/map_drawing.h"
 #include "editor/core/prompts.h"
 #include "editor/core/viewport.h"
 #include "map/number_text.h"
@@ -40,7 +41,6 @@ void drawMapBorders(Editor& editor) {
                  " Displaying map borders >" + signedNumberText(state.borderMinRange) +
                      "mi.  ZOOM and re-do to see smaller.",
                  BorderMessageColour);
-  const float textBottom = static_cast<float>(CellSize * textRowCount(display));
   const int count = std::min(maplist.maplistCount, MaplistEntryLimit);
   for (int i = 1; i <= count; ++i) {
     const float listRange = maplist.listRange[i];
@@ -55,11 +55,9 @@ void drawMapBorders(Editor& editor) {
     // The name goes right-aligned into the lower-right corner, when that corner is on the
     // text area and the map is large enough at this range to be worth naming.
     const std::string& name = maplist.listName[i];
-    const float length = static_cast<float>(name.size());
-    if (8 < bottom && bottom < textBottom && 8 * length + 8 < right && right < 632) {
-      moveTextCursor(display, static_cast<int>(roundHalfEven(bottom / 8)),
-                     static_cast<int>(roundHalfEven(right / 8 - length)));
-      if (listRange > view.range / 4) printText(display, name, false);
+    if (moveTextCursorLeftOf(editor, {right, bottom}, name.size()) &&
+        listRange > view.range / 4) {
+      printText(display, name, false);
     }
   }
 }
