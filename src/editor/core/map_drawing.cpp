@@ -34,13 +34,6 @@ constexpr float LockFrameInsetY = 2;
 constexpr float AutoCentreLow = 40;
 constexpr float AutoCentreRight = 600;
 constexpr float AutoCentreBottom = 300;
-// A label's text (8-pixel cells) is printed only where all of it fits left of its point and
-// within the rows of the page; nearer the edges it is only a dot.
-constexpr float CellWidth = 8;   // text cells of the map page, in pixels
-constexpr float CellHeight = 8;
-constexpr float LabelMargin = 8;
-constexpr float LabelBottom = 344;
-constexpr float LabelRight = 632;
 
 constexpr const char* EnterKey = "\r";
 constexpr const char* CtrlEnterKey = "\n";
@@ -117,17 +110,6 @@ void drawMapFrom(Editor& editor) {
     showMapStatus(editor);
   }
   drawLabels(editor);
-}
-
-bool moveTextCursorLeftOf(Editor& editor, ScreenPoint at, std::size_t length) {
-  const float characters = static_cast<float>(length);
-  if (!(at.y > LabelMargin && at.y < LabelBottom && CellWidth * characters + LabelMargin < at.x &&
-        at.x < LabelRight)) {
-    return false;
-  }
-  moveTextCursor(editor.platform.display, static_cast<int>(roundHalfEven(at.y / CellHeight)),
-                 static_cast<int>(roundHalfEven(at.x / CellWidth - characters)));
-  return true;
 }
 
 void drawLabels(Editor& editor) {

@@ -2,7 +2,6 @@
 // The drawing pass of the map page and the operations that show the cursor and the current
 // point on it (they may end in a full redraw: autoCentre, the view commands).
 #include "editor/core/editor.h"
-#include "editor/core/viewport.h"
 
 // Full redraw of the map page (page 1), unless the display is frozen.
 void redrawMap(Editor& editor);
@@ -11,10 +10,6 @@ void redrawMap(Editor& editor);
 void drawMapFrom(Editor& editor);
 // The labels, the map's range box and, while the edit is locked, the lock frame.
 void drawLabels(Editor& editor);
-// Puts the text cursor where `length` characters end just left of the screen point, as names
-// right-justified on a point are printed; false, the cursor left alone, when such a text would
-// not lie inside the text area of the map page.
-bool moveTextCursorLeftOf(Editor& editor, ScreenPoint at, std::size_t length);
 void drawRangeBox(Editor& editor);
 void drawLockFrame(Editor& editor, int colour);
 // The view centre on the cursor (the cursor on the view centre), then a full redraw.

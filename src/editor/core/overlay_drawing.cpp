@@ -5,7 +5,6 @@
 #include <string>
 #include <thread>
 
-#include "editor/core/map_drawing.h"
 #include "editor/core/prompts.h"
 #include "editor/core/viewport.h"
 #include "map/number_text.h"

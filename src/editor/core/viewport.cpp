@@ -16,6 +16,14 @@
 
 namespace {
 
+// A name right-justified on its point (labels, MAPLIST names; 8-pixel cells) is printed only
+// where all of it fits left of the point and within the rows of the page.
+constexpr float CellWidth = 8;   // text cells of the map page, in pixels
+constexpr float CellHeight = 8;
+constexpr float LabelMargin = 8;
+constexpr float LabelBottom = 344;
+constexpr float LabelRight = 632;
+
 constexpr float LonAspect = 1.371429f;     // 48/35: pixel aspect of 640 x 350 shown at 4:3
 constexpr float SmallestViewPixels = 320;  // range never below 320 / pixelsPerDegree
 
@@ -103,4 +111,15 @@ void updateViewScales(Editor& editor) {
   view.horizontalScale = view.verticalScale * view.lonFactor;
   view.centreX = (header.originLon - view.centreLon) * header.pixelsPerDegree;
   view.centreY = (header.originLat - view.centreLat) * header.pixelsPerDegree;
+}
+
+bool moveTextCursorLeftOf(Editor& editor, ScreenPoint at, std::size_t length) {
+  const float characters = static_cast<float>(length);
+  if (!(at.y > LabelMargin && at.y < LabelBottom && CellWidth * characters + LabelMargin < at.x &&
+        at.x < LabelRight)) {
+    return false;
+  }
+  moveTextCursor(editor.platform.display, static_cast<int>(roundHalfEven(at.y / CellHeight)),
+                 static_cast<int>(roundHalfEven(at.x / CellWidth - characters)));
+  return true;
 }

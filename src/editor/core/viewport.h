@@ -26,3 +26,7 @@ bool viewHasScale(const Editor& editor);
 // Clamps the range, then derives the screen scales and the centre in map pixels from the view's
 // centre and range (what a full redraw does before it draws).
 void updateViewScales(Editor& editor);
+// Puts the text cursor where `length` characters end just left of the screen point, as names
+// right-justified on a point are printed; false, the cursor left alone, when such a text would
+// not lie inside the text area of the map page.
+bool moveTextCursorLeftOf(Editor& editor, ScreenPoint at, std::size_t length);
