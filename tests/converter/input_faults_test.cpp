@@ -3,11 +3,15 @@
 #include <filesystem>
 #include <sstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "converter_scenario.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using scenario::line;
 
@@ -54,8 +58,8 @@ TEST_P(CutDlgFile, FailsNamingTheFileAndWritesNoMap) {
   const std::string answer = row.recordLength == 80 ? "y" : "n";
   const auto result = scenario::run(directory, "\n" + answer + "balt\n39,30\n76,30\n5\n1xx");
   EXPECT_EQ(result.status, 1) << result.screen;
-  EXPECT_NE(result.screen.find("QUAD.DLG: file ends early"), std::string::npos) << result.screen;
-  EXPECT_NE(result.screen.find("Unrecoverable error  62  has occurred!"), std::string::npos);
+  EXPECT_THAT(result.screen, HasSubstr("QUAD.DLG: file ends early")) << result.screen;
+  EXPECT_THAT(result.screen, HasSubstr("Unrecoverable error  62  has occurred!"));
   EXPECT_FALSE(result.exists("balt.map"));
   EXPECT_FALSE(result.exists("balt.dat"));
 }
@@ -76,7 +80,7 @@ TEST(DlgInput, CategoryRecordMissingBehindWholeCorners) {
   std::ofstream(directory / "dlg" / "QUAD.DLG", std::ios::binary) << good.substr(0, 82 * 14);
   const auto result = scenario::run(directory, scenario::singleMapKeys() + "xx");
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.screen.find("QUAD.DLG: file ends early"), std::string::npos) << result.screen;
+  EXPECT_THAT(result.screen, HasSubstr("QUAD.DLG: file ends early")) << result.screen;
 }
 
 TEST(DlgInput, DanglingLinkIsPassedOver) {
@@ -98,9 +102,9 @@ TEST(DlgInput, UnreadableFileIsNamed) {
     p.files.faults.openForReadError = PermissionDenied;
   });
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.screen.find("Unrecoverable error  70  has occurred!"), std::string::npos)
+  EXPECT_THAT(result.screen, HasSubstr("Unrecoverable error  70  has occurred!"))
       << result.screen;
-  EXPECT_NE(result.screen.find("file- AREFUSED.DLG"), std::string::npos) << result.screen;
+  EXPECT_THAT(result.screen, HasSubstr("file- AREFUSED.DLG")) << result.screen;
 }
 
 TEST(DlgInput, FailedWriteNamesTheFileBeingWritten) {
@@ -110,10 +114,10 @@ TEST(DlgInput, FailedWriteNamesTheFileBeingWritten) {
   const auto result = scenario::run(directory, scenario::singleMapKeys() + "xx",
                                     [](Platform& p) { p.files.faults.writeError = DiskFull; });
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.screen.find("Unrecoverable error  61  has occurred!"), std::string::npos)
+  EXPECT_THAT(result.screen, HasSubstr("Unrecoverable error  61  has occurred!"))
       << result.screen;
-  EXPECT_NE(result.screen.find("file- temp"), std::string::npos) << result.screen;
-  EXPECT_EQ(result.screen.find("file- QUAD.DLG"), std::string::npos);
+  EXPECT_THAT(result.screen, HasSubstr("file- temp")) << result.screen;
+  EXPECT_THAT(result.screen, Not(HasSubstr("file- QUAD.DLG")));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The converter run whole on generated DLG files: files written, screens shown, ends.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include "converter_scenario.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using scenario::line;
 
@@ -40,10 +43,9 @@ TEST(ConverterRun, OneRoadAcrossTheBox) {
   EXPECT_EQ(pixelAt(display, static_cast<int>(std::lround(102 * scale)), 175), 7);
   EXPECT_EQ(pixelAt(display, static_cast<int>(std::lround(503 * scale)), 175), 7);
   const std::string screen = readFileBytes(shot);
-  EXPECT_NE(screen.find("Reduction from  13  to  13  points"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Reduction from  1  to  1  line segments"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Hit any key to see the thinned map as it will appear in VIKO"),
-            std::string::npos);
+  EXPECT_THAT(screen, HasSubstr("Reduction from  13  to  13  points")) << screen;
+  EXPECT_THAT(screen, HasSubstr("Reduction from  1  to  1  line segments")) << screen;
+  EXPECT_THAT(screen, HasSubstr("Hit any key to see the thinned map as it will appear in VIKO"));
 }
 
 }  // namespace
@@ -186,10 +188,9 @@ TEST(ConverterRun, TooManyChainsGiveTheProblemMessage) {
   }
   const auto result = runOneQuad("problem", quad, scenario::singleMapKeys());
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.screen.find("WE HAVE A PROBLEM!"), std::string::npos) << result.screen;
-  EXPECT_NE(result.screen.find("THERE ARE MORE LINE SEGEMENTS  1496"), std::string::npos);
-  EXPECT_NE(result.screen.find("THAN ALLOWABLE POINTS  3000  (4 pts/segement)"),
-            std::string::npos);
+  EXPECT_THAT(result.screen, HasSubstr("WE HAVE A PROBLEM!")) << result.screen;
+  EXPECT_THAT(result.screen, HasSubstr("THERE ARE MORE LINE SEGEMENTS  1496"));
+  EXPECT_THAT(result.screen, HasSubstr("THAN ALLOWABLE POINTS  3000  (4 pts/segement)"));
   EXPECT_TRUE(result.exists("balt.dat"));
   EXPECT_FALSE(result.exists("balt.map"));
   EXPECT_EQ(result.lines("balt.dat").back(), "   0,  -1");
@@ -202,10 +203,9 @@ TEST(ConverterRun, RunLongerThanTheTableStops) {
   quad.lines.push_back(line({{170, 203}}, points));
   const auto result = runOneQuad("long_run", quad, scenario::singleMapKeys());
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.screen.find("A LINE HAS MORE THAN 1200 POINTS INSIDE THE MAP"),
-            std::string::npos)
+  EXPECT_THAT(result.screen, HasSubstr("A LINE HAS MORE THAN 1200 POINTS INSIDE THE MAP"))
       << result.screen;
-  EXPECT_NE(result.screen.find("Unrecoverable error  9  has occurred!"), std::string::npos);
+  EXPECT_THAT(result.screen, HasSubstr("Unrecoverable error  9  has occurred!"));
 }
 
 TEST(ConverterRun, NoDataReportShowsTheCorners) {
@@ -217,14 +217,13 @@ TEST(ConverterRun, NoDataReportShowsTheCorners) {
   std::ofstream(directory / "dlg" / "README.md") << std::string(20, 'n') + "\n";
   const auto result = scenario::run(directory, scenario::singleMapKeys() + "x");
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.screen.find(" Oops! None of the files in c:\\dlg"), std::string::npos)
+  EXPECT_THAT(result.screen, HasSubstr(" Oops! None of the files in c:\\dlg"))
       << result.screen;
-  EXPECT_NE(result.screen.find("contained any data points within  5.25  nautical miles"),
-            std::string::npos);
-  EXPECT_NE(result.screen.find("of your map center of  39.5  N and -76.5  W"), std::string::npos);
-  EXPECT_NE(result.screen.find("SW       39.250000  -77.000000"), std::string::npos);
-  EXPECT_NE(result.screen.find("SE       39.250000  -76.000000"), std::string::npos);
-  EXPECT_NE(result.screen.find("Hit any key to STOP"), std::string::npos);
+  EXPECT_THAT(result.screen, HasSubstr("contained any data points within  5.25  nautical miles"));
+  EXPECT_THAT(result.screen, HasSubstr("of your map center of  39.5  N and -76.5  W"));
+  EXPECT_THAT(result.screen, HasSubstr("SW       39.250000  -77.000000"));
+  EXPECT_THAT(result.screen, HasSubstr("SE       39.250000  -76.000000"));
+  EXPECT_THAT(result.screen, HasSubstr("Hit any key to STOP"));
   EXPECT_EQ(result.lines("temp").size(), 8u);
 }
 
@@ -232,20 +231,20 @@ TEST(ConverterRun, NoDataWithoutAnyFileEndsInTheFailureReport) {
   const auto directory = scenario::freshDirectory("no_files");
   const auto result = scenario::run(directory, scenario::singleMapKeys());
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.screen.find(" Oops! None of the files in c:\\dlg"), std::string::npos)
+  EXPECT_THAT(result.screen, HasSubstr(" Oops! None of the files in c:\\dlg"))
       << result.screen;
-  EXPECT_NE(result.screen.find("Unrecoverable error  53  has occurred!"), std::string::npos);
-  EXPECT_NE(result.screen.find("Path- c:\\dlg"), std::string::npos);
-  EXPECT_NE(result.screen.find("Radius- 5.25"), std::string::npos);
+  EXPECT_THAT(result.screen, HasSubstr("Unrecoverable error  53  has occurred!"));
+  EXPECT_THAT(result.screen, HasSubstr("Path- c:\\dlg"));
+  EXPECT_THAT(result.screen, HasSubstr("Radius- 5.25"));
 }
 
 TEST(ConverterRun, MissingDirectoryEndsInTheFailureReport) {
   const auto directory = scenario::freshDirectory("no_directory");
   const auto result = scenario::run(directory, "c:\\nowhere\nnbalt\n39,30\n76,30\n5\n1");
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.screen.find("Unrecoverable error  76  has occurred!"), std::string::npos)
+  EXPECT_THAT(result.screen, HasSubstr("Unrecoverable error  76  has occurred!"))
       << result.screen;
-  EXPECT_NE(result.screen.find("Path- c:\\nowhere"), std::string::npos);
+  EXPECT_THAT(result.screen, HasSubstr("Path- c:\\nowhere"));
 }
 
 TEST(ConverterRun, QuestionsRefuseAndAskAgain) {
@@ -260,17 +259,16 @@ TEST(ConverterRun, QuestionsRefuseAndAskAgain) {
                                    ">5\n2<Text:" + shot + ">1xx");
   EXPECT_EQ(result.status, 0) << result.screen;
   const std::string typed = readFileBytes(entries);
-  EXPECT_NE(typed.find("File path  is c:\\dlg"), std::string::npos) << typed;
+  EXPECT_THAT(typed, HasSubstr("File path  is c:\\dlg")) << typed;
   // An empty name would leave a single map's files without a name: asked again.
-  EXPECT_NE(typed.find("will be added ?\nEnter a file name for results (.map) will be added ? balt"),
-            std::string::npos);
-  EXPECT_NE(typed.find("(dd,mm.m) ? 39\nRedo from start\nEnter latitude"), std::string::npos);
+  EXPECT_THAT(typed, HasSubstr("will be added ?\nEnter a file name for results (.map) will be added ? balt"));
+  EXPECT_THAT(typed, HasSubstr("(dd,mm.m) ? 39\nRedo from start\nEnter latitude"));
   // No place lies at 90 degrees north or 200 degrees west.
-  EXPECT_NE(typed.find("(dd,mm.m) ? 90,0\nRedo from start\nEnter latitude"), std::string::npos);
-  EXPECT_NE(typed.find("(dd,mm.m) ? 200,0\nRedo from start\nEnter longitude"), std::string::npos);
-  EXPECT_NE(typed.find("miles ? .05\nThat radius does not fit the map file"), std::string::npos);
+  EXPECT_THAT(typed, HasSubstr("(dd,mm.m) ? 90,0\nRedo from start\nEnter latitude"));
+  EXPECT_THAT(typed, HasSubstr("(dd,mm.m) ? 200,0\nRedo from start\nEnter longitude"));
+  EXPECT_THAT(typed, HasSubstr("miles ? .05\nThat radius does not fit the map file"));
   const std::string questions = readFileBytes(shot);
-  EXPECT_NE(questions.find("That's not an acceptable answer!\nTry it again"), std::string::npos)
+  EXPECT_THAT(questions, HasSubstr("That's not an acceptable answer!\nTry it again"))
       << questions;
   EXPECT_EQ(result.lines("balt.map")[4], " 76.5000,");  // -76,30 is taken as west as well
 }
@@ -333,7 +331,7 @@ TEST(ConverterRun, ListingTakesOrdinaryFilesOnly) {
   auto converter = std::make_unique<Converter>(*platform);
   listDlgFiles(*converter);
   EXPECT_EQ(converter->run.dlgFiles, (std::vector<std::string>{"A.DLG", "B.DLG"}));
-  EXPECT_NE(visibleText(platform->display).find("<DIR>"), std::string::npos);
+  EXPECT_THAT(visibleText(platform->display), HasSubstr("<DIR>"));
 }
 
 }  // namespace
@@ -368,10 +366,10 @@ TEST(ConverterRun, SegmentTablesNeverOverrun) {
     scenario::writeQuad(directory / "dlg" / "QUAD.DLG", separateRoads(row.roads));
     const auto result = scenario::run(directory, scenario::singleMapKeys());
     EXPECT_EQ(result.status, 1) << row.name;
-    EXPECT_NE(result.screen.find("Unrecoverable error  9  has occurred!"), std::string::npos)
+    EXPECT_THAT(result.screen, HasSubstr("Unrecoverable error  9  has occurred!"))
         << row.name << "\n" << result.screen;
     if (row.message) {
-      EXPECT_NE(result.screen.find(row.message), std::string::npos) << row.name;
+      EXPECT_THAT(result.screen, HasSubstr(row.message)) << row.name;
     }
   }
 }
@@ -388,8 +386,8 @@ TEST(ConverterRun, RadiusWarningsWaitForAKey) {
     scenario::run(directory, std::string("\nnbalt\n39,30\n76,30\n") + row.radius + "\n<Text:" +
                                  shot + ">x1");
     const std::string warning = readFileBytes(shot);
-    EXPECT_NE(warning.find(row.text), std::string::npos) << row.radius << "\n" << warning;
-    EXPECT_NE(warning.find("Hit any key to continue"), std::string::npos) << row.radius;
+    EXPECT_THAT(warning, HasSubstr(row.text)) << row.radius << "\n" << warning;
+    EXPECT_THAT(warning, HasSubstr("Hit any key to continue")) << row.radius;
   }
 }
 
@@ -476,7 +474,7 @@ TEST(ConverterRun, PointsBeyondFourColumnsEndInTheFailureReport) {
   scenario::writeQuad(directory / "dlg" / "QUAD.DLG", quad);
   const auto result = scenario::run(directory, "\nnpole\n87,30\n76,30\n5\n1");
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.screen.find("Unrecoverable error  6  has occurred!"), std::string::npos)
+  EXPECT_THAT(result.screen, HasSubstr("Unrecoverable error  6  has occurred!"))
       << result.screen;
   for (const std::string& text : result.lines("temp")) EXPECT_EQ(text.size(), 9u);
 }
@@ -493,7 +491,7 @@ TEST(ConverterRun, GridStopsAtTheFirstMapWithoutData) {
   scenario::writeQuad(directory / "dlg" / "QUAD.DLG", quad);
   const auto result = scenario::run(directory, "\nnbaltimore\n39,30\n76,30\n5\n4x");
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.screen.find(" Oops! None of the files in c:\\dlg"), std::string::npos)
+  EXPECT_THAT(result.screen, HasSubstr(" Oops! None of the files in c:\\dlg"))
       << result.screen;
   EXPECT_EQ(result.lines("temp").size(), 8u);
   EXPECT_EQ(result.lines("temp")[7], "*baltimnw");

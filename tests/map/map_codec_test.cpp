@@ -1,5 +1,6 @@
 #include "map/map_codec.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include "support/file_bytes.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 std::string fixture(const std::string& name) {
   const std::filesystem::path path = std::filesystem::path(FIXTURE_DIR) / "map" / name;
@@ -527,7 +530,7 @@ TEST(MapCodec, LineLongerThanAnyMapLineIsDamage) {
     EXPECT_EQ(map.result.badValue, c.damaged) << map.result.problem;
     EXPECT_EQ(map.document->pointCount, c.pointCount);
     if (c.damaged)
-      EXPECT_NE(map.result.problem.find("is longer than any map line"), std::string::npos);
+      EXPECT_THAT(map.result.problem, HasSubstr("is longer than any map line"));
   }
 }
 

@@ -1,4 +1,5 @@
 // The key-script reader: every key name, directive and line break, and the scripts it refuses.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,6 +9,8 @@
 #include "platform/keyboard.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 std::string ext(int code) { return extendedKey(code); }
 
@@ -95,7 +98,7 @@ TEST(KeyScript, InvalidScriptsAreRefusedAndNamed) {
     script.steps.push_back(ScriptStep{});  // an earlier script stays as it was
     std::string error;
     EXPECT_FALSE(parseKeyScript(row.script, script, error)) << row.name;
-    EXPECT_NE(error.find(row.mentioned), std::string::npos) << row.name << ": " << error;
+    EXPECT_THAT(error, HasSubstr(row.mentioned)) << row.name << ": " << error;
     EXPECT_EQ(script.steps.size(), 1u) << row.name;
   }
 }

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include "png_reading.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 // argv for parsePlatformOptions from a list of words ("veldor" first).
 struct Arguments {
@@ -99,8 +102,8 @@ TEST(PlatformOptions, BadOptionsEndWithStatusTwoAndSaySo) {
     const int status = parse(row.words, options);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 2) << row.name;
-    EXPECT_NE(said.find(row.message), std::string::npos) << row.name << ": " << said;
-    EXPECT_NE(said.find("veldor --help"), std::string::npos) << row.name;
+    EXPECT_THAT(said, HasSubstr(row.message)) << row.name << ": " << said;
+    EXPECT_THAT(said, HasSubstr("veldor --help")) << row.name;
   }
 }
 
@@ -111,9 +114,9 @@ TEST(PlatformOptions, HelpAndVersionEndWithStatusZero) {
   const std::string help = testing::internal::GetCapturedStdout();
   for (const char* option : {"--headless", "--keys FILE", "--screenshot FILE", "--drive X=DIR",
                              "--com1 DEV", "--com2 DEV", "--scale N", "--silent", "--version"}) {
-    EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_THAT(help, HasSubstr(option)) << option;
   }
-  EXPECT_NE(help.find("VELDOR, the editor."), std::string::npos);
+  EXPECT_THAT(help, HasSubstr("VELDOR, the editor."));
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(parse({"--version", "--bogus"}, options), 0);
@@ -208,7 +211,7 @@ TEST(MakePlatform, WithoutADisplayOrKeyScriptItCannotStart) {
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(platform);
   EXPECT_EQ(status, 2);
-  EXPECT_NE(said.find("no display"), std::string::npos) << said;
+  EXPECT_THAT(said, HasSubstr("no display")) << said;
 }
 
 TEST(MakePlatform, BadKeyScriptsEndWithStatusTwoBeforeAnythingRuns) {
@@ -235,7 +238,7 @@ TEST(MakePlatform, BadKeyScriptsEndWithStatusTwoBeforeAnythingRuns) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(platform) << row.name;
     EXPECT_EQ(status, 2) << row.name;
-    EXPECT_NE(said.find(row.message), std::string::npos) << row.name << ": " << said;
+    EXPECT_THAT(said, HasSubstr(row.message)) << row.name << ": " << said;
   }
 }
 
@@ -371,7 +374,7 @@ TEST(LoadKeyScript, FeedsAPlatformOrRefusesABadScript) {
   EXPECT_EQ(waitKey(*platform), "x");
   EXPECT_EQ(waitKey(*platform), extendedKey(KeyCode::F1));
   EXPECT_FALSE(loadKeyScript(*platform, "<Nonsense>", error));
-  EXPECT_NE(error.find("Nonsense"), std::string::npos) << error;
+  EXPECT_THAT(error, HasSubstr("Nonsense")) << error;
 }
 
 TEST(HeadlessPlatform, IsHeadlessSilentAndReset) {

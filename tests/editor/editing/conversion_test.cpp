@@ -1,5 +1,6 @@
 #include "editor/editing/conversion.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "case_names.h"
@@ -7,6 +8,8 @@
 #include "support/file_bytes.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 const std::string EndText = "Labels begin here";
 constexpr Slot End = {0, 0};
@@ -66,7 +69,7 @@ TEST_P(ConvertOriginAndScale, RecomputesEveryPointOrNone) {
   EXPECT_EQ(header.originLat, 40);
   EXPECT_EQ(f.editor->state.modifiedCount, c.expectedModified);
   if (*c.shownText) {
-    EXPECT_NE(visibleText(f.platform->display).find(c.shownText), std::string::npos)
+    EXPECT_THAT(visibleText(f.platform->display), HasSubstr(c.shownText))
         << visibleText(f.platform->display);
   }
 }
@@ -103,11 +106,10 @@ TEST(ConvertOriginAndScale, ThePromptsShowTheCurrentValues) {
   f.type("<Text:" + shot + ">\n<Text:" + shot + "2>\n\n<Text:" + shot + "3>N\n");
   convertOriginAndScale(*f.editor);
   const auto shown = [](const std::string& path) { return readFileBytes(path); };
-  EXPECT_NE(shown(shot).find("Enter desired SCALE in pixels-per-deg ( 240)"), std::string::npos);
-  EXPECT_NE(shown(shot + "2").find("Enter New Latitude of origin (decimal or deg,min) [40]"),
-            std::string::npos);
-  EXPECT_NE(shown(shot + "3").find("This will convert all points...  Are you sure (Y/N) [Y]"),
-            std::string::npos);
+  EXPECT_THAT(shown(shot), HasSubstr("Enter desired SCALE in pixels-per-deg ( 240)"));
+  EXPECT_THAT(shown(shot + "2"),
+              HasSubstr("Enter New Latitude of origin (decimal or deg,min) [40]"));
+  EXPECT_THAT(shown(shot + "3"), HasSubstr("This will convert all points...  Are you sure (Y/N) [Y]"));
 }
 
 TEST(MapCentreAndRange, SetTheHeaderAndCountAChange) {

@@ -1,5 +1,6 @@
 #include "editor/editing/trim.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "case_names.h"
@@ -9,6 +10,8 @@
 #include "support/file_bytes.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 const std::string EndText = "Labels begin here";
 constexpr Slot End = {0, 0};
@@ -281,7 +284,7 @@ TEST(TrimCommand, ShowsItsPageAndQuestion) {
             "defined with the CHANGE-CENTER and CHANGE-RANGE commands.\n\n\n"
             "To avoid errors near the edge, make the CENTER/RANGE box about 10% larger\n\n"
             "You might consider stopping now and doing a FILES-SAVE before proceeding.\n\n\n\n");
-  EXPECT_NE(page.find("Are you ready to proceed? (Y/N) (N)?"), std::string::npos);
+  EXPECT_THAT(page, HasSubstr("Are you ready to proceed? (Y/N) (N)?"));
 }
 
 TEST(TrimCommand, PrintsOneDotForEachRemovedLabel) {

@@ -1,5 +1,6 @@
 #include "editor/overlays/gps_track.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "support/editor_harness.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 // 25 columns of anything before the position.
 const std::string Lead = "12/24/26 17:40:00 A1B2C3 ";
@@ -104,7 +107,7 @@ TEST(Track, MissingFileSaysSoAndPlotsNothingNew) {
   h.keys("NONE\n");
   ASSERT_EQ(h.run(loadTrack), -1);
   EXPECT_FALSE(h.editor->overlays.track.trackLoaded);
-  EXPECT_NE(h.screen().find("  file-NONE.HST-not-found"), std::string::npos);
+  EXPECT_THAT(h.screen(), HasSubstr("  file-NONE.HST-not-found"));
   EXPECT_EQ(h.editor->state.lastErrorNumber, 0);
 }
 

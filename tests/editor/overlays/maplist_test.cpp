@@ -1,5 +1,6 @@
 #include "editor/overlays/maplist.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,8 @@
 #include "support/editor_harness.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 
 MaplistStore readLines(const std::vector<std::string>& lines) {
@@ -311,7 +314,7 @@ TEST(MapBorders, ShowModeDarkensFeaturesUntilTheNextFullRedraw) {
   editor.drawing.penUp = true;
   drawMapFrom(editor);
   EXPECT_EQ(countAroundFeature(4), segmentPixels);
-  EXPECT_NE(h.row(43).find("Displaying map borders"), std::string::npos);
+  EXPECT_THAT(h.row(43), HasSubstr("Displaying map borders"));
   redrawMap(editor);
   EXPECT_EQ(editor.state.screenMode, ScreenMode::map);
   EXPECT_EQ(countAroundFeature(12), segmentPixels);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/editor_harness.h"
 #include "support/file_bytes.h"
 #include "support/scratch_directory.h"
 #include "support/veldor_run.h"
@@ -18,13 +19,6 @@ std::vector<std::string> textRows(const std::filesystem::path& path) {
   std::vector<std::string> rows;
   for (std::string row; std::getline(in, row);) rows.push_back(row);
   return rows;
-}
-
-bool anyRowHas(const std::vector<std::string>& rows, const std::string& text) {
-  for (const std::string& row : rows) {
-    if (row.find(text) != std::string::npos) return true;
-  }
-  return false;
 }
 
 TEST(OverlaysScenario, BordersListTrackAndAMapFromTheCd) {

@@ -1,5 +1,6 @@
 #include "editor/overlays/usgs_cd.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include "support/editor_harness.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 std::string grfLine(const char* id, int rank, int count, const char* text) {
   char record[32];
@@ -321,7 +324,7 @@ TEST(UsgsLoad, AFileThatCannotBeOpenedLeavesTheMap) {
   ASSERT_EQ(f.load("WB"), -1);
   EXPECT_EQ(f.slots(), before);
   EXPECT_EQ(f.editor.document.header.formatLine, "ASCII");
-  EXPECT_NE(f.h.screen().find("  file-C:\\MAPS\\S01_WB.GRF-not-found"), std::string::npos);
+  EXPECT_THAT(f.h.screen(), HasSubstr("  file-C:\\MAPS\\S01_WB.GRF-not-found"));
 }
 
 TEST(UsgsOverlay, DrawsOverTheMapAndLeavesItAlone) {
