@@ -63,6 +63,10 @@ bool allDigits(std::string_view text) {
 
 // One <...> token (without the brackets) as a step; false when it names nothing known.
 bool stepForToken(std::string_view token, ScriptStep& step) {
+  if (parseHostMouseToken(token, step.mouse)) {
+    step.kind = ScriptStep::Kind::mouse;
+    return true;
+  }
   for (const NamedKey& named : NamedKeys) {
     if (token != named.name) continue;
     step = keyStep(named.character >= 0 ? std::string(1, static_cast<char>(named.character))

@@ -1,16 +1,19 @@
 #pragma once
 // Key scripts: UTF-8 text where every character is one key, a line break is Enter and <NAME> is
-// a special key or a directive (<Shot:PATH>, <Text:PATH>, <Wait:MS>).
+// a special key or a directive (<Shot:PATH>, <Text:PATH>, <Wait:MS>, <Click:X,Y>, <Wheel:N>).
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/host_mouse.h"
+
 // One step of a key script: a key, or a directive acted on when the program asks for a key.
 struct ScriptStep {
-  enum class Kind { key, shot, text, wait } kind = Kind::key;
+  enum class Kind { key, shot, text, wait, mouse } kind = Kind::key;
   std::string key;       // kind key
   std::string argument;  // path for shot/text; milliseconds for wait
+  HostMouseEvent mouse;  // kind mouse: a click or wheel turn of the host mouse
 };
 
 struct KeyScript {

@@ -58,6 +58,8 @@ bool serialInputMoving(Platform& platform) {
 // The next key, or "". `polling`: the caller also polls the serial port, so serial input still
 // on its way keeps a headless run going after the script.
 std::string nextKey(Platform& platform, bool polling) {
+  // Host mouse events last until the program asks again: only its main loop takes them.
+  platform.hostMouse.events.clear();
   pumpWindow(platform);
   Keyboard& keyboard = platform.keyboard;
   if (keyboard.waitUntil > 0) {
@@ -69,6 +71,7 @@ std::string nextKey(Platform& platform, bool polling) {
     const ScriptStep& step = script.steps[script.next++];
     keyboard.scriptEndSeconds = 0;  // steps added to a used-up script start its end afresh
     if (step.kind == ScriptStep::Kind::key) return step.key;
+    if (step.kind == ScriptStep::Kind::mouse) return takeInHostMouse(platform, step.mouse);
     actOnDirective(platform, step);
     if (step.kind == ScriptStep::Kind::wait) return "";
   }

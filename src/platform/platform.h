@@ -29,6 +29,7 @@ struct Platform {
   Clock clock;
   Files files;
   Presenter presenter;
+  HostMouse hostMouse;           // clicks and wheel turns for a program that follows them
   ErrorSink errors;              // the program's error trap and the last number reported
   std::string windowCloseKey;    // key given when the window is closed; empty: the program ends
 };

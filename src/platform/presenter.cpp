@@ -260,6 +260,23 @@ void pumpWindow(Platform& platform) {
           backend->exposed = true;
         }
         break;
+      case SDL_MOUSEBUTTONDOWN:
+        // The renderer gives window places in its 640 x 480 logical frame; the page fills it.
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.x >= 0 &&
+            event.button.x < WindowLogicalWidth && event.button.y >= 0 &&
+            event.button.y < WindowLogicalHeight) {
+          const HostMouseEvent click{HostMouseEvent::Kind::click, event.button.x,
+                                     event.button.y * ScreenHeight / WindowLogicalHeight, 0};
+          std::string letter = takeInHostMouse(platform, click);
+          if (!letter.empty()) platform.keyboard.queue.push_back(std::move(letter));
+        }
+        break;
+      case SDL_MOUSEWHEEL: {
+        const int turns =
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (turns != 0) takeInHostMouse(platform, {HostMouseEvent::Kind::wheel, 0, 0, turns});
+        break;
+      }
       case SDL_QUIT:
         windowClosed(platform);
         break;

@@ -42,6 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (step.key.empty() || step.key.size() > 2) fail("key of a wrong length", n);
         if (step.key.size() == 2 && step.key[0] != '\0') fail("two characters not NUL + code", n);
         break;
+      case ScriptStep::Kind::mouse:
+        if (step.mouse.kind == HostMouseEvent::Kind::wheel ? step.mouse.turns == 0
+                                                           : step.mouse.x < 0 || step.mouse.x >= 640 ||
+                                                                 step.mouse.y < 0 || step.mouse.y >= 350)
+          fail("a mouse step off the page", n);
+        break;
       case ScriptStep::Kind::wait:
         if (!allDigits(step.argument)) fail("wait without milliseconds", n);
         break;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editor/commands/host_mouse_moves.h"
 #include "editor/commands/key_tables.h"
 #include "editor/core/map_drawing.h"
 #include "editor/devices/digitizer.h"
@@ -75,21 +76,9 @@ void placePendingLabel(Editor& editor) {
   if (!state.displayFrozen) state.key.clear();
 }
 
-}  // namespace
-
-void mainLoopTurn(Editor& editor) {
+// The key of this turn (or of a wheel turn) through the lock, the label move and the key tables.
+void takeKey(Editor& editor) {
   EditorState& state = editor.state;
-  Platform& platform = editor.platform;
-  state.lastErrorNumber = 0;
-  state.key.clear();
-  if (state.digitizerOpen && pendingBytes(platform) > 9) pollDigitizer(editor);
-  if (state.mouseOpen && pendingBytes(platform) > 2) readMousePacket(editor);
-  if (state.key.empty()) state.key = pollKey(platform);
-  if (state.key.empty()) {
-    if (state.lastErrorNumber == 0) state.serialRetryCount = 0;
-    waitForInput(platform);
-    return;
-  }
   upperCaseKey(state.key);
   state.lastCommand = state.key;
   if (state.editLocked) applyEditLock(editor);
@@ -100,6 +89,26 @@ void mainLoopTurn(Editor& editor) {
   if (!state.notice.empty()) {
     showStatusLine(editor, 41, state.notice, LightRed);
     state.notice.clear();
+  }
+}
+
+}  // namespace
+
+void mainLoopTurn(Editor& editor) {
+  EditorState& state = editor.state;
+  Platform& platform = editor.platform;
+  state.lastErrorNumber = 0;
+  state.key.clear();
+  followHostMouseWhenFree(editor);
+  if (state.digitizerOpen && pendingBytes(platform) > 9) pollDigitizer(editor);
+  if (state.mouseOpen && pendingBytes(platform) > 2) readMousePacket(editor);
+  if (state.key.empty()) state.key = pollKey(platform);
+  if (!state.key.empty()) {
+    takeKey(editor);
+  } else if (!takeHostMouse(editor, takeKey)) {
+    if (state.lastErrorNumber == 0) state.serialRetryCount = 0;
+    waitForInput(platform);
+    return;
   }
   if (state.lastErrorNumber == 0) state.serialRetryCount = 0;
 }
