@@ -299,6 +299,6 @@ INSTANTIATE_TEST_SUITE_P(
                                      " WRITE PROTECTED!...", "70"},
                       FailedSaveCase{"DirectoryUnderTheName", Failure::directoryUnderTheName,
                                      "-not-found", "53"}),
-    [](const ::testing::TestParamInfo<FailedSaveCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FailedSaveCase>& row) { return row.param.name; });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ struct LineCase {
   int x1, y1, x2, y2;
   std::uint16_t pattern;
 };
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
 // Lines crossing, touching or missing every edge of the page, in every direction.
 const LineCase LineCases[] = {

@@ -2,6 +2,7 @@
 // the same questions; its refusals write nothing.
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@ struct GridCase {
   const char* mapsKey;           // vorlane's answer to the map-count question
   std::vector<const char*> maps; // the map files both write
 };
+
+void PrintTo(const GridCase& c, std::ostream* out) { *out << c.name; }
 
 class DlgLikeVorlane : public ::testing::TestWithParam<GridCase> {};
 
@@ -62,6 +65,8 @@ struct DlgRefusal {
   std::vector<std::string> arguments;  // after "dlg"; OUT is a name in the scratch directory
   const char* error;
 };
+
+void PrintTo(const DlgRefusal& c, std::ostream* out) { *out << c.name; }
 
 class DlgRefuses : public ::testing::TestWithParam<DlgRefusal> {};
 

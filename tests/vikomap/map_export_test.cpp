@@ -1,6 +1,7 @@
 // vikomap export: the demo map in each format read back with GDAL (lines and labelled points in
 // the right place, with their properties), and the refusals that leave nothing behind.
 #include <cmath>
+#include <ostream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -79,6 +80,8 @@ struct FormatCase {
   bool keepsColour;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+
 class ExportOfDemo : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(ExportOfDemo, GivesLinesAndLabelledPointsInPlace) {
@@ -148,6 +151,8 @@ struct ExportRefusal {
   std::vector<std::string> arguments;  // after "export"; OUT stands for a file in the scratch
   const char* error;
 };
+
+void PrintTo(const ExportRefusal& c, std::ostream* out) { *out << c.name; }
 
 class ExportRefuses : public ::testing::TestWithParam<ExportRefusal> {};
 

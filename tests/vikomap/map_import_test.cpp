@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <ostream>
 
 #include <gdal_utils.h>
 #include <gmock/gmock.h>
@@ -272,6 +273,8 @@ struct SampleCase {
   std::vector<const char*> exported;  // the first is the export's OUT
 };
 
+void PrintTo(const SampleCase& c, std::ostream* out) { *out << c.name; }
+
 class SampleRoundTrip : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(SampleRoundTrip, ExportThenImportInTheSameBoxGivesTheSameMap) {
@@ -340,6 +343,8 @@ struct ImportRefusal {
   std::vector<std::string> arguments;  // after "import"; OUT.MAP is the map in the scratch
   const char* error;
 };
+
+void PrintTo(const ImportRefusal& c, std::ostream* out) { *out << c.name; }
 
 class ImportRefuses : public ::testing::TestWithParam<ImportRefusal> {};
 

@@ -1,6 +1,7 @@
 // vikomap info: what it reports about the sample maps and a map past VIKO's limits, and its
 // refusals.
 #include <fstream>
+#include <ostream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ struct InfoCase {
   const char* sample;
   std::vector<std::string> lines;
 };
+
+void PrintTo(const InfoCase& c, std::ostream* out) { *out << c.name; }
 
 class InfoOfSample : public ::testing::TestWithParam<InfoCase> {};
 
@@ -82,6 +85,8 @@ struct RefusalCase {
   const char* fileText;  // nullptr: no such file
   const char* error;     // FILE stands for the file's path
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class InfoRefuses : public ::testing::TestWithParam<RefusalCase> {};
 

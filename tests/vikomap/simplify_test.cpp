@@ -1,4 +1,6 @@
 // The budgeted Visvalingam-Whyatt over all Features of a map.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "vikomap/simplify.h"
@@ -44,6 +46,8 @@ struct BudgetCase {
   long budget;
 };
 
+void PrintTo(const BudgetCase& c, std::ostream* out) { *out << c.name; }
+
 class SimplifyBudget : public ::testing::TestWithParam<BudgetCase> {};
 
 TEST_P(SimplifyBudget, HoldsExactlyAndKeepsEndPoints) {
@@ -85,6 +89,8 @@ struct WholeFeatureCase {
   long budget;
   long featureLimit;
 };
+
+void PrintTo(const WholeFeatureCase& c, std::ostream* out) { *out << c.name; }
 
 class SimplifyWholeFeatures : public ::testing::TestWithParam<WholeFeatureCase> {};
 

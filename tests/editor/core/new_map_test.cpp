@@ -1,5 +1,7 @@
 #include "editor/core/new_map.h"
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "editor/editing/editing_fixture.h"
@@ -16,6 +18,8 @@ struct NewMapCase {
   float viewRange;
   float scale;
 };
+
+void PrintTo(const NewMapCase& c, std::ostream* out) { *out << c.name; }
 
 const NewMapCase NewMapCases[] = {
     {"VhfRangeAt900", "39.5\n77\n900\n ", "38.94444", "76.16", "33.33333", 32, 900},

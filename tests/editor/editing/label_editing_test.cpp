@@ -1,5 +1,7 @@
 #include "editor/editing/label_editing.h"
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "editing_fixture.h"
@@ -13,6 +15,8 @@ struct PickCase {
   float cursorLon;
   int expectedLabel;
 };
+
+void PrintTo(const PickCase& c, std::ostream* out) { *out << c.name; }
 
 // Labels: 1 at (39.0, 76.5); 2 at (39.0004, 76.5004), nearer to the cursors right of it.
 const PickCase PickCases[] = {
@@ -75,6 +79,8 @@ struct AddCase {
   std::string expectedText;
   float expectedShowRange;
 };
+
+void PrintTo(const AddCase& c, std::ostream* out) { *out << c.name; }
 
 const AddCase AddCases[] = {
     {"LowerCaseKeptEmptyRangeIsViewRange", "Fort McHenry\n\n", "Fort McHenry", 16},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "editing_fixture.h"
 #include "editor/core/map_drawing.h"
@@ -36,6 +37,8 @@ struct EditCase {
   int expectedFeature;
   int expectedModified;
 };
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 
 const EditCase EditCases[] = {
     {"NewFeatureOnNewMap", {{0, 0}}, {EndText}, 0, 0, {330, 180}, "road\n4\n",

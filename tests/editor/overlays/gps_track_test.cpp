@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "editor/core/overlay_drawing.h"
@@ -23,6 +24,8 @@ struct RecordCase {
   float lat;
   float lon;
 };
+
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
 
 const RecordCase RecordCases[] = {
     {"NorthWest", Lead + "3859.42N/07629.35W", 38.99033f, 76.48917f},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct ReadCase {
   int active;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
 std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -76,6 +79,8 @@ struct EntryCase {
   const char* line;
   MaplistEntry expected;
 };
+
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
 
 const EntryCase EntryCases[] = {
     {"Plain", "BALT.MAP,39.2888,76.6,48,Baltimore metro", {"BALT.MAP", 39.2888f, 76.6f, 48, "Baltimore metro"}},
@@ -125,6 +130,8 @@ struct WarningCase {
   int active;
   bool warned;
 };
+
+void PrintTo(const WarningCase& c, std::ostream* out) { *out << c.name; }
 
 const WarningCase WarningCases[] = {{"OneTooMany", 171, true}, {"ExactlyTheLimit", 170, false}};
 
@@ -228,6 +235,8 @@ struct BorderCase {
   bool named;
 };
 
+void PrintTo(const BorderCase& c, std::ostream* out) { *out << c.name; }
+
 const BorderCase BorderCases[] = {
     {"MinimumDropsToHalfTheView", 100, 60, 50, true, true},
     {"BelowTheDroppedMinimum", 100, 40, 50, false, false},
@@ -326,6 +335,8 @@ struct BorderKeyCase {
   float before;
   float after;
 };
+
+void PrintTo(const BorderKeyCase& c, std::ostream* out) { *out << c.name; }
 
 const BorderKeyCase BorderKeyCases[] = {
     {"F3Halves", KeyCode::F3, 256, 128},

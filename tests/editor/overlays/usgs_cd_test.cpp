@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct LineCase {
   long count;
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
 const LineCase LineCases[] = {
     {"Plain", "  1234514     3ABCDE", true, "12345-14-ABCDE", 14, 3},
     {"OneDigitRankAndShortText", " RD0001 5    12I-9  ", true, "RD0001- 5-I-9  ", 5, 12},
@@ -79,6 +82,8 @@ struct RankCase {
   std::vector<int> passedOver;
   int colourAtRankOne;
 };
+
+void PrintTo(const RankCase& c, std::ostream* out) { *out << c.name; }
 
 const RankCase RankCases[] = {
     {"RoadsKeepAll", "RD", {}, {0, 13, 50, 99}, {100, -1}, 10},
@@ -291,6 +296,8 @@ struct DamagedCase {
   std::string tail;  // after one good line of two points
   Slots slots;
 };
+
+void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.name; }
 
 const DamagedCase DamagedCases[] = {
     {"PieceOfARecordAtTheEnd", "391", {{0, 10}, {450, 450}, {465, 465}, {0, 0}}},
