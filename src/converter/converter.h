@@ -131,6 +131,15 @@ struct RecordWriter {
   }
 };
 
+// The progress line while a DLG file is read: its file part, the start of the record last read
+// and the counts; put together only when it is drawn.
+struct ProgressLine {
+  std::string head;                // "Searching file NAME"
+  std::array<char, 6> record{};    // the first six characters of the record last read
+  std::string tail;                // the line count and segment count texts
+  bool pending = false;            // a text waits to be drawn
+};
+
 struct Converter {
   explicit Converter(Platform& p) : platform(p) {}
   Platform& platform;
@@ -144,7 +153,7 @@ struct Converter {
   RunBuffer runBuffer;
   RecordReader dlg;                // the open DLG file
   RecordWriter temp;
-  std::string pendingProgress;     // progress line not yet drawn (see showProgress)
+  ProgressLine progress;           // the progress line on row 1 (see showProgress)
   bool failing = false;            // the failure report is running
   bool fileEndsEarly = false;      // what failed: a DLG file cut before its announced records
   std::string activeName;          // DOS name of the file or directory last read or written

@@ -95,7 +95,7 @@ void readDlgFile(Converter& converter) {
   const long areas = dlgFieldInteger(category, 47, 6);
   const long lineCount = dlgFieldInteger(category, 63, 6);
   const std::string lineCountText = paddedNumberText(static_cast<float>(lineCount));
-  const std::string fileText = "Searching file " + paddedFileName(map.currentFile);
+  converter.progress.head = "Searching file " + paddedFileName(map.currentFile);
   const long n = converter.dlg.records;
   const long estimate = std::lround(15.0 + 2.0 * static_cast<double>(nodes + areas));
   // The start estimate counts two records per node and area element. When it overshoots (the
@@ -113,7 +113,6 @@ void readDlgFile(Converter& converter) {
   };
   long sincePump = 0;
   int countShown = -1;  // the segment count's text, made again only when the count changes
-  std::string countText;
   for (;;) {
     if (r >= n) {
       if (restart()) continue;
@@ -124,10 +123,11 @@ void readDlgFile(Converter& converter) {
       record.assign(dlgRecord(converter, r));
       if (map.segmentCount != countShown) {
         countShown = map.segmentCount;
-        countText = paddedNumberText(static_cast<float>(countShown)) + "map " + map.mapFileName;
+        converter.progress.tail = lineCountText +
+                                  paddedNumberText(static_cast<float>(countShown)) + "map " +
+                                  map.mapFileName;
       }
-      showProgress(converter, fileText + record.substr(0, 1) + record.substr(1, 5) + lineCountText +
-                                  countText);
+      showProgress(converter, std::string_view(record).substr(0, 6));
       if (++sincePump >= PumpInterval && !converter.platform.presenter.headless) {
         sincePump = 0;
         flushProgress(converter);

@@ -1,13 +1,23 @@
 #include "converter/progress_line.h"
 
-void showProgress(Converter& converter, std::string text) {
-  converter.pendingProgress = std::move(text);
+#include <algorithm>
+
+void showProgress(Converter& converter, std::string_view recordStart) {
+  ProgressLine& progress = converter.progress;
+  progress.record.fill(' ');
+  std::copy_n(recordStart.begin(), std::min(recordStart.size(), progress.record.size()),
+              progress.record.begin());
+  progress.pending = true;
 }
 
 void flushProgress(Converter& converter) {
-  if (converter.pendingProgress.empty()) return;
+  ProgressLine& progress = converter.progress;
+  if (!progress.pending) return;
+  progress.pending = false;
   Display& display = converter.platform.display;
   moveTextCursor(display, 1, 1);
-  printText(display, converter.pendingProgress, false);
-  converter.pendingProgress.clear();
+  std::string text = progress.head;
+  text.append(progress.record.data(), progress.record.size());
+  text += progress.tail;
+  printText(display, text, false);
 }
