@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,10 +30,11 @@ struct DlgSet {
   int files;
   int linesPerFile;
   int pointsPerLine;
-  bool westernThird;  // nine in ten lines start in the quad's western third
+  bool westernThird;     // nine in ten lines start in the quad's western third
+  const char* centreLon;  // of the maps, at 39 15 N
 };
-constexpr DlgSet Sparse = {"sparse", 8, 780, 300, true};
-constexpr DlgSet Dense = {"dense", 20, 300, 300, false};
+constexpr DlgSet Sparse = {"sparse", 8, 780, 300, true, "76,20"};
+constexpr DlgSet Dense = {"dense", 20, 300, 300, false, "76,30"};
 
 // Long meandering lines over the quad (39 to 39.5 N, 77 to 76 W); a third are railroads, which
 // are scanned over but not kept.
@@ -121,16 +123,17 @@ double secondsOf(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The median of several line reads of a set, measured once.
+// The fastest of several line reads of a set (the least the read costs: a machine busy with
+// other work makes single reads slower), measured once.
 double referenceSeconds(const DlgSet& set) {
   static std::map<std::string, double> measured;
   auto found = measured.find(set.name);
   if (found != measured.end()) return found->second;
   readLines(set);  // warm the page cache
-  std::vector<double> times;
-  for (int k = 0; k < 9; ++k) times.push_back(secondsOf([&] { benchmark::DoNotOptimize(readLines(set)); }));
-  std::sort(times.begin(), times.end());
-  return measured[set.name] = times[times.size() / 2];
+  double fastest = 1e9;
+  for (int k = 0; k < 15; ++k)
+    fastest = std::min(fastest, secondsOf([&] { benchmark::DoNotOptimize(readLines(set)); }));
+  return measured[set.name] = fastest;
 }
 
 void BM_ReadLines(benchmark::State& state, const DlgSet& set) {
@@ -144,10 +147,11 @@ void BM_ReadLines(benchmark::State& state, const DlgSet& set) {
 void BM_Convert(benchmark::State& state, const DlgSet& set, const char* radius, int maps) {
   const std::filesystem::path directory = benchDirectory(set);
   const double reference = referenceSeconds(set);
-  const std::string keys = std::string("\nnbench\n39,15\n76,30\n") + radius + "\n" +
+  const std::string keys = std::string("\nnbench\n39,15\n") + set.centreLon + "\n" + radius + "\n" +
                            std::to_string(maps) + (maps == 1 ? "xx" : "");
   int status = 0;
   double total = 0;
+  const std::clock_t cpuStart = std::clock();
   for (auto _ : state) {
     std::unique_ptr<Platform> platform = makeHeadlessPlatform(directory.string());
     std::string error;
@@ -160,6 +164,10 @@ void BM_Convert(benchmark::State& state, const DlgSet& set, const char* radius, 
   if (status != 0) state.SkipWithError("the conversion did not complete");
   // Each map of a grid reads the files again: the reference is one read per map.
   state.counters["ratio"] = total / static_cast<double>(state.iterations()) / (maps * reference);
+  // The same in processor time: the wall time also holds the waits for the disk that make each
+  // output file durable before it replaces the old one (the line read writes nothing).
+  const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  state.counters["cpu_ratio"] = cpu / static_cast<double>(state.iterations()) / (maps * reference);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dlgBytes(set)));
 }
 
