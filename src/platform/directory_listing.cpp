@@ -10,6 +10,7 @@
 
 #include "platform/code_page.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ int patternDirectory(const Files& files, const SplitPattern& split, std::string&
 bool matchDirectory(Platform& platform, std::string_view pattern,
                     std::vector<DirectoryEntry>& entries) {
   entries.clear();
-  const SplitPattern split = splitPattern(trimDosName(pattern));
+  const SplitPattern split = splitPattern(trimBlanks(pattern));
   std::string directory;
   if (const int error = patternDirectory(platform.files, split, directory))
     return failFileOperation(platform, error);
@@ -115,7 +116,7 @@ void listDirectory(Platform& platform, std::string_view pattern) {
   platform.files.lastOpenedName = std::string(pattern);
   std::vector<DirectoryEntry> entries;
   if (!matchDirectory(platform, pattern, entries)) return;
-  const SplitPattern split = splitPattern(trimDosName(pattern));
+  const SplitPattern split = splitPattern(trimBlanks(pattern));
   std::string directory;
   patternDirectory(platform.files, split, directory);
   Display& display = platform.display;

@@ -11,6 +11,7 @@
 
 #include "platform/error_numbers.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 bool isDosSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -29,12 +30,6 @@ bool isHostDirectory(const std::string& path) {
 
 bool hasDosDrive(std::string_view name) {
   return name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
-}
-
-std::string_view trimDosName(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
 }
 
 namespace {
@@ -98,7 +93,7 @@ ResolvedName resolveDosName(const Files& files, std::string_view dosName, bool f
     resolved.error = BadFileName;
     return resolved;
   }
-  std::string_view rest = trimDosName(dosName);
+  std::string_view rest = trimBlanks(dosName);
   if (rest.empty()) {
     resolved.error = BadFileName;
     return resolved;

@@ -25,7 +25,6 @@ ResolvedName resolveDosName(const Files& files, std::string_view dosName, bool f
 
 bool isDosSeparator(char c);                // "\\" or "/"
 bool hasDosDrive(std::string_view name);    // starts with a drive letter and ":"
-std::string_view trimDosName(std::string_view text);  // without blanks round it
 char lowerAscii(char c);
 std::string joinHostPath(const std::string& directory, std::string_view name);
 bool isHostDirectory(const std::string& path);
