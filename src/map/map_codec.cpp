@@ -342,16 +342,6 @@ bool canCompress(const MapDocument& document) {
 
 namespace {
 
-void writePointCompressed(char* out, int x, int y) {
-  const int hx = x / 16;
-  const int lx = x - 16 * hx;
-  const int hy = y / 8;
-  const int ly = y - 8 * hy;
-  out[0] = static_cast<char>(CodeBase + hx);
-  out[1] = static_cast<char>(CodeBase + hy);
-  out[2] = static_cast<char>(CodeBase + 8 * lx + ly);
-}
-
 // An ASCII point line "X,Y" and its line end, appended: the plain number text of two whole
 // numbers is their digits.
 void appendPointLine(std::string& out, int x, int y) {
@@ -384,8 +374,14 @@ void appendFeatureNameLine(std::string& out, int colour, std::string_view name) 
 }  // namespace
 
 std::string encodePointCompressed(int x, int y) {
+  const int hx = x / 16;
+  const int lx = x - 16 * hx;
+  const int hy = y / 8;
+  const int ly = y - 8 * hy;
   std::string line(3, ' ');
-  writePointCompressed(line.data(), x, y);
+  line[0] = static_cast<char>(CodeBase + hx);
+  line[1] = static_cast<char>(CodeBase + hy);
+  line[2] = static_cast<char>(CodeBase + 8 * lx + ly);
   return line;
 }
 
@@ -457,9 +453,8 @@ std::string encodeMap(const MapDocument& document, bool compressed) {
     const int y = document.y[n];
     if (x != 0) {
       if (compressed) {
-        char record[5] = {0, 0, 0, '\r', '\n'};
-        writePointCompressed(record, x, y);
-        out.append(record, sizeof record);
+        out += encodePointCompressed(x, y);  // three bytes: no allocation
+        out += "\r\n";
       } else {
         appendPointLine(out, x, y);
       }
