@@ -259,6 +259,25 @@ MapDecodeResult decodeMap(std::string_view bytes, MapDocument& document) {
 
   int n = 0;
   bool sawEndMarker = false;
+  // Once a store is full the document is ended with an EndMarker in the last slot and name it
+  // has, so that saving it gives a file that loads whole; the rest of the points is passed over
+  // to reach the end text and the labels.
+  bool full = false;
+  auto stopFull = [&](std::string problem) {
+    full = true;
+    result.stoppedFull = true;
+    result.problem = std::move(problem);
+    ++n;
+    document.x[n] = 0;
+    document.y[n] = 0;
+    document.featureNames[++document.featureNameCount].clear();
+  };
+  auto stopBad = [&](std::string problem) {
+    // A damaged record while passing over a full map's rest leaves the ended document as it is.
+    if (full) return;
+    result.badValue = true;
+    result.problem = std::move(problem);
+  };
   while (!atEnd(reader)) {
     // One record into temporaries first, so a record that does not fit leaves nothing behind.
     std::int16_t x = 0, y = 0;
@@ -273,48 +292,53 @@ MapDecodeResult decodeMap(std::string_view bytes, MapDocument& document) {
         x = pixel.x;
         y = pixel.y;
       } else {
-        result.badValue = true;
-        result.problem = "Bad COMPRESSED point line in slot " + slotText(n + 1) +
-                         ": map loaded up to there";
+        stopBad("Bad COMPRESSED point line in slot " + slotText(n + 1) + ": map loaded up to there");
         break;
       }
     } else {
       const double xValue = readNumberField(reader);
       const double t = readNumberField(reader);
       if (!toSlotValue(xValue, x) || !toSlotValue(t, y)) {
-        result.badValue = true;
-        result.problem = badPointProblem(n + 1);
+        stopBad(badPointProblem(n + 1));
         break;
       }
       endMarker = t == -1;
     }
-    if (n >= MaxPointSlots) {
-      result.stoppedFull = true;
-      result.problem = "Map too large: only the first " + slotText(MaxPointSlots) +
-                       " point slots were loaded";
-      break;
-    }
-    if (x == 0 && !atEnd(reader)) {
-      std::string name;
+    std::string name;
+    const bool named = x == 0 && !atEnd(reader);
+    if (named) {
       std::int16_t colour = 0;
       if (!toSlotValue(readNumberAndRest(reader, name), colour)) {
-        result.badValue = true;
-        result.problem = badPointProblem(n + 1);
-        break;
-      }
-      if (document.featureNameCount >= MaxFeatureNames) {
-        result.stoppedFull = true;
-        result.problem = "Too many Features: only the first " + slotText(MaxFeatureNames) +
-                         " names were loaded";
+        stopBad(badPointProblem(n + 1));
         break;
       }
       y = colour;
-      document.featureNames[++document.featureNameCount] = std::move(name);
     }
+    const bool marker = x == 0;
+    if (full) {
+      if (marker && endMarker) {
+        if (named) document.featureNames[document.featureNameCount] = std::move(name);
+        sawEndMarker = true;
+        if (!atEnd(reader)) readLabels(reader, document, result);
+        break;
+      }
+      continue;
+    }
+    // The EndMarker needs the last slot and the last name; anything else that would take them
+    // ends the document instead.
+    if (!endMarker && n + 1 >= MaxPointSlots) {
+      stopFull("Map too large: only the first " + slotText(MaxPointSlots) + " point slots were loaded");
+      continue;
+    }
+    if (!endMarker && named && document.featureNameCount + 1 >= MaxFeatureNames) {
+      stopFull("Too many Features: only the first " + slotText(MaxFeatureNames) + " names were loaded");
+      continue;
+    }
+    if (named) document.featureNames[++document.featureNameCount] = std::move(name);
     ++n;
     document.x[n] = x;
     document.y[n] = y;
-    if (x == 0 && endMarker) {
+    if (marker && endMarker) {
       sawEndMarker = true;
       if (!atEnd(reader)) readLabels(reader, document, result);
       break;

@@ -107,12 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Editor& editor = *session.editor;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (!takeLoadedMap(editor, bytes)) return 0;
-  // A load that filled a store has no room left for the EndMarker that saving adds; such a map
-  // says so on every load and is left out of the round trip.
-  if (editor.document.pointCount >= MaxPointSlots ||
-      editor.document.featureNameCount >= MaxFeatureNames)
-    return 0;
-
   const bool compressed = editor.state.compressed;
   const std::string saved = encodeMap(editor.document, compressed);
   const MapDecodeResult reread = decodeMap(saved, *session.reread);

@@ -360,6 +360,8 @@ TEST(MapCodec, BytesWhoseHeaderGivesNoScaleAreNoMap) {
   }
 }
 
+// A store that fills ends the document with its EndMarker in the last slot and name, keeps the
+// labels behind the points, and saving that document gives a file that loads whole.
 TEST(MapCodec, FullStoresStopTheLoadKeepingWhatWasRead) {
   struct Case {
     const char* name;
@@ -368,10 +370,10 @@ TEST(MapCodec, FullStoresStopTheLoadKeepingWhatWasRead) {
   };
   const Case cases[] = {
       {"exactly full points", 1, MaxPointSlots - 2, 0, MaxPointSlots, 2, 0},
-      {"one point too many", 1, MaxPointSlots - 1, 0, MaxPointSlots, 1, 0},
+      {"one point too many", 1, MaxPointSlots - 1, 3, MaxPointSlots, 2, 3},
       {"exactly full names", MaxFeatureNames - 1, 1, 0, 2 * (MaxFeatureNames - 1) + 1,
        MaxFeatureNames, 0},
-      {"one name too many", MaxFeatureNames, 1, 0, 2 * MaxFeatureNames, MaxFeatureNames, 0},
+      {"one name too many", MaxFeatureNames, 1, 3, 2 * MaxFeatureNames - 1, MaxFeatureNames, 3},
       {"exactly full labels", 1, 1, MaxLabels, 3, 2, MaxLabels},
       {"one label too many", 1, 1, MaxLabels + 1, 3, 2, MaxLabels},
   };
@@ -392,6 +394,14 @@ TEST(MapCodec, FullStoresStopTheLoadKeepingWhatWasRead) {
     EXPECT_EQ(map.document->pointCount, c.pointCount);
     EXPECT_EQ(map.document->featureNameCount, c.featureNameCount);
     EXPECT_EQ(map.document->labelCount, c.labelCount);
+    EXPECT_EQ(map.document->x[c.pointCount], 0) << "the last slot is the EndMarker";
+    EXPECT_EQ(map.document->featureNames[c.featureNameCount], "END");
+
+    const Loaded saved = load(encodeMap(*map.document, false));
+    EXPECT_TRUE(saved.result.problem.empty()) << saved.result.problem;
+    EXPECT_EQ(saved.document->pointCount, c.pointCount);
+    EXPECT_EQ(saved.document->featureNameCount, c.featureNameCount);
+    EXPECT_EQ(saved.document->labelCount, c.labelCount);
   }
 }
 
