@@ -1,5 +1,7 @@
 #include "editor/commands/menus.h"
 
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -54,7 +56,8 @@ TEST(Menus, PromptsOnRow43) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.letter);
     MenuPage page;
-    const std::string textFile = testing::TempDir() + "/menu_prompt.txt";
+    const std::string textFile =
+        testing::TempDir() + "/menu_prompt_" + std::to_string(getpid()) + ".txt";
     std::string error;
     ASSERT_TRUE(loadKeyScript(*page.platform,
                               std::string(row.letter) + "<Text:" + textFile + "><Esc>", error))

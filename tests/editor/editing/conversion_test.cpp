@@ -1,5 +1,7 @@
 #include "editor/editing/conversion.h"
 
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -102,7 +104,8 @@ TEST(ConvertOriginAndScale, ThePromptsShowTheCurrentValues) {
   header.originLat = 40;
   header.originLon = 77.25f;
   f.setSlots(Points, {"A", EndText});
-  const std::string shot = testing::TempDir() + "/conversion_prompts.txt";
+  const std::string shot =
+      testing::TempDir() + "/conversion_prompts_" + std::to_string(getpid()) + ".txt";
   f.type("<Text:" + shot + ">\n<Text:" + shot + "2>\n\n<Text:" + shot + "3>N\n");
   convertOriginAndScale(*f.editor);
   const auto shown = [](const std::string& path) { return readFileBytes(path); };

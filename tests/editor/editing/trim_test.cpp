@@ -1,5 +1,7 @@
 #include "editor/editing/trim.h"
 
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -274,7 +276,7 @@ TEST(TrimCommand, ShowsItsPageAndQuestion) {
   EditingFixture f;
   setTrimHeader(f.editor->document.header);
   f.setSlots({F4, {60, 60}, {61, 60}, End}, {"A", EndText});
-  const std::string shot = testing::TempDir() + "/trim_page.txt";
+  const std::string shot = testing::TempDir() + "/trim_page_" + std::to_string(getpid()) + ".txt";
   f.type("<Text:" + shot + ">N\n");
   trimToMapRange(*f.editor);
   const std::string page = readFileBytes(shot);
