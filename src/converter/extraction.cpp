@@ -26,12 +26,13 @@ inline double coordinateField(std::string_view record, int firstColumn) {
 enum class PairReading { outside, exact, end };
 
 // Reads the pair at `column` into x and y unless it plainly lies outside the box.
-PairReading readPair(const Converter& converter, std::string_view record, int column, double& x,
-                     double& y) {
+PairReading readPair(const Converter& converter, const RoughBounds& bounds, std::string_view record,
+                     int column, double& x, double& y) {
   const char* const field = record.data() + (column - 1);
   std::uint64_t hx = 0, hy = 0;
   if (readHundredths(field, hx) && readHundredths(field + CoordinateFieldWidth, hy) && hx != 0) {
-    if (plainlyOutsideBox(converter.box, converter.frame, hx, hy)) return PairReading::outside;
+    if (beyondRoughBounds(bounds, hx, hy) || plainlyOutsideBox(converter.box, converter.frame, hx, hy))
+      return PairReading::outside;
     x = static_cast<double>(hx) / 100.0;
     y = static_cast<double>(hy) / 100.0;
     return PairReading::exact;
@@ -151,6 +152,34 @@ bool plainlyOutsideBox(const MapBox& box, const UtmFrame& frame, std::uint64_t e
          std::fabs(n) > box.halfHeightMetres + RoughMarginMetres;
 }
 
+RoughBounds roughBoundsFor(const MapBox& box, const UtmFrame& frame) {
+  // The box's corners turned back by the convergence, with a margin well beyond the rough
+  // placing's own (and beyond any rounding of the turn).
+  const double width = box.halfWidthMetres + RoughMarginMetres;
+  const double height = box.halfHeightMetres + RoughMarginMetres;
+  const double c = std::fabs(static_cast<double>(frame.convergenceCos));
+  const double s = std::fabs(static_cast<double>(frame.convergenceSin));
+  const double unit = c * c + s * s;
+  RoughBounds bounds;
+  if (!(unit > 0.5 && unit < 2)) return bounds;  // no usable turn: every point is placed exactly
+  const double spanE = (width * c + height * s) / unit * 1.01 + 2 * RoughMarginMetres;
+  const double spanN = (width * s + height * c) / unit * 1.01 + 2 * RoughMarginMetres;
+  const auto low = [](double metres) {
+    return metres <= 0 ? 0 : static_cast<std::uint64_t>(std::floor(metres * 100));
+  };
+  const auto high = [](double metres) {
+    return !(metres < 1e15) ? UINT64_MAX : static_cast<std::uint64_t>(std::ceil(metres * 100));
+  };
+  if (!std::isfinite(spanE) || !std::isfinite(spanN) || !std::isfinite(frame.centreEasting) ||
+      !std::isfinite(frame.centreNorthing))
+    return bounds;
+  bounds.minEasting = low(frame.centreEasting - spanE);
+  bounds.maxEasting = high(frame.centreEasting + spanE);
+  bounds.minNorthing = low(frame.centreNorthing - spanN);
+  bounds.maxNorthing = high(frame.centreNorthing + spanN);
+  return bounds;
+}
+
 BoxPlace mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, double northing) {
   const float dx = static_cast<float>(easting - frame.centreEasting);
   const float dy = static_cast<float>(northing - frame.centreNorthing);
@@ -192,13 +221,14 @@ void extractLine(Converter& converter, long firstRecord, long recordCount,
   run.length = 0;
   // Records past the end of the file are blank and hold no pairs.
   const long lastRecord = std::min(firstRecord + recordCount - 1, converter.dlg.records);
+  const RoughBounds bounds = roughBoundsFor(converter.box, converter.frame);
   for (long r = firstRecord; r <= lastRecord; ++r) {
     map.currentRecord = r;
     const std::string_view record = recordAt(converter, converter.dlg, r, DlgFieldWidth);
     for (int pair = 0; pair < PairsPerRecord; ++pair) {
       const int column = 1 + 2 * pair * CoordinateFieldWidth;
       double x = 0, y = 0;
-      const PairReading reading = readPair(converter, record, column, x, y);
+      const PairReading reading = readPair(converter, bounds, record, column, x, y);
       if (reading == PairReading::end) break;
       if (reading == PairReading::outside) {
         endRun(converter, lineClass.colour);

@@ -37,6 +37,21 @@ BoxPlace mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, d
 bool plainlyOutsideBox(const MapBox& box, const UtmFrame& frame, std::uint64_t eastingHundredths,
                        std::uint64_t northingHundredths);
 
+// Easting and northing bounds, in hundredths of a metre, that hold the whole box with room to
+// spare: a point beyond them is plainly outside the box too, found with two comparisons each.
+struct RoughBounds {
+  std::uint64_t minEasting = 0;
+  std::uint64_t maxEasting = UINT64_MAX;
+  std::uint64_t minNorthing = 0;
+  std::uint64_t maxNorthing = UINT64_MAX;
+};
+RoughBounds roughBoundsFor(const MapBox& box, const UtmFrame& frame);
+inline bool beyondRoughBounds(const RoughBounds& bounds, std::uint64_t eastingHundredths,
+                              std::uint64_t northingHundredths) {
+  return eastingHundredths < bounds.minEasting || eastingHundredths > bounds.maxEasting ||
+         northingHundredths < bounds.minNorthing || northingHundredths > bounds.maxNorthing;
+}
+
 // The order (0-based run indexes) in which a run of `length` points is written: from its last
 // point back when it ends further north, every second point from the start and then the far end
 // for streams.

@@ -77,8 +77,9 @@ TEST(MapPixels, RoughPlacingNeverDropsAnInsidePoint) {
   frame.centreNorthing = 4372534.37;
   frame.convergenceCos = std::cos(-0.0110f);
   frame.convergenceSin = std::sin(-0.0110f);
+  const RoughBounds bounds = roughBoundsFor(box, frame);
   // Points on a fine grid across each edge of the box, a few metres either side.
-  int outside = 0, inside = 0;
+  int outside = 0, inside = 0, beyond = 0;
   for (int edge = 0; edge < 4; ++edge)
     for (long along = -1000000; along <= 1000000; along += 9973)
       for (long across = -500; across <= 500; across += 7) {
@@ -90,10 +91,14 @@ TEST(MapPixels, RoughPlacingNeverDropsAnInsidePoint) {
         const bool rough = plainlyOutsideBox(box, frame, hx, hy);
         const bool exact = mapPixelFor(box, frame, hx / 100.0, hy / 100.0).inside;
         ASSERT_FALSE(rough && exact) << "edge " << edge << " at " << hx << ", " << hy;
+        ASSERT_FALSE(beyondRoughBounds(bounds, hx, hy) && exact)
+            << "edge " << edge << " at " << hx << ", " << hy;
         outside += rough;
+        beyond += beyondRoughBounds(bounds, hx, hy);
         inside += exact;
       }
   EXPECT_GT(outside, 1000);  // the rough test does pass points over
+  EXPECT_GT(beyond, 100);    // and so do the bounds, further out
   EXPECT_GT(inside, 1000);
 }
 
