@@ -369,10 +369,12 @@ namespace {
 // An ASCII point line "X,Y" and its line end, appended: the plain number text of two whole
 // numbers is their digits.
 void appendPointLine(std::string& out, int x, int y) {
-  char buffer[16];
-  char* end = std::to_chars(buffer, buffer + sizeof buffer, x).ptr;
+  // Each number gets a field of its own (an int has at most 11 characters), so the comma and
+  // the line end always find room.
+  char buffer[32];
+  char* end = std::to_chars(buffer, buffer + 12, x).ptr;
   *end++ = ',';
-  end = std::to_chars(end, buffer + sizeof buffer, y).ptr;
+  end = std::to_chars(end, end + 12, y).ptr;
   *end++ = '\r';
   *end++ = '\n';
   out.append(buffer, end);

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CutRow{"before_the_last_lines_coordinates", 82, false, 82},
                       CutRow{"unblocked_inside_a_coordinate_record", 80, true, 80 + 50},
                       CutRow{"unblocked_before_the_last_line", 80, false, 0}),
-    [](const ::testing::TestParamInfo<CutRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CutRow>& row) { return std::string(row.param.name); });
 
 TEST(DlgInput, CategoryRecordMissingBehindWholeCorners) {
   const std::string good = bytesOf(twoRoads(82));

@@ -119,10 +119,11 @@ TEST(LineForms, NumbersReadBackAsTheNumberReaderReadsThem) {
   for (const char* text : texts) {
     const std::string_view line(text);
     EXPECT_EQ(leadingNumber(line), static_cast<int>(std::lround(readNumber(line)))) << text;
-    if (line.size() >= 3)
+    if (line.size() >= 3) {
       EXPECT_EQ(lastThreeColumns(line),
                 static_cast<int>(std::lround(readNumber(line.substr(line.size() - 3)))))
           << text;
+    }
   }
 }
 

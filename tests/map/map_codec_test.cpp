@@ -539,8 +539,9 @@ TEST(MapCodec, LineLongerThanAnyMapLineIsDamage) {
     const Loaded map = load(head + c.tail);
     EXPECT_EQ(map.result.badValue, c.damaged) << map.result.problem;
     EXPECT_EQ(map.document->pointCount, c.pointCount);
-    if (c.damaged)
+    if (c.damaged) {
       EXPECT_THAT(map.result.problem, HasSubstr("is longer than any map line"));
+    }
   }
 }
 
