@@ -108,6 +108,9 @@ struct RecordReader {
   long records = 0;                // round(file size / recordLength)
   long fileSize = 0;
   const char* mapped = nullptr;    // the file's bytes when mapped (shared: writes show through)
+                                   // or read whole into `whole`
+  bool ownMapping = false;         // `mapped` is a mapping of the file, to be unmapped
+  std::string whole;               // the file's bytes when read whole (kept for the next file)
   std::string block;
   long blockFirst = 0;             // record number of the block's first record; 0 = empty
   long blockRecords = 0;

@@ -170,12 +170,13 @@ void scanDlgFiles(Converter& converter) {
     map.currentFile = name;
     map.currentRecord = 0;
     if (!openRecordReader(converter, converter.dlg, converter.run.dlgPath + "\\" + name,
-                          converter.run.recordLength))
+                          converter.run.recordLength, RecordHold::blocks))
       continue;
     if (!dlgFileCoversMap(converter)) {
       closeRecordReader(converter.dlg);
       continue;
     }
+    readRecordsWhole(converter.dlg);
     readDlgFile(converter);
     printText(platform.display, "", true);
     moveTextCursor(platform.display, 2, 1);

@@ -11,6 +11,8 @@ namespace {
 
 constexpr long ReadBlockBytes = 64 * 1024;
 constexpr std::size_t WriteBlockBytes = 64 * 1024;
+// DLG files are a few megabytes; a larger one is read in blocks rather than held whole.
+constexpr long WholeReadLimitBytes = 256L * 1024 * 1024;
 
 void reportHostError(Converter& converter, int hostErrno) {
   reportError(converter.platform, errorNumberForErrno(hostErrno));
@@ -54,7 +56,7 @@ long recordsForSize(long size, int recordLength) {
 }
 
 bool openRecordReader(Converter& converter, RecordReader& reader, const std::string& dosName,
-                      int recordLength) {
+                      int recordLength, RecordHold hold) {
   closeRecordReader(reader);
   reader.recordLength = recordLength;
   noteActiveFile(converter, dosName, false);
@@ -77,12 +79,33 @@ bool openRecordReader(Converter& converter, RecordReader& reader, const std::str
   reader.fileSize = static_cast<long>(status.st_size);
   reader.records = recordsForSize(reader.fileSize, recordLength);
   // Mapped, the records are read where they lie, without copying them block by block.
-  if (reader.fileSize > 0 && S_ISREG(status.st_mode)) {
+  if (hold == RecordHold::mapped && reader.fileSize > 0 && S_ISREG(status.st_mode)) {
     void* bytes = mmap(nullptr, static_cast<std::size_t>(reader.fileSize), PROT_READ,
                        MAP_SHARED | MAP_POPULATE, reader.file.fd, 0);
-    if (bytes != MAP_FAILED) reader.mapped = static_cast<const char*>(bytes);
+    if (bytes != MAP_FAILED) {
+      reader.mapped = static_cast<const char*>(bytes);
+      reader.ownMapping = true;
+    }
   }
   return true;
+}
+
+void readRecordsWhole(RecordReader& reader) {
+  if (reader.mapped || reader.file.fd < 0 || reader.fileSize <= 0 ||
+      reader.fileSize > WholeReadLimitBytes)
+    return;
+  const auto size = static_cast<std::size_t>(reader.fileSize);
+  // Grown only: the bytes past this file's end are never read.
+  if (reader.whole.size() < size) reader.whole.resize(size);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = pread(reader.file.fd, reader.whole.data() + got, size - got,
+                            static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // left to the block reads, which report the fault
+    got += static_cast<std::size_t>(n);
+  }
+  reader.mapped = reader.whole.data();
 }
 
 std::string_view recordAt(Converter& converter, RecordReader& reader, long number, int width) {
@@ -131,9 +154,10 @@ bool recordWhole(const RecordReader& reader, long number) {
 }
 
 void closeRecordReader(RecordReader& reader) {
-  if (reader.mapped)
+  if (reader.mapped && reader.ownMapping)
     munmap(const_cast<char*>(reader.mapped), static_cast<std::size_t>(reader.fileSize));
   reader.mapped = nullptr;
+  reader.ownMapping = false;
   if (reader.file.fd >= 0) closeRecordFile(reader.file);
   reader.file = RecordFile{};
   reader.blockFirst = 0;

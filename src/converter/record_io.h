@@ -7,9 +7,17 @@
 
 #include "converter/converter.h"
 
+// How an open reader holds its file: mapped (the working files: records rewritten through the
+// file show through), or read in blocks until readRecordsWhole copies all of it at once (the DLG
+// files: one that is passed over costs a block, one that is read costs a single copy).
+enum class RecordHold { mapped, blocks };
 // Opens a file of fixed records for reading. False after the error went to the handler.
 bool openRecordReader(Converter& converter, RecordReader& reader, const std::string& dosName,
-                      int recordLength);
+                      int recordLength, RecordHold hold = RecordHold::mapped);
+// Reads the whole open file into the reader's memory, for the records to be read where they lie.
+// When it cannot (too large, a read fails), the reader stays as it was and reports any fault
+// when the records are read.
+void readRecordsWhole(RecordReader& reader);
 // Record `number` (1-based), cut to its first `width` characters and padded with blanks;
 // records past the end read as blanks. A number below 1 is reported as error 63.
 std::string_view recordAt(Converter& converter, RecordReader& reader, long number, int width);
