@@ -8,50 +8,16 @@ set -euo pipefail
 
 vorlane=${1:?usage: vorlane_window_test.sh PATH-TO-VORLANE}
 vorlane=$(cd "$(dirname "$vorlane")" && pwd)/$(basename "$vorlane")
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 0; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-vorlane_pid=""
-cleanup() {
-  [ -n "$vorlane_pid" ] && kill -9 "$vorlane_pid" 2>/dev/null || true
-  [ -n "$vorlane_pid" ] && wait "$vorlane_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/errors.txt" ] && { echo "--- stderr"; tail -n 20 "$work/errors.txt"; }
-  exit 1
-}
-wait_for() {
-  local tries=$(($1 * 10)); shift
-  while [ "$tries" -gt 0 ]; do
-    "$@" && return 0
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  return 1
-}
-running() { kill -0 "$vorlane_pid" 2>/dev/null; }
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-wait_for 15 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+source "$(dirname "$0")/xvfb_session.sh"
+fail_logs=("$work/errors.txt")
+running() { kill -0 "$program_pid" 2>/dev/null; }
+start_xvfb 1280x1024
 
 # The answers up to the radius: the listing fails before the grid question.
 printf 'C:\\NOSUCH\nnbalt\n39,30\n76,30\n5\n' >"$work/keys.txt"
 (cd "$work" && exec "$vorlane" --silent --keys keys.txt --drive "C=$work") \
   >/dev/null 2>"$work/errors.txt" &
-vorlane_pid=$!
+program_pid=$!
 
 window=""
 find_window() {
@@ -64,10 +30,10 @@ sleep 1.5
 running || fail "the failure report closed without a key"
 timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
 timeout 10 xdotool key --clearmodifiers space
-wait_for 20 bash -c "! kill -0 $vorlane_pid 2>/dev/null" || fail "vorlane still runs after a key"
+wait_for 20 bash -c "! kill -0 $program_pid 2>/dev/null" || fail "vorlane still runs after a key"
 status=0
-wait "$vorlane_pid" || status=$?
-vorlane_pid=""
+wait "$program_pid" || status=$?
+program_pid=""
 [ "$status" = 1 ] || fail "vorlane ended with status $status, expected 1"
 grep -qx 'vorlane: error 76, path not found: C:\\NOSUCH' "$work/errors.txt" ||
   fail "no one-line reason on standard error"

@@ -11,49 +11,9 @@ veldor=${1:?usage: window_mouse_test.sh PATH-TO-VELDOR SAMPLES-DIRECTORY}
 samples=${2:?usage: window_mouse_test.sh PATH-TO-VELDOR SAMPLES-DIRECTORY}
 veldor=$(cd "$(dirname "$veldor")" && pwd)/$(basename "$veldor")
 samples=$(cd "$samples" && pwd)
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed (./test installs it)"
-    exit 0
-  fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-veldor_pid=""
-cleanup() {
-  [ -n "$veldor_pid" ] && kill -9 "$veldor_pid" 2>/dev/null || true
-  [ -n "$veldor_pid" ] && wait "$veldor_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/veldor.log" ] && { echo "--- veldor.log"; tail -n 20 "$work/veldor.log"; }
-  exit 1
-}
-
-wait_for() {
-  local seconds=$1; shift
-  local tries=$((seconds * 10))
-  while [ "$tries" -gt 0 ]; do
-    "$@" && return 0
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 15 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+source "$(dirname "$0")/xvfb_session.sh"
+fail_logs=("$work/veldor.log")
+start_xvfb 1280x1024
 
 window=""
 width=0
@@ -67,7 +27,7 @@ run() {
   cp "$samples/DEMO.MAP" "$work/drive/"
   (cd "$work/drive" && exec "$veldor" --silent --scale 1 --drive "C=$work/drive") \
     >"$work/veldor.log" 2>&1 &
-  veldor_pid=$!
+  program_pid=$!
   window=""
   wait_for 20 find_window || fail "$name: no visible VELDOR window within 20 s"
   timeout 10 xdotool windowfocus --sync "$window" || fail "$name: cannot focus the window"
@@ -92,9 +52,9 @@ run() {
   timeout 10 xdotool type --delay 50 Q
   sleep 0.3
   timeout 10 xdotool key Return
-  if wait_for 20 bash -c "! kill -0 $veldor_pid 2>/dev/null"; then
-    wait "$veldor_pid" || fail "$name: veldor ended with status $?"
-    veldor_pid=""
+  if wait_for 20 bash -c "! kill -0 $program_pid 2>/dev/null"; then
+    wait "$program_pid" || fail "$name: veldor ended with status $?"
+    program_pid=""
   else
     fail "$name: veldor still runs 20 s after the quit"
   fi
@@ -103,7 +63,7 @@ run() {
 }
 
 find_window() {
-  kill -0 "$veldor_pid" 2>/dev/null || fail "veldor ended before a key was typed"
+  kill -0 "$program_pid" 2>/dev/null || fail "veldor ended before a key was typed"
   window=$(xdotool search --onlyvisible --name '^VELDOR$' 2>/dev/null | head -n 1) || true
   [ -n "$window" ]
 }

@@ -17,63 +17,17 @@ set -euo pipefail
 veldor=${1:?usage: window_test.sh PATH-TO-VELDOR}
 [ -x "$veldor" ] || { echo "FAIL: $veldor is not an executable"; exit 1; }
 veldor=$(cd "$(dirname "$veldor")" && pwd)/$(basename "$veldor")
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed (./test installs it)"
-    exit 0
-  fi
-done
+source "$(dirname "$0")/xvfb_session.sh"
+fail_logs=("$work/veldor.log" "$work/xvfb.log")
 
-work=$(mktemp -d)
-xvfb_pid=""
-veldor_pid=""
-cleanup() {
-  # SIGTERM reaches a window program as a window close (the quit key), which may only ask a
-  # question: kill it outright.
-  [ -n "$veldor_pid" ] && kill -9 "$veldor_pid" 2>/dev/null || true
-  [ -n "$veldor_pid" ] && wait "$veldor_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+veldor_running() { kill -0 "$program_pid" 2>/dev/null; }
 
-fail() {
-  echo "FAIL: $*"
-  for log in "$work/veldor.log" "$work/xvfb.log"; do
-    [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
-  done
-  exit 1
-}
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local seconds=$1; shift
-  local tries=$((seconds * 10))
-  while [ "$tries" -gt 0 ]; do
-    "$@" && return 0
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  return 1
-}
-
-veldor_running() { kill -0 "$veldor_pid" 2>/dev/null; }
-
-# Xvfb picks a free display number itself and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 15 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-# Under the sanitizer build, X and SDL libraries keep memory to the end: not our leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+start_xvfb 1366x768
 
 mkdir "$work/drive"
 (cd "$work/drive" && exec "$veldor" --silent --screenshot "$work/shot.png" --drive "C=$work/drive") \
   >"$work/veldor.log" 2>&1 &
-veldor_pid=$!
+program_pid=$!
 
 window=""
 find_window() {
@@ -109,9 +63,9 @@ timeout 10 xdotool type --delay 50 Q
 timeout 10 xdotool key Return
 
 status=""
-if wait_for 20 bash -c "! kill -0 $veldor_pid 2>/dev/null"; then
-  wait "$veldor_pid" && status=0 || status=$?
-  veldor_pid=""
+if wait_for 20 bash -c "! kill -0 $program_pid 2>/dev/null"; then
+  wait "$program_pid" && status=0 || status=$?
+  program_pid=""
 else
   fail "veldor still runs 20 s after Q and Enter: a typed key did not arrive, or arrived twice"
 fi
@@ -205,7 +159,7 @@ printf '%s\r\n' '39.5,""' '77,""' '900,"Pixels per degree"' '38.94444,"LAT of CE
   '76.16,"LON of CENTER"' '33.33333,"Map range from center"' '1,"Reserved"' ASCII '0,0' \
   ' 11 ,Shore' '900,80' '940,200' ' 0,-1' '0,Labels begin here' >"$work/drive/SHORE.MAP"
 (cd "$work/drive" && exec "$veldor" --silent --drive "C=$work/drive") >"$work/veldor.log" 2>&1 &
-veldor_pid=$!
+program_pid=$!
 wait_for 20 find_window || fail "no visible VELDOR window within 20 s (second run)"
 timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window (second run)"
 sleep 0.5
@@ -219,9 +173,9 @@ close_window "$window" || fail "cannot send the window close request"
 sleep 1
 veldor_running || fail "closing the window ended veldor without the quit question"
 timeout 10 xdotool key --clearmodifiers y
-if wait_for 20 bash -c "! kill -0 $veldor_pid 2>/dev/null"; then
-  wait "$veldor_pid" && status=0 || status=$?
-  veldor_pid=""
+if wait_for 20 bash -c "! kill -0 $program_pid 2>/dev/null"; then
+  wait "$program_pid" && status=0 || status=$?
+  program_pid=""
 else
   fail "veldor still runs 20 s after the window was closed and the quit question answered"
 fi

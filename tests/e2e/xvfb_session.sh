@@ -1,0 +1,61 @@
+# What the window tests share; sourced by each of them. It skips the test (status 0) when Xvfb or
+# xdotool is absent, and gives:
+#   $work         a temporary directory, removed at exit
+#   $program_pid  the program under test: whatever it holds at exit is killed
+#   fail_logs     files whose last lines `fail` shows when they are not empty
+#   fail MESSAGE  ends the test with FAIL and those logs
+#   wait_for SECONDS COMMAND...   waits up to SECONDS for COMMAND to succeed
+#   start_xvfb WIDTHxHEIGHT       a private X server on a free display, made the program's display
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed (./test installs it)"
+    exit 0
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+fail_logs=()
+cleanup() {
+  # SIGTERM reaches a window program as a window close (the quit key), which may only ask a
+  # question: kill it outright.
+  [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null || true
+  [ -n "$program_pid" ] && wait "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  local log
+  for log in "${fail_logs[@]}"; do
+    [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
+  done
+  exit 1
+}
+
+wait_for() {
+  local seconds=$1; shift
+  local tries=$((seconds * 10))
+  while [ "$tries" -gt 0 ]; do
+    "$@" && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+start_xvfb() {
+  # Xvfb picks a free display number itself and writes it to descriptor 3.
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  wait_for 15 test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  unset WAYLAND_DISPLAY
+  export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+  # Under the sanitizer build, X and SDL libraries keep memory to the end: not our leaks.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+}
