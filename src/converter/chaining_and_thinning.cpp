@@ -94,8 +94,9 @@ void chainSegments(Converter& converter) {
       appendRecord(converter, dat, line);
       endText.assign(line);
       if (r < copy.firstPoint && !copy.backward) continue;
-      float x = 0, y = 0;
-      pointOnScreen(converter, line, x, y);
+      const MapPixel point = converter.tempPoints[static_cast<std::size_t>(r)];
+      const float x = static_cast<float>(point.x) * converter.box.screenXScale;
+      const float y = static_cast<float>(point.y);
       if (penUp) {
         plotPoint(display, x, y, White);
         penUp = false;

@@ -156,6 +156,9 @@ struct Converter {
   RunBuffer runBuffer;
   RecordReader dlg;                // the open DLG file
   RecordWriter temp;
+  // The point of each point record of "temp", by record number, so that chaining draws the points
+  // without reading their text back.
+  std::vector<MapPixel> tempPoints;
   ProgressLine progress;           // the progress line on row 1 (see showProgress)
   bool failing = false;            // the failure report is running
   bool fileEndsEarly = false;      // what failed: a DLG file cut before its announced records

@@ -78,6 +78,10 @@ void writeRun(Converter& converter, int colour) {
     const std::string line = pointLine(run.x[order[i]], run.y[order[i]]);
     appendRecord(converter, converter.temp, line);
     map.linesWritten += 1;
+    std::vector<MapPixel>& points = converter.tempPoints;
+    if (points.size() <= static_cast<std::size_t>(map.linesWritten))
+      points.resize(static_cast<std::size_t>(map.linesWritten) * 2 + 1);
+    points[static_cast<std::size_t>(map.linesWritten)] = {run.x[order[i]], run.y[order[i]]};
     if (i == 0) std::copy(line.begin(), line.end(), ends.first.begin());
     if (i + 1 == order.size()) std::copy(line.begin(), line.end(), ends.last.begin());
   }
