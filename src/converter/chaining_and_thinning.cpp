@@ -142,14 +142,15 @@ long thinToMap(Converter& converter, long datRecords, int step) {
   for (long r = 1; r <= MapHeaderLines; ++r)
     appendRecord(converter, out, recordAt(converter, dat, r, FixedLineLength));
   const long n = datRecords;
-  const auto line = [&](long r) { return std::string(recordAt(converter, dat, r, FixedLineLength)); };
+  // A view of record r, read before the next record is asked for.
+  const auto line = [&](long r) { return recordAt(converter, dat, r, FixedLineLength); };
   long r = MapHeaderLines + 1;
   while (r <= n && line(r) != FixedFeatureStartLine) ++r;
   while (r <= n) {
     const long f = r + 1;
     long p = f + 1;
     while (p <= n) {
-      const std::string text = line(p);
+      const std::string_view text = line(p);
       if (text == FixedFeatureStartLine || text == FixedEndMarkerLine) break;
       ++p;
     }
@@ -158,7 +159,7 @@ long thinToMap(Converter& converter, long datRecords, int step) {
       appendRecord(converter, out, FixedFeatureStartLine);
       appendRecord(converter, out, line(f));
       const auto writePoint = [&](long k) {
-        const std::string text = line(k);
+        const std::string_view text = line(k);
         appendRecord(converter, out, text);
         float x = 0, y = 0;
         pointOnScreen(converter, text, x, y);
