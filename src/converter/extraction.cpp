@@ -1,5 +1,6 @@
 #include "converter/extraction.h"
 
+#include <array>
 #include <cmath>
 
 #include "converter/dlg_fields.h"
@@ -75,7 +76,9 @@ void writeRun(Converter& converter, int colour) {
   ends.used = false;
   const std::vector<int> order = segmentPointOrder(run, run.label.compare(0, 2, "st") == 0);
   for (std::size_t i = 0; i < order.size(); ++i) {
-    const std::string line = pointLine(run.x[order[i]], run.y[order[i]]);
+    std::array<char, FixedLineLength> text;
+    writePointLine(text.data(), run.x[order[i]], run.y[order[i]]);
+    const std::string_view line(text.data(), text.size());
     appendRecord(converter, converter.temp, line);
     map.linesWritten += 1;
     std::vector<MapPixel>& points = converter.tempPoints;
