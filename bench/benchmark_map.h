@@ -8,6 +8,7 @@
 #include "editor/core/editor.h"
 #include "editor/core/map_drawing.h"
 #include "editor/core/viewport.h"
+#include "support/repeatable_random.h"
 
 constexpr int BenchmarkFeatureCount = MaxFeatureNames - 1;  // plus the end text: a full list
 
@@ -28,24 +29,20 @@ struct BenchEditor {
     header.mapRange = 125;
 
     // Features of eight or nine points wandering over X 400..1100, Y 250..750.
-    std::uint32_t seed = 12345;
-    const auto next = [&seed](int span) {
-      seed = seed * 1664525u + 1013904223u;
-      return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(span));
-    };
+    RepeatableRandom random{12345};
     const int pointSlots = MaxPointSlots - 1 - BenchmarkFeatureCount;
     int slot = 0;
     for (int feature = 1; feature <= BenchmarkFeatureCount; ++feature) {
       document.x[++slot] = 0;
       document.y[slot] = static_cast<std::int16_t>(1 + feature % 15);
       document.featureNames[feature] = "Road";
-      int x = 400 + next(700);
-      int y = 250 + next(500);
+      int x = 400 + random.below(700);
+      int y = 250 + random.below(500);
       const int points = pointSlots / BenchmarkFeatureCount +
                          (feature <= pointSlots % BenchmarkFeatureCount);
       for (int point = 0; point < points; ++point) {
-        x = std::clamp(x + next(61) - 30, 400, 1100);
-        y = std::clamp(y + next(61) - 30, 250, 750);
+        x = std::clamp(x + random.below(61) - 30, 400, 1100);
+        y = std::clamp(y + random.below(61) - 30, 250, 750);
         document.x[++slot] = static_cast<std::int16_t>(x);
         document.y[slot] = static_cast<std::int16_t>(y);
       }

@@ -22,6 +22,7 @@
 
 #include "converter/run.h"
 #include "dlg_writer/dlg_writer.h"
+#include "support/repeatable_random.h"
 
 namespace {
 
@@ -47,18 +48,14 @@ DlgQuad benchQuad(const DlgSet& set, int file) {
   quad.eastLon = -76.0;
   quad.nodeCount = 400;
   quad.areaCount = 50;
-  std::uint32_t seed = 12345u + static_cast<std::uint32_t>(file) * (set.westernThird ? 1u : 7u);
-  const auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) / 16777216.0;
-  };
+  RepeatableRandom random{12345u + static_cast<std::uint32_t>(file) * (set.westernThird ? 1u : 7u)};
   const std::pair<int, int> kinds[] = {{170, 205}, {50, 200}, {180, 201}};
   for (int l = 0; l < set.linesPerFile; ++l) {
     DlgLine line;
     line.codes.push_back(kinds[l % 3]);
     const double westward = set.westernThird && l % 10 != 0 ? 0.33 : 1.0;
-    double lat = 39.0 + 0.5 * next(), lon = -77.0 + westward * next();
-    const double heading = 6.2832 * next();
+    double lat = 39.0 + 0.5 * random.unit(), lon = -77.0 + westward * random.unit();
+    const double heading = 6.2832 * random.unit();
     for (int k = 0; k < set.pointsPerLine; ++k) {
       line.points.push_back({lat, lon});
       lat = std::clamp(lat + 0.0004 * std::sin(heading + 0.3 * std::sin(k * 0.1)), 39.0, 39.5);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "map/map_codec.h"
+#include "support/repeatable_random.h"
 
 namespace {
 
@@ -23,19 +24,15 @@ std::unique_ptr<MapDocument> fullMap() {
   header.mapRange = 33.33333f;
   header.reserved = 1;
   header.formatLine = "ASCII";
-  std::uint32_t seed = 7;
-  const auto next = [&seed](int range) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
-  };
+  RepeatableRandom random{7};
   int slot = 0;
   for (int f = 1; slot + 18 < MaxPointSlots; ++f) {
     document->x[++slot] = 0;
     document->y[slot] = static_cast<std::int16_t>(1 + f % 15);
     document->featureNames[++document->featureNameCount] = "Road " + std::to_string(f);
     for (int k = 0; k < 17; ++k) {
-      document->x[++slot] = static_cast<std::int16_t>(1 + next(2047));
-      document->y[slot] = static_cast<std::int16_t>(next(1024));
+      document->x[++slot] = static_cast<std::int16_t>(1 + random.below(2047));
+      document->y[slot] = static_cast<std::int16_t>(random.below(1024));
     }
   }
   document->x[++slot] = 0;
@@ -44,8 +41,8 @@ std::unique_ptr<MapDocument> fullMap() {
   document->pointCount = slot;
   for (int m = 1; m <= MaxLabels; ++m) {
     document->labelText[m] = "Place " + std::to_string(m);
-    document->labelLat[m] = 38.5f + static_cast<float>(next(1000)) / 1000.0f;
-    document->labelLon[m] = 76.0f + static_cast<float>(next(1000)) / 1000.0f;
+    document->labelLat[m] = 38.5f + static_cast<float>(random.below(1000)) / 1000.0f;
+    document->labelLon[m] = 76.0f + static_cast<float>(random.below(1000)) / 1000.0f;
     document->labelShowRange[m] = 16;
   }
   document->labelCount = MaxLabels;

@@ -15,6 +15,7 @@
 #include "editor/editing/scrunch_join.h"
 #include "editor/editing/trim.h"
 #include "map/map_codec.h"
+#include "support/repeatable_random.h"
 
 namespace {
 
@@ -42,11 +43,7 @@ struct BenchEditor {
     header.mapRange = 41.6667f;
     header.formatLine = "ASCII";
 
-    std::uint32_t seed = 12345;
-    const auto next = [&seed](int span) {
-      seed = seed * 1664525u + 1013904223u;
-      return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(span));
-    };
+    RepeatableRandom random{12345};
     const int pointSlots = MaxPointSlots - 1 - FeatureCount;
     int slot = 0;
     int x = 700, y = 500, colour = 4;
@@ -61,8 +58,8 @@ struct BenchEditor {
         x = lastX;
         y = lastY;
       } else {
-        x = 300 + next(900);
-        y = 200 + next(600);
+        x = 300 + random.below(900);
+        y = 200 + random.below(600);
       }
       // The points left are shared out over the Features of more than one point left.
       const bool single = feature % 10 == 5;
@@ -76,8 +73,8 @@ struct BenchEditor {
         lastX = x;
         lastY = y;
         if (point % 3 == 2) {
-          x = std::clamp(x + next(61) - 30, 300, 1200);
-          y = std::clamp(y + next(61) - 30, 200, 800);
+          x = std::clamp(x + random.below(61) - 30, 300, 1200);
+          y = std::clamp(y + random.below(61) - 30, 200, 800);
         } else {
           x += 4;
           y += 4;
@@ -91,8 +88,8 @@ struct BenchEditor {
     document.featureNameCount = FeatureCount + 1;
     for (int k = 1; k <= MaxLabels; ++k) {
       document.labelText[k] = "TOWN";
-      document.labelLat[k] = header.mapCentreLat + 0.5f - static_cast<float>(next(1000)) / 1000;
-      document.labelLon[k] = header.mapCentreLon + 0.7f - static_cast<float>(next(1400)) / 1000;
+      document.labelLat[k] = header.mapCentreLat + 0.5f - static_cast<float>(random.below(1000)) / 1000;
+      document.labelLon[k] = header.mapCentreLon + 0.7f - static_cast<float>(random.below(1400)) / 1000;
       document.labelShowRange[k] = 64;
     }
     document.labelCount = MaxLabels;

@@ -19,6 +19,7 @@
 #include "vikomap/command_line.h"
 #include "vikomap/gdal_support.h"
 #include "vikomap/simplify.h"
+#include "support/repeatable_random.h"
 
 namespace fs = std::filesystem;
 
@@ -43,19 +44,15 @@ const fs::path& benchDirectory() {
 // ninth of the vertices fall inside it; a fixed seed, so every run reads the same data.
 template <typename AddLine>
 void generateLines(AddLine addLine) {
-  std::uint32_t seed = 2026u;
-  const auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) / 16777216.0;
-  };
+  RepeatableRandom random{2026u};
   const double width = 3 * (BoxEast - BoxWest), height = 3 * (BoxNorth - BoxSouth);
   std::vector<std::pair<double, double>> points(PointsPerLine);
   for (int line = 0; line < SourceLines; ++line) {
-    double lon = CentreLon - width / 2 + next() * width;
-    double lat = CentreLat - height / 2 + next() * height;
-    double heading = next() * 6.283;
+    double lon = CentreLon - width / 2 + random.unit() * width;
+    double lat = CentreLat - height / 2 + random.unit() * height;
+    double heading = random.unit() * 6.283;
     for (auto& point : points) {
-      heading += (next() - 0.5) * 0.8;
+      heading += (random.unit() - 0.5) * 0.8;
       lon += std::cos(heading) * 0.0008;
       lat += std::sin(heading) * 0.0006;
       point = {lon, lat};

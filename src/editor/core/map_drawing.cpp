@@ -14,12 +14,13 @@
 #include "editor/core/prompts.h"
 #include "editor/core/status_lines.h"
 #include "editor/core/viewport.h"
+#include "map/map_codec.h"
 
 namespace {
 
-// The frame the COMPRESSED encoding can hold: X 0-2047, Y 0-1023 (11 and 10 bits).
-constexpr int CompressibleWidth = 2048;
-constexpr int CompressibleHeight = 1024;
+// The frame the COMPRESSED encoding can hold, from its largest X and Y.
+constexpr int CompressibleWidth = CompressedMaxX + 1;
+constexpr int CompressibleHeight = CompressedMaxY + 1;
 // The map centre mark: a cross 54 by 40 pixels, about square on the 4:3 screen, in a circle.
 constexpr float CentreMarkHalfWidth = 27;
 constexpr float CentreMarkHalfHeight = 20;

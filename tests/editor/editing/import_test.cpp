@@ -9,6 +9,7 @@
 #include "editor/core/viewport.h"
 #include "support/editor_harness.h"
 #include "support/file_bytes.h"
+#include "support/repeatable_random.h"
 
 namespace {
 
@@ -267,21 +268,17 @@ TEST(ImportFromMap, AsksWithTheTextsOfTheImport) {
 
 // Mangled copies of a map file: the import ends cleanly and the list still ends in a marker.
 TEST(ImportFromMap, MangledFilesLeaveAUsableList) {
-  std::uint32_t seed = 99;
-  const auto next = [&seed](std::uint32_t span) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % span;
-  };
+  RepeatableRandom random{99};
   const char noise[] = {',', '\r', '\n', '0', '-', '9', ' ', 'x', '\x1a', '.', 'E'};
   for (int round = 0; round < 100; ++round) {
     SCOPED_TRACE(round);
     std::string bytes = FiveFeatures;
     for (int change = 0; change < 6; ++change) {
-      const std::size_t at = next(static_cast<std::uint32_t>(bytes.size()));
-      if (next(3) == 0) bytes.erase(at, 1 + next(6));
-      else bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), noise[next(sizeof noise)]);
+      const std::size_t at = random.below(static_cast<std::uint32_t>(bytes.size()));
+      if (random.below(3) == 0) bytes.erase(at, 1 + random.below(6));
+      else bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), noise[random.below(sizeof noise)]);
     }
-    bytes.resize(bytes.size() - next(static_cast<std::uint32_t>(bytes.size() / 2)));
+    bytes.resize(bytes.size() - random.below(static_cast<std::uint32_t>(bytes.size() / 2)));
     ImportSession session;
     importMapBytes(session.editor(), bytes, ImportMode::importFeatures, true, 0);
     const MapDocument& document = session.document();

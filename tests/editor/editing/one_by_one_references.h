@@ -9,6 +9,7 @@
 #include "editor/core/viewport.h"
 #include "editor/editing/trim.h"
 #include "map/map_document.h"
+#include "support/repeatable_random.h"
 
 namespace reference {
 
@@ -149,10 +150,7 @@ inline int scrunch(Editor& editor, float R, int& removalRun) {
 // A random list: Features of 0 to `maxPoints` points (a few colours, many starting where the one
 // before ends), sometimes points before the first FeatureStart, names for every marker.
 inline void randomMap(MapDocument& d, std::uint32_t seed, int slots, int maxPoints, int spread) {
-  const auto next = [&seed](int span) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(span));
-  };
+  RepeatableRandom random{seed};
   const int top = std::min(slots, MaxPointSlots) - 1;
   d.pointCount = 0;
   d.featureNameCount = 0;
@@ -164,23 +162,23 @@ inline void randomMap(MapDocument& d, std::uint32_t seed, int slots, int maxPoin
     lastX = d.x[n];
     lastY = y;
   };
-  if (next(4) == 0) {
-    for (int k = next(3); k >= 0 && n < top; --k) point(1 + next(spread), next(spread));
+  if (random.below(4) == 0) {
+    for (int k = random.below(3); k >= 0 && n < top; --k) point(1 + random.below(spread), random.below(spread));
   }
   while (n + 1 < top && d.featureNameCount + 2 < MaxFeatureNames) {
     d.x[++n] = 0;
-    d.y[n] = static_cast<std::int16_t>(next(3) == 0 ? 0 : 4 + next(2));
+    d.y[n] = static_cast<std::int16_t>(random.below(3) == 0 ? 0 : 4 + random.below(2));
     d.featureNameCount += 1;
     d.featureNames[d.featureNameCount] = "F" + std::to_string(d.featureNameCount);
-    const int points = next(maxPoints + 1);
-    int x = next(2) == 0 ? lastX : 1 + next(spread);
-    int y = x == lastX ? lastY : next(spread);
+    const int points = random.below(maxPoints + 1);
+    int x = random.below(2) == 0 ? lastX : 1 + random.below(spread);
+    int y = x == lastX ? lastY : random.below(spread);
     for (int k = 0; k < points && n < top; ++k) {
       point(x, y);
-      switch (next(4)) {
+      switch (random.below(4)) {
         case 0: x += 3; y += 3; break;        // straight runs for the slope filter
         case 1: break;                        // a repeated pixel
-        default: x = 1 + next(spread); y = next(spread);
+        default: x = 1 + random.below(spread); y = random.below(spread);
       }
     }
   }
