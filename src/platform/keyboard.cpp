@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr double IdleWakeSeconds = 1.0;          // nothing due: wake this often all the same
-constexpr double SerialSliceSeconds = 0.005;     // a serial device open: wake at least this often
-
 void actOnDirective(Platform& platform, const ScriptStep& step) {
   if (step.kind == ScriptStep::Kind::shot) {
     if (!writeVisiblePagePng(platform.display, step.argument))
@@ -99,19 +96,30 @@ void waitForInput(Platform& platform) {
   const double now = steadySeconds(platform);
   const bool scriptWaits = keyboard.waitUntil > 0 && now < keyboard.waitUntil;
   if (!scriptWaits && keyboard.script.next < keyboard.script.steps.size()) return;
-  double seconds = IdleWakeSeconds;
+  double seconds = keyboard.idleWakeSeconds;
   if (scriptWaits) seconds = std::min(seconds, keyboard.waitUntil - now);
-  // A serial device is read by polling its buffer, not on its descriptor's readiness (bytes
-  // may wait there that nobody asks for yet): while one is open, wake every few milliseconds.
-  if (platform.serial.fd >= 0) seconds = std::min(seconds, SerialSliceSeconds);
+  // A serial device: what it has sent goes into the buffer first, so that the wait ends only on
+  // new bytes (part of a report already there waits for the rest). A descriptor that stays
+  // readable cannot be waited on; then the wait is one slice, as the program polls the port.
+  int serialFd = -1;
+  if (platform.serial.fd >= 0) {
+    if (drainSerialForWait(platform)) {
+      serialFd = platform.serial.fd;
+    } else {
+      seconds = std::min(seconds, SerialPollSliceSeconds);
+    }
+  }
   if (platform.presenter.headless) {
-    // Headless nothing else comes: sleep out the script's wait, or one slice for the device.
+    // Headless nothing else comes: sleep out the script's wait or until the device sends. After
+    // the script, serial input keeps a polling run going only while it moves: look every slice.
     if (!scriptWaits && platform.serial.fd < 0) return;
-    poll(nullptr, 0, static_cast<int>(std::ceil(seconds * 1000)));
+    if (!scriptWaits) seconds = std::min(seconds, SerialPollSliceSeconds);
+    pollfd watch{serialFd, POLLIN, 0};  // a negative descriptor is not watched: a plain sleep
+    poll(&watch, 1, static_cast<int>(std::ceil(seconds * 1000)));
     return;
   }
   const double redraw = windowRedrawDue(platform) - monotonicSeconds();
-  waitForWindowEvent(platform, std::clamp(redraw, 0.0, seconds));
+  waitForWindowEvent(platform, std::clamp(redraw, 0.0, seconds), serialFd);
 }
 
 std::string waitKey(Platform& platform) {

@@ -14,6 +14,8 @@ struct Platform;
 // Headless, once the script has run out, serial input still arriving or being taken keeps a
 // polling program going for at most this long before it ends with status 3.
 constexpr double ScriptEndSerialSeconds = 5.0;
+// With nothing due, a wait still ends after this long.
+constexpr double IdleWakeSeconds = 1.0;
 
 struct Keyboard {
   std::deque<std::string> queue;  // keys typed into the window, in arrival order
@@ -23,6 +25,7 @@ struct Keyboard {
   std::size_t serialBytesSeen = 0;  // serial bytes buffered at the last such poll
   double serialGraceSeconds = ScriptEndSerialSeconds;  // how long serial input may keep it going
   std::uint64_t wakeUps = 0;      // returns from waitForInput: how often an idle program woke
+  double idleWakeSeconds = IdleWakeSeconds;  // the longest wait when nothing is due
 };
 
 // Returns at once: a waiting key, or "". Drives the presenter (window events, redraw) and acts on
@@ -31,9 +34,9 @@ struct Keyboard {
 // the device as well as the keyboard works through what the device sent).
 std::string pollKey(Platform& platform);
 // Sleeps until something may give a polling program work, and no longer: a window event, the
-// end of a script's <Wait:MS>, a window redraw that is due. Returns at once when a key or a
-// script step is waiting. With nothing due it still wakes once a second; with a serial device
-// open, every few milliseconds (its bytes are taken by polling the port).
+// end of a script's <Wait:MS>, a window redraw that is due, new bytes from an open serial device
+// (what it sent before is taken into the port's buffer first). Returns at once when a key or a
+// script step is waiting. With nothing due it still wakes after idleWakeSeconds.
 void waitForInput(Platform& platform);
 // Blocks until a key arrives (sleeping in waitForInput between polls) and returns it. Headless with the
 // script exhausted, ends the program with status 3 at once.

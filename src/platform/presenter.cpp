@@ -18,6 +18,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl_keys.h"
+#include "platform/serial_watch.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct WindowBackend {
   // Shift with a keypad key): the text input SDL sends for the same press is dropped, so the key
   // arrives once. Cleared by the next key press.
   bool pressGaveKey = false;
+  SerialWatch serialWatch;  // ends a wait when the serial device sends
 };
 
 WindowBackend* backendOf(Platform& platform) {
@@ -207,6 +209,7 @@ bool openWindow(Platform& platform) {
 void closeWindow(Platform& platform) {
   WindowBackend* backend = backendOf(platform);
   if (!backend) return;
+  stopSerialWatch(backend->serialWatch);
   SDL_StopTextInput();
   SDL_DestroyTexture(backend->texture);
   SDL_DestroyRenderer(backend->renderer);
@@ -231,10 +234,18 @@ double windowRedrawDue(const Platform& platform) {
   return due;
 }
 
-void waitForWindowEvent(Platform& platform, double seconds) {
-  if (platform.presenter.headless || platform.presenter.window == nullptr) return;
+void waitForWindowEvent(Platform& platform, double seconds, int serialFd) {
+  WindowBackend* backend = backendOf(platform);
+  if (platform.presenter.headless || backend == nullptr) return;
+  if (serialFd >= 0 && !armSerialWatch(backend->serialWatch, serialFd))
+    seconds = std::min(seconds, SerialPollSliceSeconds);
   const int milliseconds = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 3600.0) * 1000));
   SDL_WaitEventTimeout(nullptr, milliseconds);  // leaves the event queued for pumpWindow
+}
+
+void stopWatchingSerial(Platform& platform) {
+  WindowBackend* backend = backendOf(platform);
+  if (backend) stopSerialWatch(backend->serialWatch);
 }
 
 // Returns quickly: takes what the window system has queued, then redraws when the page changed

@@ -53,6 +53,9 @@ void pumpWindow(Platform& platform);
 // When (in monotonicSeconds) the window next has a redraw due: a change held back by the limit
 // of 60 a second, or the entry cursor's next blink; infinity when none is (and headless).
 double windowRedrawDue(const Platform& platform);
-// Sleeps until the window system has an event for the window or `seconds` have passed; returns
-// at once headless.
-void waitForWindowEvent(Platform& platform, double seconds);
+// Sleeps until the window system has an event for the window, `serialFd` (when not -1) becomes
+// readable, or `seconds` have passed; returns at once headless. When the descriptor cannot be
+// watched, sleeps at most SerialPollSliceSeconds instead, as for a port that is only polled.
+void waitForWindowEvent(Platform& platform, double seconds, int serialFd = -1);
+// Stops watching the serial port's descriptor, before it closes.
+void stopWatchingSerial(Platform& platform);

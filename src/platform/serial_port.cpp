@@ -73,6 +73,16 @@ bool portReady(Platform& platform) {
   return false;
 }
 
+// What poll says of the descriptor now: its returned events, or -1 when poll itself fails.
+int readinessNow(int fd) {
+  for (;;) {
+    pollfd watch{fd, POLLIN, 0};
+    const int ready = poll(&watch, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    return ready < 0 ? -1 : watch.revents;
+  }
+}
+
 // Moves what the device has delivered into the buffer. False when an error was reported:
 // the device failed or hung up (57), or the buffer overflowed (69; the bytes that fit are kept).
 bool receive(Platform& platform) {
@@ -83,15 +93,13 @@ bool receive(Platform& platform) {
   // Each read follows a poll that says bytes are there, so a descriptor without O_NONBLOCK
   // never blocks here either.
   while (taken < ReceiveLimitPerCall) {
-    pollfd watch{port.fd, POLLIN, 0};
-    const int ready = poll(&watch, 1, 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0 || (watch.revents & POLLNVAL)) {
+    const int events = readinessNow(port.fd);
+    if (events < 0 || (events & POLLNVAL)) {
       reportError(platform.errors, DeviceIoError);
       return false;
     }
-    if (!(watch.revents & POLLIN)) {
-      if (taken == 0 && (watch.revents & (POLLHUP | POLLERR))) {
+    if (!(events & POLLIN)) {
+      if (taken == 0 && (events & (POLLHUP | POLLERR))) {
         reportError(platform.errors, DeviceIoError);  // the device went away
         return false;
       }
@@ -241,12 +249,30 @@ bool openSerial(Platform& platform, std::string_view settingsText) {
 
 void closeSerial(Platform& platform) {
   SerialPort& port = platform.serial;
+  stopWatchingSerial(platform);  // the watching thread lets go of the descriptor first
   if (port.fd >= 0) ::close(port.fd);
   port.fd = -1;
   port.buffer.clear();
 }
 
 bool serialOpen(const Platform& platform) { return platform.serial.fd >= 0; }
+
+bool drainSerialForWait(Platform& platform) {
+  SerialPort& port = platform.serial;
+  if (port.fd < 0) return false;
+  std::array<char, 512> chunk{};
+  for (;;) {
+    const int events = readinessNow(port.fd);
+    if (events < 0 || (events & (POLLHUP | POLLERR | POLLNVAL))) return false;  // reported later
+    if (!(events & POLLIN)) return true;
+    const std::size_t room = SerialBufferLimit - std::min(port.buffer.size(), SerialBufferLimit);
+    if (room == 0) return false;  // the rest stays at the device for the next poll's overflow
+    const ssize_t count = read(port.fd, chunk.data(), std::min(room, chunk.size()));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    port.buffer.insert(port.buffer.end(), chunk.data(), chunk.data() + count);
+  }
+}
 
 int pendingBytes(Platform& platform) {
   if (!portReady(platform)) return 0;

@@ -13,6 +13,9 @@ constexpr std::size_t SerialBufferLimit = 4096;  // bytes buffered before an ove
 // a test plays the device), and with a window, where a person places the tablet's pen first.
 constexpr double SerialWaitSeconds = 2.0;
 constexpr double SerialWindowWaitSeconds = 30.0;
+// A program that waits while the port's descriptor cannot be waited on (bytes left at a full
+// buffer, a hang-up not yet reported) wakes this often to poll it.
+constexpr double SerialPollSliceSeconds = 0.005;
 
 struct SerialPort {
   int fd = -1;
@@ -43,6 +46,11 @@ bool serialOpen(const Platform& platform);
 // Takes what has arrived into the buffer and returns how many bytes wait. I/O errors (57) and
 // overflow (69) are reported to the error handler.
 int pendingBytes(Platform& platform);
+// Before a wait on the port's descriptor: takes what has arrived into the buffer as far as it has
+// room, reporting nothing (the program's next poll meets any error). True when the descriptor then
+// has nothing to read, so that a wait on it ends only when new bytes come; false when it stays
+// readable or has failed (a full buffer, a hang-up) and a wait must not watch it.
+bool drainSerialForWait(Platform& platform);
 // Takes exactly n buffered bytes (waiting for them when fewer have arrived). When they do not come
 // (error 57), nothing is taken and "" returned, so a retry reads them whole.
 std::string readBytes(Platform& platform, int n);

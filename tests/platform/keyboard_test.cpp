@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "serial_wait_check.h"
 #include "support/file_bytes.h"
 
 namespace {
@@ -92,6 +93,14 @@ TEST(PollKey, SerialInputKeepsAPollingRunGoingAfterTheScript) {
   EXPECT_EQ(waitStatus, 3) << "waiting for a key ends although bytes wait";
   close(ends[1]);
   closeSerial(*platform);
+}
+
+// Headless, a script's wait with a serial device open sleeps until the device sends.
+TEST(WaitForInput, HeadlessOnlyNewSerialBytesEndAScriptsWait) {
+  auto platform = headlessPlatform();
+  useScript(*platform, "<Wait:600000>x");
+  EXPECT_EQ(pollKey(*platform), "");
+  expectOnlyNewSerialBytesEndTheWait(*platform);
 }
 
 TEST(PollKey, WindowWithoutKeysReturnsNothingAtOnce) {

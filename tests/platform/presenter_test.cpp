@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "serial_wait_check.h"
 
 // Opening SDL's video leaves a buffer of libdbus's own behind, which SDL cannot free: not ours to
 // report under the leak checker.
@@ -248,6 +249,13 @@ TEST(Window, ARedrawIsDueOnlyForAChangeOrTheEntryCursor) {
   platform.presenter.entryCursor = false;
   auto headless = makeHeadlessPlatform();
   EXPECT_EQ(windowRedrawDue(*headless), std::numeric_limits<double>::infinity());
+}
+
+// In a window, a thread watches the serial device's descriptor for the wait.
+TEST(Window, OnlyNewSerialBytesEndTheWait) {
+  DummyWindow window;
+  if (!window.platform) GTEST_SKIP() << "SDL's dummy video driver cannot open a window here";
+  expectOnlyNewSerialBytesEndTheWait(*window.platform);
 }
 
 // Closing the window is the program's quit key, or ends a program that has none at once.

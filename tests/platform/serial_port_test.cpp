@@ -260,4 +260,43 @@ TEST_F(SerialPair, ADeviceThatDisappears) {
   EXPECT_EQ(errors, std::vector<int>{DeviceIoError});
 }
 
+// Before a wait the port takes what has come, so that only new bytes end the wait; a descriptor
+// that stays readable (the buffer full, the device gone) is left for the next poll to report.
+TEST_F(SerialPair, ADrainBeforeAWaitTakesWhatCameAndReportsNothing) {
+  ASSERT_TRUE(openSerial(*platform, "COM1:9600,N,8,1,CS0,DS0,CD0"));
+  const auto readable = [this] {
+    pollfd watch{platform->serial.fd, POLLIN, 0};
+    return poll(&watch, 1, 2000) > 0;
+  };
+  EXPECT_TRUE(drainSerialForWait(*platform)) << "nothing came";
+  device("abc");
+  ASSERT_TRUE(readable());
+  EXPECT_TRUE(drainSerialForWait(*platform));
+  EXPECT_EQ(std::string(platform->serial.buffer.begin(), platform->serial.buffer.end()), "abc");
+
+  const std::string flood(SerialBufferLimit, 'x');
+  std::thread writer([&] { device(flood); });
+  for (int tries = 0; tries < 400 && platform->serial.buffer.size() < SerialBufferLimit; ++tries) {
+    drainSerialForWait(*platform);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  writer.join();
+  ASSERT_EQ(platform->serial.buffer.size(), SerialBufferLimit);
+  ASSERT_TRUE(readable());
+  EXPECT_FALSE(drainSerialForWait(*platform)) << "the buffer is full";
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(pendingBytes(*platform), static_cast<int>(SerialBufferLimit));
+  EXPECT_EQ(errors, std::vector<int>{CommBufferOverflow}) << "the poll reports the overflow";
+
+  errors.clear();
+  platform->serial.buffer.clear();
+  close(master);
+  master = -1;
+  ASSERT_TRUE(readable());
+  EXPECT_FALSE(drainSerialForWait(*platform)) << "the device hung up";
+  EXPECT_TRUE(errors.empty());
+  pendingBytes(*platform);
+  EXPECT_EQ(errors, std::vector<int>{DeviceIoError});
+}
+
 }  // namespace

@@ -18,6 +18,9 @@
 namespace {
 
 constexpr int LockLineColour = Yellow;
+// A turn reads the device once more than this many bytes have come: a tablet line, a mouse report.
+constexpr int DigitizerPollBytes = 9;
+constexpr int MousePollBytes = 2;
 
 void pollDigitizer(Editor& editor) {
   EditorState& state = editor.state;
@@ -92,6 +95,14 @@ void takeKey(Editor& editor) {
   }
 }
 
+// The device has sent enough for the next turn to act on: a wait would sleep through it, since
+// a wait ends only on new bytes.
+bool deviceReportWaiting(Editor& editor) {
+  const auto buffered = static_cast<int>(editor.platform.serial.buffer.size());
+  return (editor.state.digitizerOpen && buffered > DigitizerPollBytes) ||
+         (editor.state.mouseOpen && buffered > MousePollBytes);
+}
+
 }  // namespace
 
 void mainLoopTurn(Editor& editor) {
@@ -100,14 +111,14 @@ void mainLoopTurn(Editor& editor) {
   state.lastErrorNumber = 0;
   state.key.clear();
   followHostMouseWhenFree(editor);
-  if (state.digitizerOpen && pendingBytes(platform) > 9) pollDigitizer(editor);
-  if (state.mouseOpen && pendingBytes(platform) > 2) readMousePacket(editor);
+  if (state.digitizerOpen && pendingBytes(platform) > DigitizerPollBytes) pollDigitizer(editor);
+  if (state.mouseOpen && pendingBytes(platform) > MousePollBytes) readMousePacket(editor);
   if (state.key.empty()) state.key = pollKey(platform);
   if (!state.key.empty()) {
     takeKey(editor);
   } else if (!takeHostMouse(editor, takeKey)) {
     if (state.lastErrorNumber == 0) state.serialRetryCount = 0;
-    waitForInput(platform);
+    if (!deviceReportWaiting(editor)) waitForInput(platform);
     return;
   }
   if (state.lastErrorNumber == 0) state.serialRetryCount = 0;
