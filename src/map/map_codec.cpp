@@ -97,15 +97,6 @@ std::string withoutEnclosingQuotes(std::string_view comment) {
   return std::string(comment);
 }
 
-// Texts are written on one line each: line ends or an end-of-file byte inside a text would
-// break the file apart, so they become blanks.
-std::string oneLine(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (isLineEnd(c) || c == EndOfFileByte) c = ' ';
-  return result;
-}
-
 const std::string& nameOf(const MapDocument& document, int k) {
   static const std::string none;
   return k >= 1 && k <= MaxFeatureNames ? document.featureNames[k] : none;
@@ -366,18 +357,61 @@ bool canCompress(const MapDocument& document) {
 
 namespace {
 
-// An ASCII point line "X,Y" and its line end, appended: the plain number text of two whole
-// numbers is their digits.
-void appendPointLine(std::string& out, int x, int y) {
-  // Each number gets a field of its own (an int has at most 11 characters), so the comma and
-  // the line end always find room.
-  char buffer[32];
-  char* end = std::to_chars(buffer, buffer + 12, x).ptr;
-  *end++ = ',';
-  end = std::to_chars(end, end + 12, y).ptr;
-  *end++ = '\r';
-  *end++ = '\n';
-  out.append(buffer, end);
+// The longest ASCII point line: "-32768,-32768" and its line end.
+constexpr std::size_t MaxAsciiPointLine = 15;
+constexpr std::size_t CompressedPointLine = 5;
+
+// The three bytes of a COMPRESSED point, written at `at`; returns the end.
+char* writeCompressedPoint(char* at, int x, int y) {
+  const int hx = x / 16;
+  const int lx = x - 16 * hx;
+  const int hy = y / 8;
+  const int ly = y - 8 * hy;
+  *at++ = static_cast<char>(CodeBase + hx);
+  *at++ = static_cast<char>(CodeBase + hy);
+  *at++ = static_cast<char>(CodeBase + 8 * lx + ly);
+  return at;
+}
+
+// An ASCII point line "X,Y" and its line end, written at `at` (room for MaxAsciiPointLine): the
+// plain number text of two whole numbers is their digits. Returns the end.
+char* writeAsciiPoint(char* at, int x, int y) {
+  at = std::to_chars(at, at + 6, x).ptr;
+  *at++ = ',';
+  at = std::to_chars(at, at + 6, y).ptr;
+  *at++ = '\r';
+  *at++ = '\n';
+  return at;
+}
+
+// The point lines of slots `from` up to (not including) `to`, all MapPoints, written straight
+// into the buffer: one resize for the run instead of an append per line.
+void appendPointLines(std::string& out, const MapDocument& document, int from, int to,
+                      bool compressed) {
+  if (from >= to) return;
+  const std::size_t start = out.size();
+  const auto count = static_cast<std::size_t>(to - from);
+  out.resize(start + count * (compressed ? CompressedPointLine : MaxAsciiPointLine));
+  char* at = out.data() + start;
+  for (int n = from; n < to; ++n) {
+    if (compressed) {
+      at = writeCompressedPoint(at, document.x[n], document.y[n]);
+      *at++ = '\r';
+      *at++ = '\n';
+    } else {
+      at = writeAsciiPoint(at, document.x[n], document.y[n]);
+    }
+  }
+  out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
+// Appends a text on one line: line ends or an end-of-file byte inside a text would break the
+// file apart, so they become blanks.
+void appendOneLine(std::string& out, std::string_view text) {
+  const std::size_t from = out.size();
+  out.append(text);
+  for (std::size_t i = from; i < out.size(); ++i)
+    if (isLineEnd(out[i]) || out[i] == EndOfFileByte) out[i] = ' ';
 }
 
 // A feature-name line: the colour in padded number text (a whole number: its digits with a
@@ -390,24 +424,28 @@ void appendFeatureNameLine(std::string& out, int colour, std::string_view name) 
   *end++ = ' ';
   *end++ = ',';
   out.append(buffer, end);
-  const std::size_t from = out.size();
-  out.append(name);
-  for (std::size_t i = from; i < out.size(); ++i)
-    if (isLineEnd(out[i]) || out[i] == EndOfFileByte) out[i] = ' ';
+  appendOneLine(out, name);
   out += "\r\n";
+}
+
+// Enough room for the whole file, so that the buffer is never moved while it is written.
+std::size_t encodedSizeBound(const MapDocument& document, int pointCount, bool compressed) {
+  constexpr std::size_t LineNumbers = 40;  // a line's numbers, commas, quotes and line end
+  std::size_t size = (HeaderCommentCount + 3) * LineNumbers + document.header.formatLine.size();
+  for (const std::string& comment : document.header.comments) size += comment.size();
+  size += static_cast<std::size_t>(pointCount) *
+          ((compressed ? CompressedPointLine : MaxAsciiPointLine) + LineNumbers);
+  for (const std::string& name : document.featureNames) size += name.size();
+  const int labelCount = std::min(document.labelCount, MaxLabels);
+  for (int m = 1; m <= labelCount; ++m) size += document.labelText[m].size() + LineNumbers;
+  return size;
 }
 
 }  // namespace
 
 std::string encodePointCompressed(int x, int y) {
-  const int hx = x / 16;
-  const int lx = x - 16 * hx;
-  const int hy = y / 8;
-  const int ly = y - 8 * hy;
   std::string line(3, ' ');
-  line[0] = static_cast<char>(CodeBase + hx);
-  line[1] = static_cast<char>(CodeBase + hy);
-  line[2] = static_cast<char>(CodeBase + 8 * lx + ly);
+  writeCompressedPoint(line.data(), x, y);
   return line;
 }
 
@@ -456,7 +494,10 @@ std::string labelCoordinateText(float value, float pixelsPerDegree) {
 std::string encodeMap(const MapDocument& document, bool compressed) {
   compressed = compressed && canCompress(document);
   const MapHeader& header = document.header;
+  const int pointCount = document.pointCount < MaxPointSlots ? document.pointCount : MaxPointSlots;
+  // The whole file goes into one buffer, sized once.
   std::string out;
+  out.reserve(encodedSizeBound(document, pointCount, compressed));
   auto line = [&out](std::string_view text) {
     out += text;
     out += "\r\n";
@@ -465,46 +506,54 @@ std::string encodeMap(const MapDocument& document, bool compressed) {
   const float numbers[HeaderCommentCount + 1] = {
       0,  header.originLat,    header.originLon, header.pixelsPerDegree, header.mapCentreLat,
       header.mapCentreLon, header.mapRange, header.reserved};
-  for (int n = 1; n <= HeaderCommentCount; ++n)
-    line(numberText(numbers[n]) + ",\"" + oneLine(header.comments[n]) + "\"");
-  if (compressed) line("Compressed");
-  else line(header.formatLine == "Compressed" ? "ASCII" : oneLine(header.formatLine));
+  for (int n = 1; n <= HeaderCommentCount; ++n) {
+    out += numberText(numbers[n]);
+    out += ",\"";
+    appendOneLine(out, header.comments[n]);
+    line("\"");
+  }
+  if (compressed) {
+    line("Compressed");
+  } else {
+    appendOneLine(out, header.formatLine == "Compressed" ? "ASCII" : header.formatLine);
+    line("");
+  }
 
-  const int pointCount = document.pointCount < MaxPointSlots ? document.pointCount : MaxPointSlots;
-  // The whole file goes into one buffer: room for every point line at once.
-  out.reserve(out.size() + static_cast<std::size_t>(pointCount) * (compressed ? 5 : 11) + 4096);
+  // Runs of MapPoints, each ended by a marker slot: a FeatureStart with its name line, or the
+  // EndMarker in the last slot (which ends the points whatever it holds).
   int feature = 0;
-  for (int n = 1; n <= pointCount; ++n) {
-    const int x = document.x[n];
-    const int y = document.y[n];
-    if (x != 0) {
-      if (compressed) {
-        out += encodePointCompressed(x, y);  // three bytes: no allocation
-        out += "\r\n";
-      } else {
-        appendPointLine(out, x, y);
-      }
-    }
-    if (n == pointCount) {
+  for (int n = 1; n <= pointCount;) {
+    int marker = n;
+    while (marker <= pointCount && document.x[marker] != 0) ++marker;
+    appendPointLines(out, document, n, marker, compressed);
+    if (marker >= pointCount) {
       line(EndMarkerLine);
-    } else if (x == 0) {
-      ++feature;
-      line(compressed ? CompressedFeatureStart : "0,0");
-      appendFeatureNameLine(out, y, nameOf(document, feature));
+      break;
     }
+    ++feature;
+    line(compressed ? CompressedFeatureStart : "0,0");
+    appendFeatureNameLine(out, document.y[marker], nameOf(document, feature));
+    n = marker + 1;
   }
   // Without any slot the file still needs its EndMarker, or the end text would read as a point.
   if (pointCount < 1) line(EndMarkerLine);
 
-  line("0," + oneLine(nameOf(document, document.featureNameCount)));
+  out += "0,";
+  appendOneLine(out, nameOf(document, document.featureNameCount));
+  line("");
   const int labelCount = document.labelCount < MaxLabels ? document.labelCount : MaxLabels;
   bool lastReadsAsBlank = false;
   for (int m = 1; m <= labelCount; ++m) {
     const std::string lat = labelCoordinateText(document.labelLat[m], header.pixelsPerDegree);
     const std::string lon = labelCoordinateText(document.labelLon[m], header.pixelsPerDegree);
-    line(oneLine(document.labelText[m]) + "," + lat + "," + lon + "," +
-         numberText(document.labelShowRange[m]));
-    lastReadsAsBlank = readNumber(lat) == 0 || readNumber(lon) == 0;
+    appendOneLine(out, document.labelText[m]);
+    out += ',';
+    out += lat;
+    out += ',';
+    out += lon;
+    out += ',';
+    line(numberText(document.labelShowRange[m]));
+    if (m == labelCount) lastReadsAsBlank = readNumber(lat) == 0 || readNumber(lon) == 0;
   }
   // A last label line whose latitude or longitude reads as 0 is taken for a blank line's label
   // and dropped; one more (blank) line ends the file so that the label itself is read back.
