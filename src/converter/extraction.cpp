@@ -31,12 +31,18 @@ PairReading readPair(const Converter& converter, const RoughBounds& bounds, std:
                      int column, double& x, double& y) {
   const char* const field = record.data() + (column - 1);
   std::uint64_t hx = 0, hy = 0;
-  if (readHundredths(field, hx) && readHundredths(field + CoordinateFieldWidth, hy) && hx != 0) {
-    if (beyondRoughBounds(bounds, hx, hy) || plainlyOutsideBox(converter.box, converter.frame, hx, hy))
-      return PairReading::outside;
-    x = static_cast<double>(hx) / 100.0;
-    y = static_cast<double>(hy) / 100.0;
-    return PairReading::exact;
+  if (readHundredths(field, hx) && hx != 0) {
+    // Most points lie east or west of the box: then the northing need not be read at all (any
+    // number there leaves the point outside).
+    if (eastingBeyondRoughBounds(bounds, hx)) return PairReading::outside;
+    if (readHundredths(field + CoordinateFieldWidth, hy)) {
+      if (beyondRoughBounds(bounds, hx, hy) ||
+          plainlyOutsideBox(converter.box, converter.frame, hx, hy))
+        return PairReading::outside;
+      x = static_cast<double>(hx) / 100.0;
+      y = static_cast<double>(hy) / 100.0;
+      return PairReading::exact;
+    }
   }
   x = coordinateField(record, column);
   if (x == 0) return PairReading::end;

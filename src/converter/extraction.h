@@ -46,9 +46,12 @@ struct RoughBounds {
   std::uint64_t maxNorthing = UINT64_MAX;
 };
 RoughBounds roughBoundsFor(const MapBox& box, const UtmFrame& frame);
+inline bool eastingBeyondRoughBounds(const RoughBounds& bounds, std::uint64_t eastingHundredths) {
+  return eastingHundredths < bounds.minEasting || eastingHundredths > bounds.maxEasting;
+}
 inline bool beyondRoughBounds(const RoughBounds& bounds, std::uint64_t eastingHundredths,
                               std::uint64_t northingHundredths) {
-  return eastingHundredths < bounds.minEasting || eastingHundredths > bounds.maxEasting ||
+  return eastingBeyondRoughBounds(bounds, eastingHundredths) ||
          northingHundredths < bounds.minNorthing || northingHundredths > bounds.maxNorthing;
 }
 

@@ -93,6 +93,10 @@ TEST(MapPixels, RoughPlacingNeverDropsAnInsidePoint) {
         ASSERT_FALSE(rough && exact) << "edge " << edge << " at " << hx << ", " << hy;
         ASSERT_FALSE(beyondRoughBounds(bounds, hx, hy) && exact)
             << "edge " << edge << " at " << hx << ", " << hy;
+        // The easting alone may pass a point over, whatever its northing reads.
+        ASSERT_FALSE(eastingBeyondRoughBounds(bounds, hx) &&
+                     (exact || mapPixelFor(box, frame, hx / 100.0, frame.centreNorthing).inside))
+            << "edge " << edge << " at " << hx;
         outside += rough;
         beyond += beyondRoughBounds(bounds, hx, hy);
         inside += exact;
