@@ -118,6 +118,8 @@ void waitForInput(Platform& platform) {
     poll(&watch, 1, static_cast<int>(std::ceil(seconds * 1000)));
     return;
   }
+  // An audio device that has played out is let go of, so its thread sleeps too.
+  seconds = std::min(seconds, releaseIdleAudio(platform) - now);
   const double redraw = windowRedrawDue(platform) - monotonicSeconds();
   waitForWindowEvent(platform, std::clamp(redraw, 0.0, seconds), serialFd);
 }

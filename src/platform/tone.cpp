@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "platform/platform.h"
@@ -23,6 +24,7 @@ struct ToneBackend {
   SDL_AudioDeviceID device = 0;
   bool failed = false;
   double phase = 0;  // position in the square wave's period, 0..1, carried between tones
+  double drainedSince = 0;  // steady time the queue was first found played out; 0: not yet
 };
 
 ToneBackend& backendOf(Tone& tone) {
@@ -72,6 +74,14 @@ bool openAudio(const Platform& platform, ToneBackend& backend) {
   return true;
 }
 
+void closeAudio(ToneBackend& backend) {
+  if (backend.device == 0) return;
+  SDL_CloseAudioDevice(backend.device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  backend.device = 0;
+  backend.drainedSince = 0;
+}
+
 void playTone(Platform& platform, int frequency, float ticks) {
   Tone& tone = platform.tone;
   if (tone.silent) return;
@@ -82,6 +92,7 @@ void playTone(Platform& platform, int frequency, float ticks) {
   if (samples.empty()) return;
   SDL_QueueAudio(backend.device, samples.data(),
                  static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+  backend.drainedSince = 0;
 }
 
 }  // namespace
@@ -117,10 +128,7 @@ void bell(Platform& platform) {
 void closeTone(Tone& tone) {
   auto* backend = static_cast<ToneBackend*>(tone.audio);
   if (!backend) return;
-  if (backend->device != 0) {
-    SDL_CloseAudioDevice(backend->device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  closeAudio(*backend);
   delete backend;
   tone.audio = nullptr;
 }
@@ -130,4 +138,20 @@ double queuedToneSeconds(const Tone& tone) {
   if (!backend || backend->device == 0) return 0;
   return static_cast<double>(SDL_GetQueuedAudioSize(backend->device)) / sizeof(std::int16_t) /
          ToneSampleRate;
+}
+
+double releaseIdleAudio(Platform& platform) {
+  auto* backend = static_cast<ToneBackend*>(platform.tone.audio);
+  if (!backend || backend->device == 0) return std::numeric_limits<double>::infinity();
+  const double now = steadySeconds(platform);
+  const double queued = queuedToneSeconds(platform.tone);
+  if (queued > 0) {
+    backend->drainedSince = 0;
+    return now + queued + AudioReleaseSeconds;
+  }
+  if (backend->drainedSince == 0) backend->drainedSince = now;
+  if (now - backend->drainedSince < AudioReleaseSeconds)
+    return backend->drainedSince + AudioReleaseSeconds;
+  closeAudio(*backend);
+  return std::numeric_limits<double>::infinity();
 }

@@ -9,6 +9,8 @@ struct Platform;
 constexpr float TicksPerSecond = 18.2f;
 constexpr int ToneSampleRate = 44100;          // samples a second, 16-bit mono
 constexpr std::int16_t ToneAmplitude = 4000;   // about an eighth of full scale
+// An audio device whose queue has played out this long is closed (see releaseIdleAudio).
+constexpr double AudioReleaseSeconds = 2.0;
 
 struct ToneRecord {
   int frequency = 0;  // Hz
@@ -27,6 +29,11 @@ void bell(Platform& platform);
 void closeTone(Tone& tone);
 // Seconds of sound queued and not yet played (0 when silent or without an audio device).
 double queuedToneSeconds(const Tone& tone);
+// While an audio device is open SDL's audio thread wakes many times a second, even in silence:
+// once its queue has played out for AudioReleaseSeconds the device is closed, and the next tone
+// opens it again. Returns the steady time (steadySeconds) at which to look again; infinity when
+// no device is open.
+double releaseIdleAudio(Platform& platform);
 // Appends the samples of one tone to `samples`: a square wave of `frequency` Hz (silence for 0
 // and for frequencies above hearing, such as the 32767 "rest") lasting `ticks`, continuing
 // from `phase` (0..1, the position in the wave's period, carried from tone to tone).

@@ -1,10 +1,14 @@
 #include "platform/tone.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/clock.h"
@@ -84,6 +88,31 @@ TEST(Tone, SoundsQueueOneAfterAnother) {
   closeTone(platform->tone);
   EXPECT_EQ(platform->tone.audio, nullptr);
   EXPECT_EQ(queuedToneSeconds(platform->tone), 0);
+}
+
+// A device that has played out its queue is closed after a while, so SDL's audio thread does not
+// keep an idle program awake; the next tone opens it again.
+TEST(Tone, AnAudioDeviceThatHasPlayedOutIsClosedAndOpenedAgain) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto platform = makeHeadlessPlatform();
+  platform->tone.silent = false;
+  platform->clock.steadyFixed = true;
+  platform->clock.steadyFixedSeconds = 100;
+  EXPECT_EQ(releaseIdleAudio(*platform), std::numeric_limits<double>::infinity()) << "none open";
+  sound(*platform, 440, 0.5f);
+  EXPECT_GT(releaseIdleAudio(*platform), 100 + AudioReleaseSeconds) << "still playing";
+  for (int tries = 0; tries < 400 && queuedToneSeconds(platform->tone) > 0; ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(queuedToneSeconds(platform->tone), 0);
+  EXPECT_EQ(releaseIdleAudio(*platform), 100 + AudioReleaseSeconds) << "just played out";
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  platform->clock.steadyFixedSeconds += AudioReleaseSeconds;
+  EXPECT_EQ(releaseIdleAudio(*platform), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "closed";
+  bell(*platform);
+  EXPECT_GT(queuedToneSeconds(platform->tone), 0) << "opened again";
+  closeTone(platform->tone);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 // Without an audio device the program says so once; the sound library adds nothing.
