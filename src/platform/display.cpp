@@ -317,8 +317,12 @@ void scrollTextArea(Display& display) {
     return;
   }
   Page& page = display.pages[display.activePage];
-  std::memmove(page.pixels.data(), page.pixels.data() + CellSize * ScreenWidth,
-               static_cast<std::size_t>((GraphicsTextAreaHeight - CellSize) * ScreenWidth));
+  // One text row's band at a time, each into the band above it: the two never overlap, so a
+  // plain copy serves (a whole-area memmove is a byte loop under the sanitizers).
+  constexpr std::size_t Band = CellSize * ScreenWidth;
+  constexpr std::size_t Area = GraphicsTextAreaHeight * ScreenWidth;
+  for (std::size_t to = 0; to + Band < Area; to += Band)
+    std::memcpy(page.pixels.data() + to, page.pixels.data() + to + Band, Band);
   std::memset(page.pixels.data() + (GraphicsTextAreaHeight - CellSize) * ScreenWidth, 0,
               CellSize * ScreenWidth);
   std::memmove(page.cells.data(), page.cells.data() + TextColumns,

@@ -4,6 +4,7 @@
 // at 39 30 N, 76 30 W, named fz).
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,30 @@ struct ConverterSession {
     for (const char* name : {"fz.map", "fz.dat", "temp"})
       std::filesystem::remove(directory / name, ignored);
   }
+};
+
+// Room for one converter, made new in it for each input as the program makes one for its run,
+// and gone at the input's end: a converter is large enough that a new allocation each time
+// (fresh pages, each one faulted in) cost more than the run itself.
+class ConverterRoom {
+ public:
+  ConverterRoom() = default;
+  ConverterRoom(const ConverterRoom&) = delete;
+  ConverterRoom& operator=(const ConverterRoom&) = delete;
+  Converter& make(Platform& platform) {
+    clear();
+    made_ = ::new (static_cast<void*>(room_)) Converter(platform);
+    return *made_;
+  }
+  void clear() {
+    if (made_) std::destroy_at(made_);
+    made_ = nullptr;
+  }
+  ~ConverterRoom() { clear(); }
+
+ private:
+  alignas(Converter) unsigned char room_[sizeof(Converter)];
+  Converter* made_ = nullptr;
 };
 
 }  // namespace fuzz

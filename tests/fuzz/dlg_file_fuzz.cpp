@@ -25,10 +25,10 @@ struct Prepared {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Prepared prepared;
+  static fuzz::ConverterRoom room;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   prepared.session.writeDlg(bytes);
-  auto converter = std::make_unique<Converter>(*prepared.session.platform);
-  Converter& c = *converter;
+  Converter& c = room.make(*prepared.session.platform);
   c.run = prepared.asked->run;
   c.run.recordLength = fuzz::looksBlocked(bytes) ? CdRecordLength : FtpRecordLength;
   c.box = prepared.asked->box;
@@ -47,5 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     closeRecordWriter(c, c.temp);
   } catch (const ProgramExit&) {
   }
+  room.clear();
   return 0;
 }

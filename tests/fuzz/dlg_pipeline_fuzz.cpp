@@ -25,6 +25,7 @@ std::string readBytes(const std::filesystem::path& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static fuzz::ConverterSession session;
+  static fuzz::ConverterRoom room;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   session.removeOutputs();
   session.writeDlg(bytes);
@@ -32,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   session.answer(fuzz::oneMapAnswers(fuzz::looksBlocked(bytes)) + "   ");
   int status = 0;
   try {
-    auto converter = std::make_unique<Converter>(*session.platform);
-    runConverter(*converter);
+    runConverter(room.make(*session.platform));
   } catch (const ProgramExit& exit) {
     status = exit.status;
   }
+  room.clear();
   if (status != 0 && status != 1) fail("unexpected exit status", status);
   if (status != 0) return 0;
   const std::filesystem::path mapFile = session.directory / "fz.map";
