@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -346,13 +347,25 @@ MapDecodeResult decodeMap(std::string_view bytes, MapDocument& document) {
 }
 
 bool canCompress(const MapDocument& document) {
-  for (int n = 1; n <= document.pointCount && n <= MaxPointSlots; ++n) {
-    if (document.x[n] == 0) continue;
-    if (document.x[n] < 0 || document.x[n] > CompressedMaxX || document.y[n] < 0 ||
-        document.y[n] > CompressedMaxY)
-      return false;
+  const int last = std::min(document.pointCount, MaxPointSlots);
+  // A slot outside the frame: a MapPoint (X not 0) with X or Y outside it; a negative coordinate
+  // turns into a large unsigned one. Looked at in blocks of a fixed size without a way out, which
+  // the compiler runs on many slots at once.
+  const auto outside = [&document](int n) {
+    const auto x = static_cast<std::uint16_t>(document.x[n]);
+    const auto y = static_cast<std::uint16_t>(document.y[n]);
+    return static_cast<unsigned>(x != 0) &
+           (static_cast<unsigned>(x > CompressedMaxX) | static_cast<unsigned>(y > CompressedMaxY));
+  };
+  constexpr int Block = 32;
+  unsigned found = 0;
+  int n = 1;
+  for (; n + Block - 1 <= last; n += Block) {
+    for (int k = 0; k < Block; ++k) found |= outside(n + k);
+    if (found) return false;
   }
-  return true;
+  for (; n <= last; ++n) found |= outside(n);
+  return found == 0;
 }
 
 namespace {
@@ -361,15 +374,12 @@ namespace {
 constexpr std::size_t MaxAsciiPointLine = 15;
 constexpr std::size_t CompressedPointLine = 5;
 
-// The three bytes of a COMPRESSED point, written at `at`; returns the end.
+// The three bytes of a COMPRESSED point in the frame, written at `at`; returns the end.
 char* writeCompressedPoint(char* at, int x, int y) {
-  const int hx = x / 16;
-  const int lx = x - 16 * hx;
-  const int hy = y / 8;
-  const int ly = y - 8 * hy;
-  *at++ = static_cast<char>(CodeBase + hx);
-  *at++ = static_cast<char>(CodeBase + hy);
-  *at++ = static_cast<char>(CodeBase + 8 * lx + ly);
+  const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);  // 0..2047, 0..1023
+  *at++ = static_cast<char>(CodeBase + (ux >> 4));
+  *at++ = static_cast<char>(CodeBase + (uy >> 3));
+  *at++ = static_cast<char>(CodeBase + 8 * (ux & 15) + (uy & 7));
   return at;
 }
 
@@ -393,14 +403,14 @@ void appendPointLines(std::string& out, const MapDocument& document, int from, i
   const auto count = static_cast<std::size_t>(to - from);
   out.resize(start + count * (compressed ? CompressedPointLine : MaxAsciiPointLine));
   char* at = out.data() + start;
-  for (int n = from; n < to; ++n) {
-    if (compressed) {
+  if (compressed) {
+    for (int n = from; n < to; ++n) {
       at = writeCompressedPoint(at, document.x[n], document.y[n]);
       *at++ = '\r';
       *at++ = '\n';
-    } else {
-      at = writeAsciiPoint(at, document.x[n], document.y[n]);
     }
+  } else {
+    for (int n = from; n < to; ++n) at = writeAsciiPoint(at, document.x[n], document.y[n]);
   }
   out.resize(static_cast<std::size_t>(at - out.data()));
 }
@@ -410,6 +420,9 @@ void appendPointLines(std::string& out, const MapDocument& document, int from, i
 void appendOneLine(std::string& out, std::string_view text) {
   const std::size_t from = out.size();
   out.append(text);
+  bool breaks = false;  // looked for without a way out, so short texts cost a few steps
+  for (char c : text) breaks |= isLineEnd(c) | (c == EndOfFileByte);
+  if (!breaks) return;
   for (std::size_t i = from; i < out.size(); ++i)
     if (isLineEnd(out[i]) || out[i] == EndOfFileByte) out[i] = ' ';
 }
