@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 
@@ -24,14 +25,17 @@ bool refill(InputFile& file) {
   if (file.endOfFile) return false;
   file.buffer.erase(0, file.position);
   file.position = 0;
-  const std::size_t had = file.buffer.size();
-  file.buffer.resize(had + ReadChunkBytes);
+  // The chunk is read on the stack and only what came is appended: a small file costs no
+  // zeroed 64 KiB buffer.
+  std::array<char, ReadChunkBytes> chunk;
   ssize_t count = 0;
   do {
-    count = read(file.fd, file.buffer.data() + had, ReadChunkBytes);
+    count = read(file.fd, chunk.data(), chunk.size());
   } while (count < 0 && errno == EINTR);
-  file.buffer.resize(had + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-  if (count > 0) return true;
+  if (count > 0) {
+    file.buffer.append(chunk.data(), static_cast<std::size_t>(count));
+    return true;
+  }
   file.endOfFile = true;
   if (count < 0) file.pendingError = errorNumberForErrno(errno);
   return false;
