@@ -76,6 +76,51 @@ inline bool readHundredths(const char* field, std::uint64_t& hundredths) {
   return true;
 }
 
+// The whole metres of a coordinate field in the form the files write them, blanks, `Digits`
+// digits without a leading zero, a point and two digits ("   327416.08" with six, eastings;
+// "  4346219.05" with seven, northings), as a key that orders as the metres do: the digit
+// characters as one big-endian number. Cheaper than reading the field: no multiplication.
+// 0 for any other text.
+template <int Digits>
+inline std::uint64_t metresKey(const char* field) {
+  static_assert(Digits >= 5 && Digits <= 8);
+  constexpr int Blanks = 9 - Digits;
+  constexpr std::uint64_t High = 0x8080808080808080ULL;
+  // Each 8-byte word XOR its pattern leaves 0 in each blank and point byte and 0 to 9 in each
+  // digit byte; adding 0x80 less that limit sets a byte's high bit when it is beyond it.
+  // Characters 1 to 8 (the first in the lowest byte): the blanks, then digits.
+  constexpr auto front = [](std::uint64_t blank, std::uint64_t digit) {
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) word = (word << 8) | (i < Blanks ? blank : digit);
+    return word;
+  };
+  constexpr std::uint64_t FrontPattern = front(0x20, 0x30), FrontLimits = front(0x7F, 0x76);
+  // Characters 5 to 12: four digits, the point, two digits.
+  constexpr std::uint64_t BackPattern = 0x30302E3030303030ULL;
+  constexpr std::uint64_t BackLimits = 0x76767F7676767676ULL;
+  std::uint64_t head = 0, back = 0, digits = 0;
+  std::memcpy(&head, field, sizeof head);
+  std::memcpy(&back, field + 4, sizeof back);
+  std::memcpy(&digits, field + 1, sizeof digits);
+  if constexpr (std::endian::native != std::endian::little) {
+    head = __builtin_bswap64(head);
+    back = __builtin_bswap64(back);
+  } else {
+    digits = __builtin_bswap64(digits);  // characters 2 to 9, character 2 in the highest byte
+  }
+  const std::uint64_t f = head ^ FrontPattern, b = back ^ BackPattern;
+  if (((f | (f + FrontLimits) | b | (b + BackLimits)) & High) != 0 || field[Blanks] == '0')
+    return 0;
+  return digits & (~0ULL >> (64 - 8 * Digits));  // the digits before the point
+}
+// The key of whole metres below 10^Digits in the same order (leading zeros as digits).
+template <int Digits>
+inline std::uint64_t metresKeyOf(std::uint64_t metres) {
+  std::uint64_t key = 0;
+  for (int i = 0; i < Digits; ++i, metres /= 10) key |= ('0' + metres % 10) << (8 * i);
+  return key;
+}
+
 // The number in columns first .. first + width - 1 of a record, blanks ignored (all blank: 0).
 double dlgFieldNumber(std::string_view record, int firstColumn, int width);
 // The same rounded to the nearest whole number.

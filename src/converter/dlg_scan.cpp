@@ -111,6 +111,8 @@ void readDlgFile(Converter& converter) {
     r = FirstElementRecord;
     return true;
   };
+  // The box and frame stay as they are for the whole file.
+  const RoughBounds bounds = roughBoundsFor(converter.box, converter.frame);
   long sincePump = 0;
   int countShown = -1;  // the segment count's text, made again only when the count changes
   for (;;) {
@@ -155,7 +157,7 @@ void readDlgFile(Converter& converter) {
       r = extent.last + 1;
       continue;
     }
-    extractLine(converter, extent.coordinateFirst, extent.coordinateRecords, lineClass);
+    extractLine(converter, extent.coordinateFirst, extent.coordinateRecords, lineClass, bounds);
     r = extent.last;
   }
   // Fewer lines than the category record gives: the file lost its end.

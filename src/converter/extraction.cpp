@@ -30,10 +30,18 @@ enum class PairReading { outside, exact, end };
 PairReading readPair(const Converter& converter, const RoughBounds& bounds, std::string_view record,
                      int column, double& x, double& y) {
   const char* const field = record.data() + (column - 1);
+  // Most points lie far from the box, which the whole metres of a coordinate tell without
+  // reading it; first the easting (most points lie east or west), then the northing. Either one
+  // beyond its bounds leaves the point outside whatever the other reads.
+  const std::uint64_t eastingKey = metresKey<6>(field);
+  if (eastingKey != 0) {  // a non-zero easting: the pair is not the end of the record's pairs
+    if (keyBeyond(eastingKey, bounds.minEastingKey, bounds.maxEastingKey) ||
+        keyBeyond(metresKey<7>(field + CoordinateFieldWidth), bounds.minNorthingKey,
+                  bounds.maxNorthingKey))
+      return PairReading::outside;
+  }
   std::uint64_t hx = 0, hy = 0;
   if (readHundredths(field, hx) && hx != 0) {
-    // Most points lie east or west of the box: then the northing need not be read at all (any
-    // number there leaves the point outside).
     if (eastingBeyondRoughBounds(bounds, hx)) return PairReading::outside;
     if (readHundredths(field + CoordinateFieldWidth, hy)) {
       if (beyondRoughBounds(bounds, hx, hy) ||
@@ -190,6 +198,17 @@ RoughBounds roughBoundsFor(const MapBox& box, const UtmFrame& frame) {
   bounds.maxEasting = high(frame.centreEasting + spanE);
   bounds.minNorthing = low(frame.centreNorthing - spanN);
   bounds.maxNorthing = high(frame.centreNorthing + spanN);
+  // Whole metres below the lower bound's, or above the upper bound's rounded up, lie beyond.
+  const auto keys = [](std::uint64_t low, std::uint64_t high, std::uint64_t limit, auto keyOf,
+                       std::uint64_t& lowKey, std::uint64_t& highKey) {
+    const std::uint64_t lowMetres = low / 100, highMetres = high / 100 + (high % 100 != 0);
+    lowKey = lowMetres >= limit ? UINT64_MAX : keyOf(lowMetres);
+    highKey = highMetres >= limit ? UINT64_MAX : keyOf(highMetres);
+  };
+  keys(bounds.minEasting, bounds.maxEasting, 1000000, metresKeyOf<6>, bounds.minEastingKey,
+       bounds.maxEastingKey);
+  keys(bounds.minNorthing, bounds.maxNorthing, 10000000, metresKeyOf<7>, bounds.minNorthingKey,
+       bounds.maxNorthingKey);
   return bounds;
 }
 
@@ -226,7 +245,7 @@ std::vector<int> segmentPointOrder(const RunBuffer& run, bool stream) {
 }
 
 void extractLine(Converter& converter, long firstRecord, long recordCount,
-                 const LineClass& lineClass) {
+                 const LineClass& lineClass, const RoughBounds& bounds) {
   Display& display = converter.platform.display;
   MapProgress& map = converter.map;
   RunBuffer& run = converter.runBuffer;
@@ -234,7 +253,6 @@ void extractLine(Converter& converter, long firstRecord, long recordCount,
   run.length = 0;
   // Records past the end of the file are blank and hold no pairs.
   const long lastRecord = std::min(firstRecord + recordCount - 1, converter.dlg.records);
-  const RoughBounds bounds = roughBoundsFor(converter.box, converter.frame);
   for (long r = firstRecord; r <= lastRecord; ++r) {
     map.currentRecord = r;
     const std::string_view record = recordAt(converter, converter.dlg, r, DlgFieldWidth);

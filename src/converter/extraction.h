@@ -44,8 +44,18 @@ struct RoughBounds {
   std::uint64_t maxEasting = UINT64_MAX;
   std::uint64_t minNorthing = 0;
   std::uint64_t maxNorthing = UINT64_MAX;
+  // The same in whole metres as the keys of six-digit eastings and seven-digit northings
+  // (metresKey), a metre wider.
+  std::uint64_t minEastingKey = 0;
+  std::uint64_t maxEastingKey = UINT64_MAX;
+  std::uint64_t minNorthingKey = 0;
+  std::uint64_t maxNorthingKey = UINT64_MAX;
 };
 RoughBounds roughBoundsFor(const MapBox& box, const UtmFrame& frame);
+// Whether a metres key (0: the field is not in the key form) lies plainly beyond its bounds.
+inline bool keyBeyond(std::uint64_t key, std::uint64_t lowKey, std::uint64_t highKey) {
+  return key != 0 && (key < lowKey || key > highKey);
+}
 inline bool eastingBeyondRoughBounds(const RoughBounds& bounds, std::uint64_t eastingHundredths) {
   return eastingHundredths < bounds.minEasting || eastingHundredths > bounds.maxEasting;
 }
@@ -62,5 +72,6 @@ std::vector<int> segmentPointOrder(const RunBuffer& run, bool stream);
 
 // Reads the coordinate records of a kept line and writes each inside run of two or more points as
 // a Segment of its own.
+// `bounds` are roughBoundsFor the current map box and frame.
 void extractLine(Converter& converter, long firstRecord, long recordCount,
-                 const LineClass& lineClass);
+                 const LineClass& lineClass, const RoughBounds& bounds);

@@ -108,7 +108,8 @@ void readRecordsWhole(RecordReader& reader) {
   reader.mapped = reader.whole.data();
 }
 
-std::string_view recordAt(Converter& converter, RecordReader& reader, long number, int width) {
+std::string_view recordAtElsewhere(Converter& converter, RecordReader& reader, long number,
+                                   int width) {
   if (reader.blank.size() < static_cast<std::size_t>(width)) reader.blank.assign(width, ' ');
   const std::string_view blank(reader.blank.data(), static_cast<std::size_t>(width));
   if (number < 1) {

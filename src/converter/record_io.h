@@ -20,7 +20,17 @@ bool openRecordReader(Converter& converter, RecordReader& reader, const std::str
 void readRecordsWhole(RecordReader& reader);
 // Record `number` (1-based), cut to its first `width` characters and padded with blanks;
 // records past the end read as blanks. A number below 1 is reported as error 63.
-std::string_view recordAt(Converter& converter, RecordReader& reader, long number, int width);
+std::string_view recordAtElsewhere(Converter& converter, RecordReader& reader, long number,
+                                   int width);
+inline std::string_view recordAt(Converter& converter, RecordReader& reader, long number,
+                                 int width) {
+  // The common case, inline: a whole record of a file held in memory, where it lies.
+  if (reader.mapped && number >= 1 && width <= reader.recordLength &&
+      (number - 1) * reader.recordLength + width <= reader.fileSize)
+    return std::string_view(reader.mapped + (number - 1) * reader.recordLength,
+                            static_cast<std::size_t>(width));
+  return recordAtElsewhere(converter, reader, number, width);
+}
 void closeRecordReader(RecordReader& reader);
 // Whether the file holds all of record `number`'s 80 characters (a cut file does not).
 bool recordWhole(const RecordReader& reader, long number);

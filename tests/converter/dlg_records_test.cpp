@@ -99,6 +99,37 @@ TEST(DlgRecords, FixedTwoDecimalFieldsReadAsPlainDecimals) {
   }
 }
 
+TEST(DlgRecords, MetresKeysOrderAsTheFieldsRead) {
+  // Only the plain form gives a key: blanks, the digits without a leading zero, two decimals.
+  const struct {
+    const char* field;
+    bool easting, northing;  // a six-digit key, a seven-digit key
+  } rows[] = {{"   327416.08", true, false},  {"  4346219.05", false, true},
+              {"   027416.08", false, false}, {"  0346219.05", false, false},
+              {"   32741.08 ", false, false}, {"  -327416.08", false, false},
+              {"   3274160.8", false, false}, {"   327416,08", false, false},
+              {"   32741:.08", false, false}, {"   327416.0x", false, false},
+              {"  4346219 05", false, false}, {"x  327416.08", false, false},
+              {"  43462/9.05", false, false}, {"            ", false, false}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(metresKey<6>(row.field) != 0, row.easting) << "'" << row.field << "'";
+    EXPECT_EQ(metresKey<7>(row.field) != 0, row.northing) << "'" << row.field << "'";
+  }
+  // Keys order as the whole metres do, and a bound's key sits where its metres do.
+  char field[32];
+  for (long k = 0; k < 100000; ++k) {
+    const long cents = 10000000 + (k * 7919L * 104729L) % 989999999L;  // 100000.00 to 9999999.99
+    std::snprintf(field, sizeof field, "%12.2f", cents / 100.0);
+    const long metres = cents / 100;
+    const std::uint64_t key = metres < 1000000 ? metresKey<6>(field) : metresKey<7>(field);
+    ASSERT_NE(key, 0u) << field;
+    const std::uint64_t below = metres < 1000000 ? metresKeyOf<6>(metres - 1) : metresKeyOf<7>(metres - 1);
+    const std::uint64_t same = metres < 1000000 ? metresKeyOf<6>(metres) : metresKeyOf<7>(metres);
+    ASSERT_EQ(key, same) << field;
+    ASSERT_LT(below, key) << field;
+  }
+}
+
 TEST(DlgRecords, CornerOverlapAtTheBoxEdges) {
   const MapBox box = computeMapBox(5.25f, 39.5f);
   const float w = box.halfWidthMetres, h = box.halfHeightMetres;

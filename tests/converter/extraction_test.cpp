@@ -1,5 +1,6 @@
 #include "converter/extraction.h"
 
+#include "converter/dlg_fields.h"
 #include "converter/questions_and_grid.h"
 
 #include <cmath>
@@ -79,7 +80,7 @@ TEST(MapPixels, RoughPlacingNeverDropsAnInsidePoint) {
   frame.convergenceSin = std::sin(-0.0110f);
   const RoughBounds bounds = roughBoundsFor(box, frame);
   // Points on a fine grid across each edge of the box, a few metres either side.
-  int outside = 0, inside = 0, beyond = 0;
+  int outside = 0, inside = 0, beyond = 0, keyed = 0;
   for (int edge = 0; edge < 4; ++edge)
     for (long along = -1000000; along <= 1000000; along += 9973)
       for (long across = -500; across <= 500; across += 7) {
@@ -97,12 +98,30 @@ TEST(MapPixels, RoughPlacingNeverDropsAnInsidePoint) {
         ASSERT_FALSE(eastingBeyondRoughBounds(bounds, hx) &&
                      (exact || mapPixelFor(box, frame, hx / 100.0, frame.centreNorthing).inside))
             << "edge " << edge << " at " << hx;
+        // And so may either one's whole metres, read from the fields' text.
+        char easting[16], northing[16];
+        std::snprintf(easting, sizeof easting, "%12.2f", hx / 100.0);
+        std::snprintf(northing, sizeof northing, "%12.2f", hy / 100.0);
+        const bool eastingBeyond =
+            keyBeyond(metresKey<6>(easting), bounds.minEastingKey, bounds.maxEastingKey);
+        const bool northingBeyond =
+            keyBeyond(metresKey<7>(northing), bounds.minNorthingKey, bounds.maxNorthingKey);
+        ASSERT_FALSE((eastingBeyond || northingBeyond) && exact)
+            << "edge " << edge << " at " << easting << ", " << northing;
+        ASSERT_FALSE(eastingBeyond &&
+                     mapPixelFor(box, frame, hx / 100.0, frame.centreNorthing).inside)
+            << "edge " << edge << " at " << easting;
+        ASSERT_FALSE(northingBeyond &&
+                     mapPixelFor(box, frame, frame.centreEasting, hy / 100.0).inside)
+            << "edge " << edge << " at " << northing;
+        keyed += eastingBeyond || northingBeyond;
         outside += rough;
         beyond += beyondRoughBounds(bounds, hx, hy);
         inside += exact;
       }
   EXPECT_GT(outside, 1000);  // the rough test does pass points over
   EXPECT_GT(beyond, 100);    // and so do the bounds, further out
+  EXPECT_GT(keyed, 100);     // and their keys
   EXPECT_GT(inside, 1000);
 }
 
