@@ -3,15 +3,16 @@
 // map or the whole new one, and a failed save says why and asks for the name again.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/inotify.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <poll.h>
-
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <ostream>
 #include <cstdio>
@@ -20,7 +21,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,7 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // A map that fills most of the stores: features of ten points each and every label slot.
 std::string fullMap(int shift) {
@@ -76,8 +75,23 @@ void writeFile(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-// Starts veldor headless in `directory` (drive C: too) on the key script `script`.
-pid_t startVeldor(const fs::path& directory, const fs::path& script) {
+// Makes the calling process stop for its tracer at each file opening (the other calls run
+// untraced, so the program is not slowed down until its save).
+bool stopAtEachOpening() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Starts veldor headless in `directory` (drive C: too) on the key script `script`. A `traced`
+// program stops for its tracer (this process) at its start and at each file opening.
+pid_t startVeldor(const fs::path& directory, const fs::path& script, bool traced = false) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
@@ -85,6 +99,8 @@ pid_t startVeldor(const fs::path& directory, const fs::path& script) {
     dup2(devNull, 0);
     dup2(devNull, 1);
     dup2(devNull, 2);
+    if (traced && (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || !stopAtEachOpening()))
+      _exit(125);
     const std::string drive = "C=" + directory.string();
     execl(VELDOR_BINARY, "veldor", "--headless", "--keys", script.c_str(), "--drive",
           drive.c_str(), static_cast<char*>(nullptr));
@@ -99,44 +115,111 @@ int waitFor(pid_t pid) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-// Events of one directory: the save's temporary file appearing, and the map renamed into place.
-struct DirectoryWatch {
-  int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  explicit DirectoryWatch(const fs::path& directory) {
-    inotify_add_watch(fd, directory.c_str(), IN_CREATE | IN_MOVED_TO);
-  }
-  ~DirectoryWatch() { close(fd); }
-  void drain() {
-    alignas(inotify_event) char buffer[4096];
-    while (read(fd, buffer, sizeof buffer) > 0) {
-    }
-  }
-  // Waits (up to `limit`) for an event of `mask` on a name starting with `prefix`.
-  bool waitFor(std::uint32_t mask, const std::string& prefix, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    alignas(inotify_event) char buffer[4096];
-    while (Clock::now() < end) {
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, 10) <= 0) continue;
-      const ssize_t n = read(fd, buffer, sizeof buffer);
-      for (ssize_t at = 0; at < n;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if ((event->mask & mask) && event->len > 0 &&
-            std::string(event->name).rfind(prefix, 0) == 0)
-          return true;
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-    return false;
-  }
-};
-
 std::vector<fs::path> leftoverTemporaries(const fs::path& directory) {
   std::vector<fs::path> found;
   for (const auto& entry : fs::directory_iterator(directory))
     if (entry.path().filename().string().rfind(".TARGET.MAP.", 0) == 0) found.push_back(entry.path());
   return found;
 }
+
+// A number passed where ptrace takes an address.
+void* asArgument(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+
+// A veldor run under ptrace, led from one system-call stop to the next once its save has begun:
+// a kill placed at a stop falls between the same two steps of the save whatever the machine's
+// load. Stop 0 is the opening that creates the save's temporary file, before it is made.
+struct TracedSave {
+  pid_t pid = -1;
+  bool started = false;  // the program has come to its first stop
+  bool inSave = false;   // stop 0 has been reached
+  int stops = 0;         // stops since stop 0
+  bool renamed = false;  // the rename of the temporary file over the map has returned
+  __ptrace_syscall_info call{};
+  std::string lastEntry;  // the kind of the call entered last, as nameOf gives it
+
+  TracedSave(const fs::path& directory, const fs::path& script)
+      : pid(startVeldor(directory, script, true)) {
+    int status = 0;
+    // The start stops the program at its exec; from there on at each opening, and within the
+    // save at each system call's entry and exit.
+    started = waitpid(pid, &status, 0) == pid && WIFSTOPPED(status) &&
+              ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+                     asArgument(PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACESECCOMP |
+                                PTRACE_O_EXITKILL)) == 0;
+  }
+
+  ~TracedSave() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitFor(pid);
+    }
+  }
+
+  // Lets the program run to its next stop: before the save the next opening, within it the next
+  // system call's entry or exit (an opening's own stop is passed over there). False when the
+  // program has ended.
+  bool nextStop() {
+    int passOn = 0;
+    for (;;) {
+      if (ptrace(inSave ? PTRACE_SYSCALL : PTRACE_CONT, pid, nullptr, asArgument(passOn)) != 0)
+        return false;
+      passOn = 0;
+      int status = 0;
+      if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) {
+        pid = -1;
+        return false;
+      }
+      const bool opening = status >> 8 == (SIGTRAP | (PTRACE_EVENT_SECCOMP << 8));
+      const bool systemCall = WSTOPSIG(status) == (SIGTRAP | 0x80);
+      if (inSave ? systemCall : opening)
+        return ptrace(PTRACE_GET_SYSCALL_INFO, pid, asArgument(sizeof call), &call) > 0;
+      if (!opening && !systemCall) passOn = WSTOPSIG(status);  // a signal of its own
+    }
+  }
+
+  // The text at `address` in the program's memory (up to 4 KiB).
+  std::string textAt(__uint64_t address) const {
+    std::string text;
+    for (std::size_t at = 0; at < 4096; at += sizeof(long)) {
+      errno = 0;
+      const long word = ptrace(PTRACE_PEEKDATA, pid, asArgument(address + at), nullptr);
+      if (errno != 0) break;
+      const char* bytes = reinterpret_cast<const char*>(&word);
+      for (std::size_t i = 0; i < sizeof(long); ++i) {
+        if (bytes[i] == '\0') return text;
+        text += bytes[i];
+      }
+    }
+    return text;
+  }
+
+  // Runs to the next stop and keeps count; false when the program has ended.
+  bool step() {
+    if (!nextStop()) return false;
+    if (!inSave) {
+      inSave = call.op == PTRACE_SYSCALL_INFO_SECCOMP &&
+               textAt(call.seccomp.args[1]).find(".TARGET.MAP.") != std::string::npos;
+      return true;
+    }
+    ++stops;
+    if (call.op == PTRACE_SYSCALL_INFO_EXIT && lastEntry == "rename" &&
+        call.exit.rval == 0)
+      renamed = true;
+    if (call.op == PTRACE_SYSCALL_INFO_ENTRY) lastEntry = nameOf(call.entry.nr);
+    return true;
+  }
+
+  // The kinds of call the save's end is told by.
+  static std::string nameOf(__uint64_t number) {
+    if (number == SYS_renameat || number == SYS_renameat2) return "rename";
+#ifdef SYS_rename
+    if (number == SYS_rename) return "rename";
+#endif
+    if (number == SYS_fsync) return "fsync";
+    if (number == SYS_close) return "close";
+    return "";
+  }
+};
 
 TEST(SaveKill, AKilledSaveLeavesTheWholeOldMapOrTheWholeNewOne) {
   ScratchDirectory dir;
@@ -147,41 +230,55 @@ TEST(SaveKill, AKilledSaveLeavesTheWholeOldMapOrTheWholeNewOne) {
   // Load the new map, save it over TARGET.MAP, pass the VIKO caution page, quit.
   const fs::path script = dir.path() / "keys.txt";
   writeFile(script, " SOURCE\nFSTARGET.MAP\n Q\n");
-  DirectoryWatch watch(dir.path());
 
-  // One save without a kill: how long it takes from its temporary file to the rename.
+  // One save without a kill.
   writeFile(dir.path() / "TARGET.MAP", oldMap);
-  watch.drain();
-  const pid_t first = startVeldor(dir.path(), script);
-  ASSERT_TRUE(watch.waitFor(IN_CREATE, ".TARGET.MAP.", std::chrono::seconds(60)));
-  const auto started = Clock::now();
-  ASSERT_TRUE(watch.waitFor(IN_MOVED_TO, "TARGET.MAP", std::chrono::seconds(60)));
-  const auto saveTime = Clock::now() - started;
-  EXPECT_EQ(waitFor(first), 0);
+  EXPECT_EQ(waitFor(startVeldor(dir.path(), script)), 0);
   ASSERT_EQ(readFileBytes(dir.path() / "TARGET.MAP"), newMap);
 
-  // Kills spread from the temporary file's creation to a little past the rename.
+  // The stops of one save, from the temporary file's creation to the end of the directory's
+  // flush after the rename (its fsync and close).
+  writeFile(dir.path() / "TARGET.MAP", oldMap);
+  int saveStops = 0;
+  {
+    TracedSave save(dir.path(), script);
+    ASSERT_TRUE(save.started) << "veldor cannot be traced (ptrace or a seccomp filter refused)";
+    bool flushed = false;
+    while (!(flushed && save.call.op == PTRACE_SYSCALL_INFO_EXIT && save.lastEntry == "close")) {
+      ASSERT_TRUE(save.step()) << "veldor ended before its save was through ("
+                               << save.stops << " stops into it)";
+      if (save.renamed && save.lastEntry == "fsync") flushed = true;
+    }
+    saveStops = save.stops + 1;
+  }
+
+  // Kills spread over every stop of the save and a few past its end.
   constexpr int Kills = 200;
+  const int span = saveStops + 4;
   int keptOld = 0, keptNew = 0, temporariesLeft = 0;
   for (int k = 0; k < Kills; ++k) {
     writeFile(dir.path() / "TARGET.MAP", oldMap);
     for (const fs::path& leftover : leftoverTemporaries(dir.path())) fs::remove(leftover);
-    watch.drain();
-    const pid_t pid = startVeldor(dir.path(), script);
-    ASSERT_TRUE(watch.waitFor(IN_CREATE, ".TARGET.MAP.", std::chrono::seconds(60))) << "kill " << k;
-    std::this_thread::sleep_until(Clock::now() + saveTime * 5 / 4 * k / Kills);
-    kill(pid, SIGKILL);
-    waitFor(pid);
+    const int target = k * span / Kills;
+    bool renamed = false;
+    {
+      TracedSave save(dir.path(), script);
+      ASSERT_TRUE(save.started) << "kill " << k;
+      while (!save.inSave || save.stops < target)
+        ASSERT_TRUE(save.step()) << "kill " << k << ": veldor ended before stop " << target;
+      renamed = save.renamed;
+    }  // killed here, stopped where it was
     const std::string onDisk = readFileBytes(dir.path() / "TARGET.MAP");
     if (onDisk == oldMap) ++keptOld;
     else if (onDisk == newMap) ++keptNew;
     else ADD_FAILURE() << "kill " << k << " left " << onDisk.size() << " bytes, neither map";
+    // The map on disk changes with the rename and only then.
+    EXPECT_EQ(onDisk == newMap, renamed) << "kill " << k << " at stop " << target;
     temporariesLeft += leftoverTemporaries(dir.path()).empty() ? 0 : 1;
   }
-  std::printf("save kill: %d kills over a %.2f ms save: %d left the old map, %d the new one, "
-              "%d a temporary file beside it\n",
-              Kills, std::chrono::duration<double, std::milli>(saveTime).count(), keptOld, keptNew,
-              temporariesLeft);
+  std::printf("save kill: %d kills over the %d system-call stops of a save and %d past it: %d "
+              "left the old map, %d the new one, %d a temporary file beside it\n",
+              Kills, saveStops, span - saveStops, keptOld, keptNew, temporariesLeft);
   EXPECT_EQ(keptOld + keptNew, Kills);
 }
 

@@ -18,6 +18,22 @@
 
 namespace {
 
+// The device's silence after which a read gives up, where a test checks the giving up; where the
+// bytes do come, the limit only guards against a hang.
+constexpr double SilenceSeconds = 0.2;
+constexpr double GuardSeconds = 30;
+
+// Repeats `step` until `done` or the guard time has passed.
+template <typename Done, typename Step>
+void pollUntil(Done done, Step step) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(GuardSeconds);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 struct SerialPair : testing::Test {
   int master = -1;
   std::unique_ptr<Platform> platform = std::make_unique<Platform>();
@@ -30,7 +46,7 @@ struct SerialPair : testing::Test {
     ASSERT_EQ(unlockpt(master), 0);
     platform->options.com1 = ptsname(master);
     platform->options.com2 = "/nonexistent/ttyS1";
-    platform->serial.waitLimitSeconds = 0.2;
+    platform->serial.waitLimitSeconds = SilenceSeconds;
     platform->errors.handler = [this](int number) { errors.push_back(number); };
   }
   void TearDown() override {
@@ -42,10 +58,8 @@ struct SerialPair : testing::Test {
   }
   // Polls until `count` bytes wait (the pty hands them over asynchronously).
   int pendingAtLeast(int count) {
-    int pending = 0;
-    for (int tries = 0; tries < 200 && (pending = pendingBytes(*platform)) < count; ++tries)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return pending;
+    pollUntil([&] { return pendingBytes(*platform) >= count; }, [] {});
+    return pendingBytes(*platform);
   }
 };
 
@@ -168,6 +182,7 @@ TEST_F(SerialPair, PendingAndReadBytes) {
   EXPECT_EQ(readBytes(*platform, 3), std::string("M@\x00", 3));
   EXPECT_EQ(pendingBytes(*platform), 1);
   // A read of more than has come waits for the rest.
+  platform->serial.waitLimitSeconds = GuardSeconds;
   std::thread later([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     device("AB");
@@ -177,16 +192,21 @@ TEST_F(SerialPair, PendingAndReadBytes) {
   later.join();
   EXPECT_TRUE(errors.empty());
   // A device that stays silent: the wait is bounded, error 57, and what came stays for a retry.
+  platform->serial.waitLimitSeconds = SilenceSeconds;
   device("Z");
+  ASSERT_EQ(pendingAtLeast(1), 1);
   EXPECT_EQ(readBytes(*platform, 2), "");
   EXPECT_EQ(errors, std::vector<int>{DeviceIoError});
   device("Y");
+  ASSERT_EQ(pendingAtLeast(2), 2);
   EXPECT_EQ(readBytes(*platform, 2), "ZY");
 }
 
 TEST_F(SerialPair, ReadLineTakesUpToTheCarriageReturn) {
   ASSERT_TRUE(openSerial(*platform, "COM1:9600,N,8,1,CS0,DS0,CD0"));
-  device("12345,06789,AP0\r\n00012,00034,AP3\r\n\r\nA\nB\rtail");
+  const std::string lines = "12345,06789,AP0\r\n00012,00034,AP3\r\n\r\nA\nB\rtail";
+  device(lines);
+  ASSERT_EQ(pendingAtLeast(static_cast<int>(lines.size())), static_cast<int>(lines.size()));
   EXPECT_EQ(readLine(*platform), "12345,06789,AP0");
   EXPECT_EQ(readLine(*platform), "00012,00034,AP3");  // the LF before the text skipped
   EXPECT_EQ(readLine(*platform), "");                 // an empty line
@@ -195,6 +215,7 @@ TEST_F(SerialPair, ReadLineTakesUpToTheCarriageReturn) {
   EXPECT_EQ(readLine(*platform), "");  // no CR within the wait limit: the bytes stay
   EXPECT_EQ(errors, std::vector<int>{DeviceIoError});
   device("end\r");
+  ASSERT_EQ(pendingAtLeast(8), 8);
   EXPECT_EQ(readLine(*platform), "tailend");
 }
 
@@ -207,6 +228,7 @@ TEST_F(SerialPair, ALineThatFillsTheBufferIsTakenAsAnOverflow) {
   EXPECT_EQ(readLine(*platform), noEnd);
   EXPECT_EQ(errors, std::vector<int>{CommBufferOverflow});
   device("ok\r");
+  ASSERT_EQ(pendingAtLeast(3), 3);
   EXPECT_EQ(readLine(*platform), "ok");
   EXPECT_EQ(errors.size(), 1u);
 }
@@ -230,10 +252,7 @@ TEST_F(SerialPair, OverflowKeepsWhatFits) {
   ASSERT_TRUE(openSerial(*platform, "COM1:9600,N,8,1,CS0,DS0,CD0"));
   const std::string flood(SerialBufferLimit + 500, 'x');
   std::thread writer([&] { device(flood); });
-  for (int tries = 0; tries < 400 && errors.empty(); ++tries) {
-    pendingBytes(*platform);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  pollUntil([&] { return !errors.empty(); }, [&] { pendingBytes(*platform); });
   writer.join();
   EXPECT_EQ(errors, std::vector<int>{CommBufferOverflow});
   EXPECT_EQ(pendingBytes(*platform), static_cast<int>(SerialBufferLimit));
@@ -247,16 +266,16 @@ TEST_F(SerialPair, ADeviceThatDisappears) {
   master = -1;
   EXPECT_EQ(readLine(*platform), "last");  // what came before stays readable
   // The hang-up reaches the slave side shortly after the close.
-  for (int tries = 0; tries < 200 && errors.empty(); ++tries) {
-    pendingBytes(*platform);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  pollUntil([&] { return !errors.empty(); }, [&] { pendingBytes(*platform); });
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors.front(), DeviceIoError);
   errors.clear();
+  // The read fails at once instead of waiting out the silence limit.
+  platform->serial.waitLimitSeconds = GuardSeconds;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(readLine(*platform), "");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::duration<double>(GuardSeconds / 3));
   EXPECT_EQ(errors, std::vector<int>{DeviceIoError});
 }
 

@@ -106,6 +106,12 @@ std::vector<std::string> EditorHarness::textShotRows(std::string_view name) cons
   return rows;
 }
 
+std::string noKeyPolls(int count) {
+  std::string steps;
+  for (int i = 0; i < count; ++i) steps += "<Wait:0>";
+  return steps;
+}
+
 int tonesOf(const Platform& platform, int frequency) {
   int count = 0;
   for (const ToneRecord& tone : platform.tone.played) count += tone.frequency == frequency;

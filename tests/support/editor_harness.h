@@ -61,6 +61,10 @@ constexpr int BeepFrequency = 1200;
 constexpr int BellFrequency = 0;
 int tonesOf(const Platform& platform, int frequency);
 
+// Key-script steps for `count` polls that find no key, whatever the clock says: a <Wait:0> is
+// one such poll. A loop turns once for each; a reading that looks for keys looks once for each.
+std::string noKeyPolls(int count);
+
 // Whether any of the rows holds `text`.
 bool anyRowHas(const std::vector<std::string>& rows, std::string_view text);
 

@@ -124,6 +124,10 @@ bool parseStep(const std::string& line, DeviceStep& step, std::string& why) {
   } else if (command == "await") {
     step.kind = DeviceStep::Kind::awaitEnter;
     step.bytes = restOfLine(line, command);
+  } else if (command == "file") {
+    step.kind = DeviceStep::Kind::awaitFile;
+    step.bytes = restOfLine(line, command);
+    if (step.bytes.empty()) return why = "file takes a path", false;
   } else if (command == "open") {
     if (!arguments.empty()) return why = "open takes nothing", false;
     step.kind = DeviceStep::Kind::awaitOpen;
@@ -226,15 +230,44 @@ bool awaitPortSetUp(const FakeDevice& device, double timeoutSeconds) {
   }
 }
 
+namespace {
+
+std::string secondsText(double seconds) {
+  std::ostringstream text;
+  text << seconds << " s";
+  return text.str();
+}
+
+// Waits until `path` exists; false after `timeoutSeconds` (0: wait for ever).
+bool awaitFile(const std::string& path, double timeoutSeconds) {
+  const double start = secondsNow();
+  while (access(path.c_str(), F_OK) != 0) {
+    if (timeoutSeconds > 0 && secondsNow() - start > timeoutSeconds) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(TimeSliceMilliseconds));
+  }
+  return true;
+}
+
+}  // namespace
+
 bool playDeviceScript(const FakeDevice& device, const std::vector<DeviceStep>& steps,
-                      std::string& error) {
+                      std::string& error, double guardSeconds) {
   for (const DeviceStep& step : steps) {
     switch (step.kind) {
       case DeviceStep::Kind::pause:
         std::this_thread::sleep_for(std::chrono::milliseconds(step.milliseconds));
         break;
       case DeviceStep::Kind::awaitOpen:
-        awaitPortSetUp(device, 0);
+        if (!awaitPortSetUp(device, guardSeconds)) {
+          error = "the port was not opened again within " + secondsText(guardSeconds);
+          return false;
+        }
+        break;
+      case DeviceStep::Kind::awaitFile:
+        if (!awaitFile(step.bytes, guardSeconds)) {
+          error = step.bytes + " did not appear within " + secondsText(guardSeconds);
+          return false;
+        }
         break;
       case DeviceStep::Kind::awaitEnter:
         awaitEnter(step.bytes);

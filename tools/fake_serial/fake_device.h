@@ -10,6 +10,9 @@
 //                         most 31 counts); BUTTONS left, right or both, held in the last report
 //   bytes HH HH ...       bytes given in hexadecimal
 //   open                  waits until the port has been opened and set again
+//   file PATH             waits until PATH exists: a <Text:PATH> of the editor's key script,
+//                         written when the editor asks for the key after it, so the device
+//                         goes on once the editor has come that far
 //   await TEXT            shows TEXT on the terminal and waits for Enter there (a person
 //                         pressing the device's button when the editor is ready for it)
 #include <string>
@@ -17,9 +20,9 @@
 #include <vector>
 
 struct DeviceStep {
-  enum class Kind { pause, bytes, awaitOpen, awaitEnter } kind = Kind::bytes;
+  enum class Kind { pause, bytes, awaitOpen, awaitEnter, awaitFile } kind = Kind::bytes;
   int milliseconds = 0;   // pause
-  std::string bytes;      // bytes; the text shown for awaitEnter
+  std::string bytes;      // bytes; the text shown for awaitEnter; the path for awaitFile
 };
 
 // Parses a device script; on a bad line returns false and says which line and why.
@@ -41,8 +44,9 @@ void closeFakeDevice(FakeDevice& device);
 // Waits until the program has opened the slave and set it raw (it ends canonical mode), so the
 // bytes reach it unchanged. False after `timeoutSeconds` (0: wait for ever).
 bool awaitPortSetUp(const FakeDevice& device, double timeoutSeconds);
-// Plays the steps; false with `error` when the device cannot be written to.
+// Plays the steps; false with `error` when the device cannot be written to, or when an open or
+// file step has waited `guardSeconds` in vain (0: they wait for ever).
 bool playDeviceScript(const FakeDevice& device, const std::vector<DeviceStep>& steps,
-                      std::string& error);
+                      std::string& error, double guardSeconds = 0);
 // Waits until the program has closed the port (or `timeoutSeconds` have passed; 0: for ever).
 void awaitHangUp(const FakeDevice& device, double timeoutSeconds);

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
                  "usage: fake_serial SCRIPT   (SCRIPT a file, or - for standard input)\n"
                  "Prints the pseudo-terminal's name; give it to the editor as --com1 NAME.\n"
                  "Script lines: pause MS | tablet X Y [BUTTON] | line TEXT |\n"
-                 "              mouse DX DY [left|right|both] | bytes HH ... | open | await TEXT\n");
+                 "              mouse DX DY [left|right|both] | bytes HH ... | open | file PATH |\n"
+                 "              await TEXT\n");
     return argc == 2 ? 0 : 2;
   }
   std::stringstream text;

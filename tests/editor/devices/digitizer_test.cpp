@@ -118,8 +118,9 @@ TEST(DigitizerSetUp, OpensThePortAskedForAndCalibratesFromTheTwoReferencePoints)
     SCOPED_TRACE(c.name);
     DeviceRig rig(c.port);
     rig.showMap();
+    rig.awaitPressesWithoutGivingUp();
     Editor& e = *rig.h.editor;
-    rig.play(c.lines);
+    rig.play(c.lines);  // the presses as soon as the set-up has opened the port
     // Port, bits, Enter ends the echo test, four buttons, the upper and the lower point.
     rig.h.keys(c.portAnswer + "\n" + c.bitsAnswer + "\n\n4" + "39.5\n77\n" + "39\n76.5\n" +
                " " + rig.h.textShot("ready.txt"));
@@ -164,10 +165,14 @@ TEST(DigitizerSetUp, OpensThePortAskedForAndCalibratesFromTheTwoReferencePoints)
 TEST(DigitizerSetUp, EchoesTheTabletUntilAKeyAndTakesThePenAnswer) {
   DeviceRig rig;
   rig.showMap();
+  rig.awaitPressesWithoutGivingUp();
   Editor& e = *rig.h.editor;
-  rig.play("tablet 1234 5678 2\npause 1500\ntablet 2000 4000 0\ntablet 3000 3000 0\n");
+  // A line for the echo test once the port is set up; the reference points once the echo
+  // test's page has been written, as the key that ends the test is taken.
+  rig.play("tablet 1234 5678 2\nfile " + rig.h.path("echo.txt").string() +
+           "\ntablet 2000 4000 0\ntablet 3000 3000 0\n");
   // The key comes after the first line; Enter at the button question means a pen.
-  rig.h.keys("\n\n<Wait:700>" + rig.h.textShot("echo.txt") + "x\n39.5\n77\n39\n76.5\n ");
+  rig.h.keys("\n\n<Wait:1000>" + rig.h.textShot("echo.txt") + "x\n39.5\n77\n39\n76.5\n ");
   EXPECT_EQ(rig.h.run(setUpDigitizer), -1);
   rig.finishPlaying();
   const std::vector<std::string> rows = rig.h.textShotRows("echo.txt");
@@ -184,10 +189,10 @@ TEST(DigitizerSetUp, ASecondSetUpGoesOnWithTheOpenPortAndReplacesTheCalibration)
   rig.openTablet();
   Editor& e = *rig.h.editor;
   const int fd = rig.h.platform->serial.fd;
-  rig.play("tablet 2000 4000 0\ntablet 3000 2000 0\n");
+  // The presses wait at the open port; the echo test ends on its key before reading them.
+  rig.deliver(tabletLineBytes(2000, 4000, 0) + tabletLineBytes(3000, 2000, 0));
   rig.h.keys("\n\n\n4" "39.5\n77\n" "38.5\n76.5\n ");
   EXPECT_EQ(rig.h.run(setUpDigitizer), -1);
-  rig.finishPlaying();
   EXPECT_EQ(rig.h.platform->serial.fd, fd);
   EXPECT_TRUE(e.state.digitizerOpen);
   EXPECT_DOUBLE_EQ(e.digitizer.calibration.latPerCount, 0.0005);  // 1 degree over 2000 counts
@@ -269,14 +274,21 @@ TEST(DigitizerButtons, EachCodeActsOnTheDocument) {
     Editor& e = *rig.h.editor;
     e.state.digitizerOpen = true;
     e.digitizer.calibration = exampleCalibration();
-    rig.play("pause 300\ntablet 2600 3400 " + std::to_string(c.button) +
-             "\npause 500\ntablet 2600 3400 3\n");
     const MapDocument before = e.document;
     const int current = e.state.currentPoint;
     rig.openPort("COM1:9600,N,8,1,cs0,ds0,cd0");
-    rig.h.keys(c.keys + "<Wait:1500>");
+    if (!c.keys.empty()) {
+      rig.h.keys(c.keys);
+      EXPECT_EQ(rig.h.run(mainLoop), 3);
+    }
+    // The press waits at the port when the loop starts; the second press comes once the editor
+    // has taken the first (the page written at the key after it) and the loop still turns.
+    rig.deliver(tabletLineBytes(2600, 3400, c.button));
+    rig.play("file " + rig.h.path("taken.txt").string() + "\ntablet 2600 3400 3\n");
+    rig.h.keys(rig.h.textShot("taken.txt") + "<Wait:1000>");
     EXPECT_EQ(rig.h.run(mainLoop), 3);
     rig.finishPlaying();
+    EXPECT_TRUE(rig.h.platform->serial.buffer.empty());
     const MapDocument& after = e.document;
     EXPECT_FLOAT_EQ(e.cursor.cursorLat, 39.2f);
     EXPECT_FLOAT_EQ(e.cursor.cursorLon, 76.7f);
@@ -325,7 +337,7 @@ TEST(DigitizerWaits, ASilenceIsShownOnTheStatusRowAndAClosedWindowEndsTheWaitFor
     DeviceRig rig;
     rig.showMap();
     rig.openTablet();
-    rig.h.keys("<F4><Wait:2500>" + rig.h.textShot("silent.txt") + "<Esc>");
+    rig.h.keys("<F4><Wait:3000>" + rig.h.textShot("silent.txt") + "<Esc>");
     EXPECT_EQ(rig.h.run(mainLoop), 3);
     EXPECT_EQ(rig.h.textShotRows("silent.txt").at(42),
               "DIGITIZER NOT ANSWERING.  Press a button on it, or Esc to cancel.");

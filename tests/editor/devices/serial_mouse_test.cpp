@@ -47,7 +47,7 @@ TEST(SerialMouse, ReportsMoveTheCursorAndTheButtonsGiveKeys) {
     const Cursor before = e.cursor;
     const int points = e.document.pointCount;
     rig.deliver(scriptBytes(c.script));
-    rig.h.keys("<Wait:100>");  // one report or stray byte a turn
+    rig.h.keys(noKeyPolls(8));  // one report or stray byte a turn
     EXPECT_EQ(rig.h.run(mainLoop), 3);
     EXPECT_TRUE(rig.h.platform->serial.buffer.empty());
     // West is positive: east lowers the longitude.
@@ -164,15 +164,19 @@ TEST(PoorMansMouse, FourClicksCalibrateAndTheFifthAddsAPoint) {
   DeviceRig rig;
   rig.showMap();
   Editor& e = *rig.h.editor;
-  rig.play(
-      "mouse 0 0 left\nmouse 0 -20 left\nmouse 5 3\nmouse 0 0 left\nmouse -30 0 left\n"
-      "pause 1500\nmouse 0 0 left\n");
-  const int points = e.document.pointCount;
-  // The answers come once the clicks before them have been taken.
-  rig.h.keys("FOP\n1\n<Wait:700>" + rig.h.textShot("lat.txt") + "2\n<Wait:700>" +
-             rig.h.textShot("lon.txt") + "3\n<Wait:1500>");
+  // FILES OpenPointer, the poor man's mouse on COM1; the loop then runs out of keys.
+  rig.h.keys("FOP\n1\n");
   EXPECT_EQ(rig.h.run(mainLoop), 3);
-  rig.finishPlaying();
+  ASSERT_TRUE(rig.h.editor->state.mouseOpen);
+  const int points = e.document.pointCount;
+  // All five clicks wait at the port; the loop takes one report a turn, and the answers come at
+  // the questions the second and fourth clicks ask, after turns with no key enough for them.
+  rig.deliver(scriptBytes("mouse 0 0 left\nmouse 0 -20 left\nmouse 5 3\nmouse 0 0 left\n"
+                          "mouse -30 0 left\nmouse 0 0 left\n"));
+  rig.h.keys(noKeyPolls(12) + rig.h.textShot("lat.txt") + "2\n" + noKeyPolls(12) +
+             rig.h.textShot("lon.txt") + "3\n" + noKeyPolls(12));
+  EXPECT_EQ(rig.h.run(mainLoop), 3);
+  EXPECT_TRUE(rig.h.platform->serial.buffer.empty());
   EXPECT_EQ(rig.h.textShotRows("lat.txt").at(40), "Enter total LAT moved in Degrees");
   EXPECT_EQ(rig.h.textShotRows("lon.txt").at(40), "Enter total LONG moved in Degrees");
   EXPECT_EQ(e.state.mouseCalibrationStep, 0);

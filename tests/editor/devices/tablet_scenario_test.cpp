@@ -22,19 +22,20 @@ extern char** environ;
 
 namespace {
 
-// fake_serial playing a script: its pseudo-terminal's name, and the process, which ends when
-// the editor closes the port (or is ended when it does not).
+// fake_serial playing a script in `directory`: its pseudo-terminal's name, and the process,
+// which ends when the editor closes the port (or is ended when it does not).
 struct FakeSerialRun {
   pid_t pid = -1;
   std::string deviceName;
 
-  explicit FakeSerialRun(const std::filesystem::path& script) {
+  FakeSerialRun(const std::filesystem::path& script, const std::filesystem::path& directory) {
     int out[2];
     if (pipe(out) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     const std::string program = TOOLS_BINARY_DIR "/fake_serial";
     const std::string scriptName = script.string();
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(scriptName.c_str()),
@@ -73,13 +74,15 @@ TEST(TabletScenario, TracesARoadFromTabletPressesIntoTheSavedMap) {
     std::ofstream out(dir.path() / "SMALL.MAP", std::ios::binary);
     out << SmallMap;
   }
-  FakeSerialRun tablet(std::filesystem::path(FIXTURE_DIR) / "devices" / "trace.txt");
+  FakeSerialRun tablet(std::filesystem::path(FIXTURE_DIR) / "devices" / "trace.txt", dir.path());
   ASSERT_FALSE(tablet.deviceName.empty());
   // Load; FILES OpenDgtzrCom: the digitizer on COM1 at 8 bits, Enter ends the echo test, four
-  // buttons, the upper and lower reference points; the presses; save; quit.
-  const std::string keys =
-      " C:\\SMALL\nFO\n1\n8\n\n4" "39.5\n77\n" "39\n76.5\n" " " "<Wait:4500>"
-      "FSC:\\TRACED.MAP\nQ\n";
+  // buttons, the upper and lower reference points; the presses, each asked for by a page
+  // written in the loop and given time to come; save; quit.
+  std::string keys = " C:\\SMALL\nFO\n1\n8\n\n4" "39.5\n77\n" "39\n76.5\n" " ";
+  for (int press = 1; press <= 6; ++press)
+    keys += "<Text:press" + std::to_string(press) + ".txt><Wait:700>";
+  keys += "FSC:\\TRACED.MAP\nQ\n";
   const VeldorRun run = runVeldor(dir.path(), keys, "--com1 '" + tablet.deviceName + "'");
   EXPECT_EQ(run.status, 0) << run.errorOutput;
   EXPECT_EQ(tablet.finish(10), 0);

@@ -33,13 +33,17 @@ TEST(OverlaysScenario, BordersListTrackAndAMapFromTheCd) {
   std::filesystem::copy_file(fixtures / "S01_RD.GRF", path / "MAPS" / "S01_RD.GRF");
 
   const std::string text = path.string();
+  // The reading looks for a key after each line it has read (the file holds two), so the key
+  // after these polls comes once the file has been read whole.
+  const std::string wholeFileRead = noKeyPolls(8);
   const VeldorRun run = runVeldor(
       path,
       // The borders of the default MAPLIST, then its table.
       " DEMO\nSM\n<Text:" + text + "/borders.txt>FV<Text:" + text + "/list.txt> " +
           // A track history, then the map made from the category file: the scale, the origin
-          // rounded off, the whole frame, the roads; the wait lets the file be read whole.
-          "TGbaytrip\n<Text:" + text + "/track.txt><A-U>900\n39.5\n77\n\n\nrd\n\n<Wait:300> " +
+          // rounded off, the whole frame, the roads, read whole.
+          "TGbaytrip\n<Text:" + text + "/track.txt><A-U>900\n39.5\n77\n\n\nrd\n\n" +
+          wholeFileRead + " " +
           "FSUSGS\nQ\n");
   ASSERT_EQ(run.status, 0) << run.errorOutput;
 
