@@ -81,7 +81,6 @@ void chainSegments(Converter& converter) {
   map.chainCount = 1;
   bool penUp = true;
   float lastX = 0, lastY = 0;
-  std::string endText;
   for (;;) {
     moveTextCursor(display, 1, 19);
     printText(display,
@@ -92,7 +91,6 @@ void chainSegments(Converter& converter) {
     for (long r = copy.from; copy.backward ? r >= copy.to : r <= copy.to; r += step) {
       const std::string_view line = recordAt(converter, temp, r, FixedLineLength);
       appendRecord(converter, dat, line);
-      endText.assign(line);
       if (r < copy.firstPoint && !copy.backward) continue;
       const MapPixel point = converter.tempPoints[static_cast<std::size_t>(r)];
       const float x = static_cast<float>(point.x) * converter.box.screenXScale;
@@ -106,6 +104,8 @@ void chainSegments(Converter& converter) {
       lastX = x;
       lastY = y;
     }
+    // The last record copied is the Chain's end point.
+    const std::string_view endText = recordAt(converter, temp, copy.to, FixedLineLength);
     const Continuation next = findContinuation(converter, start, colour, endText);
     if (next.segment != 0) {
       markUsed(next.segment);

@@ -123,7 +123,8 @@ struct RecordReader {
 // as it was (a writer still open when it goes away removes its temporary file).
 struct RecordWriter {
   OutputFile file;
-  std::string buffer;
+  std::string buffer;               // a block of whole lines, the first `used` bytes held
+  std::size_t used = 0;
   long records = 0;
   bool open = false;
   RecordWriter() = default;

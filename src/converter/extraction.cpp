@@ -112,6 +112,10 @@ void endRun(Converter& converter, int colour) {
   run.penDown = false;
   run.length = 0;
 }
+// Inline for the many points outside the box, where the pen is mostly up already.
+inline void penUp(Converter& converter, int colour) {
+  if (converter.runBuffer.penDown) endRun(converter, colour);
+}
 
 }  // namespace
 
@@ -262,12 +266,12 @@ void extractLine(Converter& converter, long firstRecord, long recordCount,
       const PairReading reading = readPair(converter, bounds, record, column, x, y);
       if (reading == PairReading::end) break;
       if (reading == PairReading::outside) {
-        endRun(converter, lineClass.colour);
+        penUp(converter, lineClass.colour);
         continue;
       }
       const BoxPlace place = mapPixelFor(converter.box, converter.frame, x, y);
       if (!place.inside) {
-        endRun(converter, lineClass.colour);
+        penUp(converter, lineClass.colour);
         continue;
       }
       const MapPixel pixel = place.pixel;

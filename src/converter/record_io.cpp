@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -168,29 +169,44 @@ void closeRecordReader(RecordReader& reader) {
 }
 
 bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::string& dosName) {
-  writer.buffer.clear();
+  writer.used = 0;
   writer.records = 0;
   noteActiveFile(converter, dosName, true);
   writer.open = openOutput(converter.platform, writer.file, dosName, WriteMode::safeReplace);
   return writer.open;
 }
 
+namespace {
+
+void writeHeldBytes(Converter& converter, RecordWriter& writer) {
+  if (writer.used == 0) return;
+  noteActiveFile(converter, writer.file.dosName, true);
+  writeBytes(converter.platform, writer.file, std::string_view(writer.buffer.data(), writer.used));
+  writer.used = 0;
+}
+
+}  // namespace
+
 void appendRecord(Converter& converter, RecordWriter& writer, std::string_view line) {
-  writer.buffer.append(line);
-  writer.buffer.append("\r\n");
-  ++writer.records;
-  if (writer.buffer.size() >= WriteBlockBytes) {
-    noteActiveFile(converter, writer.file.dosName, true);
-    writeBytes(converter.platform, writer.file, writer.buffer);
-    writer.buffer.clear();
+  // Copied straight into the block, which goes to the file when the next line does not fit.
+  const std::size_t bytes = line.size() + 2;
+  if (writer.used + bytes > writer.buffer.size()) {
+    writeHeldBytes(converter, writer);
+    if (writer.buffer.size() < std::max(bytes, WriteBlockBytes))
+      writer.buffer.resize(std::max(bytes, WriteBlockBytes));
   }
+  char* const at = writer.buffer.data() + writer.used;
+  std::memcpy(at, line.data(), line.size());
+  at[line.size()] = '\r';
+  at[line.size() + 1] = '\n';
+  writer.used += bytes;
+  ++writer.records;
 }
 
 void closeRecordWriter(Converter& converter, RecordWriter& writer) {
   if (!writer.open) return;
   writer.open = false;
+  writeHeldBytes(converter, writer);
   noteActiveFile(converter, writer.file.dosName, true);
-  if (!writer.buffer.empty()) writeBytes(converter.platform, writer.file, writer.buffer);
-  writer.buffer.clear();
   closeOutput(converter.platform, writer.file);
 }
