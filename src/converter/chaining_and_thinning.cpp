@@ -59,7 +59,9 @@ void chainSegments(Converter& converter) {
     return;
   }
   RecordReader temp;
-  if (!openRecordReader(converter, temp, WorkFileName, FixedRecordLength)) return;
+  if (!openRecordReader(converter, temp, WorkFileName, FixedRecordLength,
+                        RecordHold::mappedForUpdate))
+    return;
   RecordWriter dat;
   if (!openRecordWriter(converter, dat, map.datName)) return;
   moveTextCursor(display, 1, 1);
@@ -70,7 +72,7 @@ void chainSegments(Converter& converter) {
   const auto table = [&](int s) { return static_cast<long>(converter.segmentTable[static_cast<std::size_t>(s)]); };
   const auto markUsed = [&](int s) {
     converter.segments[static_cast<std::size_t>(s)].used = true;
-    writeRecord(platform, temp.file, table(s), std::string(UsedMarkerLine) + "\r\n");
+    rewriteRecord(converter, temp, table(s), UsedMarkerRecord);
   };
   for (long r = 1; r <= MapHeaderLines; ++r)
     appendRecord(converter, dat, recordAt(converter, temp, r, FixedLineLength));

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "converter/map_grid.h"
@@ -43,8 +44,8 @@ constexpr int RecordNumberErrorNumber = 63;
 
 inline constexpr const char* DefaultDlgPath = "c:\\dlg";
 inline constexpr const char* WorkFileName = "temp";
-// Written over the marker of a Segment in "temp" when chaining has used it.
-inline constexpr const char* UsedMarkerLine = "X       X";
+// Written over the marker record of a Segment in "temp" when chaining has used it.
+inline constexpr std::string_view UsedMarkerRecord = "X       X\r\n";
 
 struct ConverterRun {
   std::string dlgPath = DefaultDlgPath;
@@ -110,6 +111,7 @@ struct RecordReader {
   const char* mapped = nullptr;    // the file's bytes when mapped (shared: writes show through)
                                    // or read whole into `whole`
   bool ownMapping = false;         // `mapped` is a mapping of the file, to be unmapped
+  char* writable = nullptr;        // the same mapping when it may be written
   std::string whole;               // the file's bytes when read whole (kept for the next file)
   std::string block;
   long blockFirst = 0;             // record number of the block's first record; 0 = empty

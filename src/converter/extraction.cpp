@@ -26,6 +26,14 @@ inline double coordinateField(std::string_view record, int firstColumn) {
 
 enum class PairReading { outside, exact, end };
 
+// std::floor without the library call it is on processors without a rounding instruction: a
+// float of 2^23 or more is whole already, and below that the truncation is exact.
+inline float floorOf(float value) {
+  if (!(std::fabs(value) < 8388608.0f)) return std::floor(value);
+  const float truncated = static_cast<float>(static_cast<std::int32_t>(value));
+  return truncated > value ? truncated - 1.0f : truncated;
+}
+
 // Reads the pair at `column` into x and y unless it plainly lies outside the box.
 PairReading readPair(const Converter& converter, const RoughBounds& bounds, std::string_view record,
                      int column, double& x, double& y) {
@@ -203,9 +211,10 @@ RoughBounds roughBoundsFor(const MapBox& box, const UtmFrame& frame) {
   bounds.minNorthing = low(frame.centreNorthing - spanN);
   bounds.maxNorthing = high(frame.centreNorthing + spanN);
   // Whole metres below the lower bound's, or above the upper bound's rounded up, lie beyond.
-  const auto keys = [](std::uint64_t low, std::uint64_t high, std::uint64_t limit, auto keyOf,
-                       std::uint64_t& lowKey, std::uint64_t& highKey) {
-    const std::uint64_t lowMetres = low / 100, highMetres = high / 100 + (high % 100 != 0);
+  const auto keys = [](std::uint64_t lowest, std::uint64_t highest, std::uint64_t limit,
+                       auto keyOf, std::uint64_t& lowKey, std::uint64_t& highKey) {
+    const std::uint64_t lowMetres = lowest / 100;
+    const std::uint64_t highMetres = highest / 100 + (highest % 100 != 0);
     lowKey = lowMetres >= limit ? UINT64_MAX : keyOf(lowMetres);
     highKey = highMetres >= limit ? UINT64_MAX : keyOf(highMetres);
   };
@@ -226,10 +235,10 @@ BoxPlace mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, d
       e > box.halfWidthMetres)
     return place;
   place.inside = true;
-  const float x = std::floor((e + box.halfWidthMetres) * box.degreesLonPerMetre *
-                                 box.pixelsPerDegree + 0.5f);
-  const float y = std::floor((box.halfHeightMetres - n) * box.degreesLatPerMetre *
-                                 box.pixelsPerDegree + 0.5f);
+  const float x = floorOf((e + box.halfWidthMetres) * box.degreesLonPerMetre *
+                              box.pixelsPerDegree + 0.5f);
+  const float y = floorOf((box.halfHeightMetres - n) * box.degreesLatPerMetre *
+                              box.pixelsPerDegree + 0.5f);
   const int px = static_cast<int>(x), py = static_cast<int>(y);
   place.fits = pointFits(px, py);
   if (place.fits) place.pixel = {static_cast<std::int16_t>(px), static_cast<std::int16_t>(py)};

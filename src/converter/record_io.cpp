@@ -1,5 +1,6 @@
 #include "converter/record_io.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,12 +81,16 @@ bool openRecordReader(Converter& converter, RecordReader& reader, const std::str
   reader.fileSize = static_cast<long>(status.st_size);
   reader.records = recordsForSize(reader.fileSize, recordLength);
   // Mapped, the records are read where they lie, without copying them block by block.
-  if (hold == RecordHold::mapped && reader.fileSize > 0 && S_ISREG(status.st_mode)) {
-    void* bytes = mmap(nullptr, static_cast<std::size_t>(reader.fileSize), PROT_READ,
-                       MAP_SHARED | MAP_POPULATE, reader.file.fd, 0);
+  if (hold != RecordHold::blocks && reader.fileSize > 0 && S_ISREG(status.st_mode)) {
+    const bool update = hold == RecordHold::mappedForUpdate &&
+                        (fcntl(reader.file.fd, F_GETFL) & O_ACCMODE) == O_RDWR;
+    void* bytes = mmap(nullptr, static_cast<std::size_t>(reader.fileSize),
+                       update ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED | MAP_POPULATE,
+                       reader.file.fd, 0);
     if (bytes != MAP_FAILED) {
       reader.mapped = static_cast<const char*>(bytes);
       reader.ownMapping = true;
+      if (update) reader.writable = static_cast<char*>(bytes);
     }
   }
   return true;
@@ -155,10 +160,24 @@ bool recordWhole(const RecordReader& reader, long number) {
          static_cast<long>(number - 1) * reader.recordLength + DlgFieldWidth <= reader.fileSize;
 }
 
+void rewriteRecord(Converter& converter, RecordReader& reader, long number,
+                   std::string_view bytes) {
+  const long length = reader.recordLength;
+  if (reader.writable && number >= 1 && number * length <= reader.fileSize &&
+      bytes.size() <= static_cast<std::size_t>(length)) {
+    char* const record = reader.writable + (number - 1) * length;
+    std::memcpy(record, bytes.data(), bytes.size());
+    std::memset(record + bytes.size(), ' ', static_cast<std::size_t>(length) - bytes.size());
+    return;
+  }
+  writeRecord(converter.platform, reader.file, number, bytes);
+}
+
 void closeRecordReader(RecordReader& reader) {
   if (reader.mapped && reader.ownMapping)
     munmap(const_cast<char*>(reader.mapped), static_cast<std::size_t>(reader.fileSize));
   reader.mapped = nullptr;
+  reader.writable = nullptr;
   reader.ownMapping = false;
   if (reader.file.fd >= 0) closeRecordFile(reader.file);
   reader.file = RecordFile{};

@@ -8,9 +8,10 @@
 #include "converter/converter.h"
 
 // How an open reader holds its file: mapped (the working files: records rewritten through the
-// file show through), or read in blocks until readRecordsWhole copies all of it at once (the DLG
+// file show through), mapped for update (records are also rewritten through the mapping, without
+// a system call each), or read in blocks until readRecordsWhole copies all of it at once (the DLG
 // files: one that is passed over costs a block, one that is read costs a single copy).
-enum class RecordHold { mapped, blocks };
+enum class RecordHold { mapped, mappedForUpdate, blocks };
 // Opens a file of fixed records for reading. False after the error went to the handler.
 bool openRecordReader(Converter& converter, RecordReader& reader, const std::string& dosName,
                       int recordLength, RecordHold hold = RecordHold::mapped);
@@ -31,6 +32,9 @@ inline std::string_view recordAt(Converter& converter, RecordReader& reader, lon
                             static_cast<std::size_t>(width));
   return recordAtElsewhere(converter, reader, number, width);
 }
+// Writes record `number` of the open file (padded with blanks to the record length).
+void rewriteRecord(Converter& converter, RecordReader& reader, long number,
+                   std::string_view bytes);
 void closeRecordReader(RecordReader& reader);
 // Whether the file holds all of record `number`'s 80 characters (a cut file does not).
 bool recordWhole(const RecordReader& reader, long number);
