@@ -14,6 +14,7 @@
 //                (X * screenXScale, Y), so the box's width fills the page.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,7 +113,8 @@ struct RecordReader {
                                    // or read whole into `whole`
   bool ownMapping = false;         // `mapped` is a mapping of the file, to be unmapped
   char* writable = nullptr;        // the same mapping when it may be written
-  std::string whole;               // the file's bytes when read whole (kept for the next file)
+  std::unique_ptr<char[]> whole;   // the file's bytes when read whole (kept for the next file)
+  std::size_t wholeSize = 0;
   std::string block;
   long blockFirst = 0;             // record number of the block's first record; 0 = empty
   long blockRecords = 0;

@@ -288,10 +288,13 @@ void extractLine(Converter& converter, long firstRecord, long recordCount,
         reportError(converter.platform, OverflowErrorNumber);
         return;
       }
-      // The waiting progress line goes to the screen before the first drawing.
-      flushProgress(converter);
       const float screenX = static_cast<float>(pixel.x) * converter.box.screenXScale;
       const float screenY = static_cast<float>(pixel.y);
+      // The waiting progress line goes to the screen before a drawing that reaches its text row,
+      // where the order of the two shows. Elsewhere the text may wait: each line's text covers
+      // the one before it (the counts only grow), and the last is drawn when the file ends.
+      if (screenY < CellSize || (run.penDown && run.lastScreenY < CellSize))
+        flushProgress(converter);
       if (!run.penDown) {
         plotPoint(display, screenX, screenY, lineClass.colour);
         map.runLabelCounter += 1;

@@ -101,17 +101,20 @@ void readRecordsWhole(RecordReader& reader) {
       reader.fileSize > WholeReadLimitBytes)
     return;
   const auto size = static_cast<std::size_t>(reader.fileSize);
-  // Grown only: the bytes past this file's end are never read.
-  if (reader.whole.size() < size) reader.whole.resize(size);
+  // Grown only, and not cleared first: the bytes past this file's end are never read.
+  if (reader.wholeSize < size) {
+    reader.whole = std::make_unique_for_overwrite<char[]>(size);
+    reader.wholeSize = size;
+  }
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = pread(reader.file.fd, reader.whole.data() + got, size - got,
+    const ssize_t n = pread(reader.file.fd, reader.whole.get() + got, size - got,
                             static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // left to the block reads, which report the fault
     got += static_cast<std::size_t>(n);
   }
-  reader.mapped = reader.whole.data();
+  reader.mapped = reader.whole.get();
 }
 
 std::string_view recordAtElsewhere(Converter& converter, RecordReader& reader, long number,

@@ -14,6 +14,16 @@ constexpr int ColourColumns = 2;  // colours are 0 to 15
 
 // `value` right-aligned in `columns` characters at `out` (it must fit), as "%4d" writes it.
 void writeRightAligned(char* out, int columns, int value) {
+  // The usual point coordinate, four columns and no sign, without a loop (the converter writes
+  // one per point).
+  if (columns == PointColumns && value >= 0 && value <= PointMax) {
+    const auto digit = [](int d) { return static_cast<char>('0' + d); };
+    out[0] = value >= 1000 ? digit(value / 1000) : ' ';
+    out[1] = value >= 100 ? digit(value / 100 % 10) : ' ';
+    out[2] = value >= 10 ? digit(value / 10 % 10) : ' ';
+    out[3] = digit(value % 10);
+    return;
+  }
   const bool negative = value < 0;
   unsigned magnitude = static_cast<unsigned>(negative ? -value : value);
   int at = columns - 1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -34,6 +35,13 @@ TEST(LineForms, PointsAtTheEndsOfTheirColumns) {
   } rows[] = {{9999, 9999, "9999,9999"}, {-999, -999, "-999,-999"}, {-1, 10, "  -1,  10"},
               {1, -12, "   1, -12"}, {100, 1000, " 100,1000"}};
   for (const auto& row : rows) EXPECT_EQ(pointLine(row.x, row.y), row.line) << row.line;
+  // Every value a column holds, as "%4d" writes it.
+  for (int x = -999; x <= 9999; ++x) {
+    const int y = (x + 5000) % 10999 - 999;  // every value again, in another order
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%4d,%4d", x, y);
+    ASSERT_EQ(pointLine(x, y), expected);
+  }
 }
 
 // Every form the converter writes, as one file: header lines (4 and 2 decimals, the reserved
