@@ -1,7 +1,8 @@
 // The converter over two DLG sets written with the DLG writer, each timed next to reading the
-// same files line by line in-process (what `wc -l` costs, without starting a shell); every
-// conversion reports its ratio to that read (one read per map: each map scans the files again)
-// as the counter "ratio" (the goal: at most 1.5).
+// same files line by line in-process (what `wc -l` costs, without starting a shell): one such
+// read right before every conversion. Each conversion reports its ratio to that read (one read
+// per map: each map scans the files again) as the counters "ratio" (wall) and "cpu_ratio" (the
+// goal: at most 1.5).
 //   sparse: one quad in 8 files of 780 meandering lines, nine in ten in its western third;
 //   dense:  20 files of 300 lines x 300 points spread over the whole quad around the maps.
 // Run: build/release/bench/converter_bench
@@ -13,10 +14,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -114,23 +116,22 @@ long readLines(const DlgSet& set) {
   return lines;
 }
 
-double secondsOf(const std::function<void()>& work) {
+// Wall and processor seconds of pieces of work, added up.
+struct Seconds {
+  double wall = 0;
+  double cpu = 0;
+};
+double processorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+void addTime(Seconds& seconds, const std::function<void()>& work) {
+  const double cpuStart = processorSeconds();
   const auto start = std::chrono::steady_clock::now();
   work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The fastest of several line reads of a set (the least the read costs: a machine busy with
-// other work makes single reads slower), measured once.
-double referenceSeconds(const DlgSet& set) {
-  static std::map<std::string, double> measured;
-  auto found = measured.find(set.name);
-  if (found != measured.end()) return found->second;
-  readLines(set);  // warm the page cache
-  double fastest = 1e9;
-  for (int k = 0; k < 15; ++k)
-    fastest = std::min(fastest, secondsOf([&] { benchmark::DoNotOptimize(readLines(set)); }));
-  return measured[set.name] = fastest;
+  seconds.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  seconds.cpu += processorSeconds() - cpuStart;
 }
 
 void BM_ReadLines(benchmark::State& state, const DlgSet& set) {
@@ -143,28 +144,31 @@ void BM_ReadLines(benchmark::State& state, const DlgSet& set) {
 
 void BM_Convert(benchmark::State& state, const DlgSet& set, const char* radius, int maps) {
   const std::filesystem::path directory = benchDirectory(set);
-  const double reference = referenceSeconds(set);
   const std::string keys = std::string("\nnbench\n39,15\n") + set.centreLon + "\n" + radius + "\n" +
                            std::to_string(maps) + (maps == 1 ? "xx" : "");
+  readLines(set);  // warm the page cache
   int status = 0;
-  double total = 0;
-  const std::clock_t cpuStart = std::clock();
+  Seconds reference, conversion;
   for (auto _ : state) {
+    state.PauseTiming();
+    // The line read each conversion is compared with runs right beside it, so that both meet
+    // the machine in the same state (a busy machine slows both).
+    addTime(reference, [&] { benchmark::DoNotOptimize(readLines(set)); });
     std::unique_ptr<Platform> platform = makeHeadlessPlatform(directory.string());
     std::string error;
     loadKeyScript(*platform, keys, error);
     auto converter = std::make_unique<Converter>(*platform);
-    total += secondsOf([&] {
+    state.ResumeTiming();
+    addTime(conversion, [&] {
       status = runProgram(*platform, [&](Platform&) { runConverter(*converter); });
     });
   }
   if (status != 0) state.SkipWithError("the conversion did not complete");
   // Each map of a grid reads the files again: the reference is one read per map.
-  state.counters["ratio"] = total / static_cast<double>(state.iterations()) / (maps * reference);
+  state.counters["ratio"] = conversion.wall / (maps * reference.wall);
   // The same in processor time: the wall time also holds the waits for the disk that make each
   // output file durable before it replaces the old one (the line read writes nothing).
-  const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-  state.counters["cpu_ratio"] = cpu / static_cast<double>(state.iterations()) / (maps * reference);
+  state.counters["cpu_ratio"] = conversion.cpu / (maps * reference.cpu);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dlgBytes(set)));
 }
 
