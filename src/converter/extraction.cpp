@@ -34,6 +34,29 @@ inline float floorOf(float value) {
   return truncated > value ? truncated - 1.0f : truncated;
 }
 
+// mapPixelFor, inline in the extraction loop: called out of line, its result went through
+// memory piece by piece and was read back whole, which stalls.
+inline BoxPlace placeOnMap(const MapBox& box, const UtmFrame& frame, double easting,
+                           double northing) {
+  const float dx = static_cast<float>(easting - frame.centreEasting);
+  const float dy = static_cast<float>(northing - frame.centreNorthing);
+  const float e = dx * frame.convergenceCos + dy * frame.convergenceSin;
+  const float n = dy * frame.convergenceCos - dx * frame.convergenceSin;
+  BoxPlace place;
+  if (n < -box.halfHeightMetres || n > box.halfHeightMetres || e < -box.halfWidthMetres ||
+      e > box.halfWidthMetres)
+    return place;
+  place.inside = true;
+  const float x = floorOf((e + box.halfWidthMetres) * box.degreesLonPerMetre *
+                              box.pixelsPerDegree + 0.5f);
+  const float y = floorOf((box.halfHeightMetres - n) * box.degreesLatPerMetre *
+                              box.pixelsPerDegree + 0.5f);
+  const int px = static_cast<int>(x), py = static_cast<int>(y);
+  place.fits = pointFits(px, py);
+  if (place.fits) place.pixel = {static_cast<std::int16_t>(px), static_cast<std::int16_t>(py)};
+  return place;
+}
+
 // Reads the pair at `column` into x and y unless it plainly lies outside the box.
 PairReading readPair(const Converter& converter, const RoughBounds& bounds, std::string_view record,
                      int column, double& x, double& y) {
@@ -226,23 +249,7 @@ RoughBounds roughBoundsFor(const MapBox& box, const UtmFrame& frame) {
 }
 
 BoxPlace mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, double northing) {
-  const float dx = static_cast<float>(easting - frame.centreEasting);
-  const float dy = static_cast<float>(northing - frame.centreNorthing);
-  const float e = dx * frame.convergenceCos + dy * frame.convergenceSin;
-  const float n = dy * frame.convergenceCos - dx * frame.convergenceSin;
-  BoxPlace place;
-  if (n < -box.halfHeightMetres || n > box.halfHeightMetres || e < -box.halfWidthMetres ||
-      e > box.halfWidthMetres)
-    return place;
-  place.inside = true;
-  const float x = floorOf((e + box.halfWidthMetres) * box.degreesLonPerMetre *
-                              box.pixelsPerDegree + 0.5f);
-  const float y = floorOf((box.halfHeightMetres - n) * box.degreesLatPerMetre *
-                              box.pixelsPerDegree + 0.5f);
-  const int px = static_cast<int>(x), py = static_cast<int>(y);
-  place.fits = pointFits(px, py);
-  if (place.fits) place.pixel = {static_cast<std::int16_t>(px), static_cast<std::int16_t>(py)};
-  return place;
+  return placeOnMap(box, frame, easting, northing);
 }
 
 std::vector<int> segmentPointOrder(const RunBuffer& run, bool stream) {
@@ -278,7 +285,7 @@ void extractLine(Converter& converter, long firstRecord, long recordCount,
         penUp(converter, lineClass.colour);
         continue;
       }
-      const BoxPlace place = mapPixelFor(converter.box, converter.frame, x, y);
+      const BoxPlace place = placeOnMap(converter.box, converter.frame, x, y);
       if (!place.inside) {
         penUp(converter, lineClass.colour);
         continue;
