@@ -82,32 +82,38 @@ TEST(InterruptedRun, EveryOutputIsTheOldOrTheNewFileWhole) {
   const auto after = outputsOf(directory);
   for (const char* name : Outputs) ASSERT_NE(before.at(name), after.at(name)) << name;
 
-  constexpr int Kills = 60;
   int old = 0, whole = 0;
-  for (int k = 0; k < Kills; ++k) {
+  // A run killed `seconds` after its start leaves each file old or new, whole.
+  const auto killAt = [&](double seconds, const std::string& which) {
     for (const char* name : Outputs) {
       std::ofstream out(directory / name, std::ios::binary | std::ios::trunc);
       out << before.at(name);
     }
     const pid_t pid = startVorlane(directory, "5");
-    // Spread over the whole run and beyond its end.
-    std::this_thread::sleep_for(std::chrono::duration<double>(runSeconds * 1.5 * k / Kills));
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     kill(pid, SIGKILL);
     finish(pid);
     const auto now = outputsOf(directory);
     const std::string& temp = now.at("temp");
     EXPECT_TRUE(temp.size() >= MapHeaderLines * FixedRecordLength &&
                 temp.size() % FixedRecordLength == 0)
-        << "temp after a kill at " << k << "/" << Kills << ": " << temp.size() << " bytes";
+        << "temp after a kill at " << which << ": " << temp.size() << " bytes";
     for (const char* name : MapFiles) {
       const std::string& bytes = now.at(name);
       EXPECT_TRUE(bytes == before.at(name) || bytes == after.at(name))
-          << name << " after a kill at " << k << "/" << Kills << " of the run: " << bytes.size()
-          << " bytes";
+          << name << " after a kill at " << which << " of the run: " << bytes.size() << " bytes";
     }
     if (now.at("balt.map") == before.at("balt.map")) ++old;
     else ++whole;
-  }
+  };
+  // Spread over the whole run and beyond its end.
+  constexpr int Kills = 60;
+  for (int k = 0; k < Kills; ++k)
+    killAt(runSeconds * 1.5 * k / Kills, std::to_string(k) + "/" + std::to_string(Kills));
+  // A machine slower now than when the run was timed: later kills, until one comes after the
+  // run has written its map.
+  for (double late = 2; whole == 0 && late <= 32; late *= 2)
+    killAt(runSeconds * late, std::to_string(static_cast<int>(late)) + " times the timed run");
   // The kills met the run both before and after its map was written.
   EXPECT_GT(old, 0);
   EXPECT_GT(whole, 0) << "a whole run took " << runSeconds << " s";
