@@ -222,6 +222,12 @@ struct TracedSave {
 };
 
 TEST(SaveKill, AKilledSaveLeavesTheWholeOldMapOrTheWholeNewOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  // What a kill leaves depends on the order of the save's steps, not on the build; the other
+  // save tests run the same code under the sanitizers, and the 200 runs would take several times
+  // as long there.
+  GTEST_SKIP() << "the kills run in the release build";
+#endif
   ScratchDirectory dir;
   const std::string oldMap = fullMap(0);
   const std::string newMap = fullMap(1);
