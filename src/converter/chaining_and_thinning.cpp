@@ -90,9 +90,18 @@ void chainSegments(Converter& converter) {
                   padded(map.linesWritten),
               false);
     const long step = copy.backward ? -1 : 1;
+    // Forward, the records go over in one piece as they lie in "temp" (each a line the
+    // extraction wrote and its CR LF); backward, one by one.
+    const long length = FixedRecordLength;
+    const bool inOnePiece = !copy.backward && temp.mapped && copy.from >= 1 &&
+                            copy.to >= copy.from && copy.to * length <= temp.fileSize;
+    if (inOnePiece)
+      appendRecordBytes(converter, dat,
+                        std::string_view(temp.mapped + (copy.from - 1) * length,
+                                         static_cast<std::size_t>((copy.to - copy.from + 1) * length)),
+                        copy.to - copy.from + 1);
     for (long r = copy.from; copy.backward ? r >= copy.to : r <= copy.to; r += step) {
-      const std::string_view line = recordAt(converter, temp, r, FixedLineLength);
-      appendRecord(converter, dat, line);
+      if (!inOnePiece) appendRecord(converter, dat, recordAt(converter, temp, r, FixedLineLength));
       if (r < copy.firstPoint && !copy.backward) continue;
       const MapPixel point = converter.tempPoints[static_cast<std::size_t>(r)];
       const float x = static_cast<float>(point.x) * converter.box.screenXScale;

@@ -209,6 +209,19 @@ void writeHeldBytes(Converter& converter, RecordWriter& writer) {
 
 }  // namespace
 
+void appendRecordBytes(Converter& converter, RecordWriter& writer, std::string_view bytes,
+                       long records) {
+  if (writer.buffer.size() < WriteBlockBytes) writer.buffer.resize(WriteBlockBytes);
+  while (!bytes.empty()) {
+    if (writer.used == writer.buffer.size()) writeHeldBytes(converter, writer);
+    const std::size_t part = std::min(bytes.size(), writer.buffer.size() - writer.used);
+    std::memcpy(writer.buffer.data() + writer.used, bytes.data(), part);
+    writer.used += part;
+    bytes.remove_prefix(part);
+  }
+  writer.records += records;
+}
+
 void appendRecord(Converter& converter, RecordWriter& writer, std::string_view line) {
   // Copied straight into the block, which goes to the file when the next line does not fit.
   const std::size_t bytes = line.size() + 2;

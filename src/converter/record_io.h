@@ -41,6 +41,9 @@ bool recordWhole(const RecordReader& reader, long number);
 
 // Creates a file written front to back in 11-byte records; it replaces the old one when closed.
 bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::string& dosName);
+// Appends whole records (each line with its CR LF) as they are.
+void appendRecordBytes(Converter& converter, RecordWriter& writer, std::string_view bytes,
+                       long records);
 // Appends one 9-character line and its CR LF.
 void appendRecord(Converter& converter, RecordWriter& writer, std::string_view line);
 void closeRecordWriter(Converter& converter, RecordWriter& writer);
