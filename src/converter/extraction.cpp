@@ -226,13 +226,16 @@ RoughBounds roughBoundsFor(const MapBox& box, const UtmFrame& frame) {
   const auto high = [](double metres) {
     return !(metres < 1e15) ? UINT64_MAX : static_cast<std::uint64_t>(std::ceil(metres * 100));
   };
-  if (!std::isfinite(spanE) || !std::isfinite(spanN) || !std::isfinite(frame.centreEasting) ||
-      !std::isfinite(frame.centreNorthing))
-    return bounds;
-  bounds.minEasting = low(frame.centreEasting - spanE);
-  bounds.maxEasting = high(frame.centreEasting + spanE);
-  bounds.minNorthing = low(frame.centreNorthing - spanN);
-  bounds.maxNorthing = high(frame.centreNorthing + spanN);
+  const double lowE = frame.centreEasting - spanE, highE = frame.centreEasting + spanE;
+  const double lowN = frame.centreNorthing - spanN, highN = frame.centreNorthing + spanN;
+  // A box wholly below zero or beyond any field's reach comes only from a damaged header (a zone
+  // far from the map): no bounds then, every point is placed exactly. This also keeps each
+  // conversion to whole hundredths within the range of its type (NaN fails every comparison).
+  if (!(highE > 0 && highN > 0 && lowE < 1e15 && lowN < 1e15)) return bounds;
+  bounds.minEasting = low(lowE);
+  bounds.maxEasting = high(highE);
+  bounds.minNorthing = low(lowN);
+  bounds.maxNorthing = high(highN);
   // Whole metres below the lower bound's, or above the upper bound's rounded up, lie beyond.
   const auto keys = [](std::uint64_t lowest, std::uint64_t highest, std::uint64_t limit,
                        auto keyOf, std::uint64_t& lowKey, std::uint64_t& highKey) {

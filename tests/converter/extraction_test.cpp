@@ -69,6 +69,34 @@ TEST(ClassifyLine, EveryRowOfBothTables) {
   }
 }
 
+// A damaged header can put the zone's centre far off any coordinate a field can hold; the rough
+// bounds then pass nothing over and leave every point to the exact placing.
+TEST(MapPixels, RoughBoundsOfAFrameFarOffPassNothingOver) {
+  const MapBox box = computeMapBox(5.25f, 39.5f);
+  const struct {
+    const char* name;
+    double easting, northing;
+  } rows[] = {{"easting far below zero", -1.3e7, 4372534.37},
+              {"northing far below zero", 413405.12, -5e8},
+              {"easting beyond any field", 3e17, 4372534.37},
+              {"northing beyond any field", 413405.12, 1e300},
+              {"not a number", std::nan(""), 4372534.37}};
+  for (const auto& row : rows) {
+    UtmFrame frame;
+    frame.zoneSet = true;
+    frame.centreEasting = row.easting;
+    frame.centreNorthing = row.northing;
+    const RoughBounds bounds = roughBoundsFor(box, frame);
+    const RoughBounds none;
+    EXPECT_EQ(bounds.minEasting, none.minEasting) << row.name;
+    EXPECT_EQ(bounds.maxEasting, none.maxEasting) << row.name;
+    EXPECT_EQ(bounds.minNorthing, none.minNorthing) << row.name;
+    EXPECT_EQ(bounds.maxNorthing, none.maxNorthing) << row.name;
+    EXPECT_EQ(bounds.minEastingKey, none.minEastingKey) << row.name;
+    EXPECT_EQ(bounds.maxNorthingKey, none.maxNorthingKey) << row.name;
+  }
+}
+
 TEST(MapPixels, RoughPlacingNeverDropsAnInsidePoint) {
   const MapBox box = computeMapBox(5.25f, 39.5f);
   UtmFrame frame;
