@@ -55,6 +55,8 @@ start_xvfb() {
   wait_for 15 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n 1 "$work/display")"
   unset WAYLAND_DISPLAY
+  # The number comes before the server takes clients on a busy machine: wait until it answers.
+  wait_for 15 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
   # Under the sanitizer build, X and SDL libraries keep memory to the end: not our leaks.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
