@@ -49,14 +49,30 @@ wait_for() {
 }
 
 start_xvfb() {
-  # Xvfb picks a free display number itself and writes it to descriptor 3.
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  wait_for 15 test -s "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  # Xvfb picks a free display number itself and writes it to descriptor 3. Servers started at the
+  # same moment can pick the same number, and the loser exits: one start at a time, and a start
+  # counts only when this server is still running and answers.
+  local attempt lock
+  exec {lock}>"${TMPDIR:-/tmp}/veldor-xvfb-start.lock"
+  flock "$lock"
+  for attempt in 1 2 3; do
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    if wait_for 15 test -s "$work/display"; then
+      export DISPLAY=":$(head -n 1 "$work/display")"
+      if wait_for 15 xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then
+        break
+      fi
+    fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  done
+  flock -u "$lock"
+  exec {lock}>&-
+  [ -n "$xvfb_pid" ] || fail "Xvfb did not start"
   unset WAYLAND_DISPLAY
-  # The number comes before the server takes clients on a busy machine: wait until it answers.
-  wait_for 15 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
   # Under the sanitizer build, X and SDL libraries keep memory to the end: not our leaks.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
