@@ -121,11 +121,7 @@ struct Seconds {
   double wall = 0;
   double cpu = 0;
 };
-double processorSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+double processorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 void addTime(Seconds& seconds, const std::function<void()>& work) {
   const double cpuStart = processorSeconds();
   const auto start = std::chrono::steady_clock::now();

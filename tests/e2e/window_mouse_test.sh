@@ -34,11 +34,7 @@ run() {
   eval "$(timeout 10 xdotool getwindowgeometry --shell "$window")"
   width=$WIDTH
   height=$HEIGHT
-  sleep 0.5
-  timeout 10 xdotool key --clearmodifiers space
-  sleep 0.5
-  timeout 10 xdotool type --delay 50 DEMO
-  timeout 10 xdotool key Return
+  load_map DEMO
   sleep 1.5
   "$action"
   sleep 1

@@ -162,11 +162,7 @@ printf '%s\r\n' '39.5,""' '77,""' '900,"Pixels per degree"' '38.94444,"LAT of CE
 program_pid=$!
 wait_for 20 find_window || fail "no visible VELDOR window within 20 s (second run)"
 timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window (second run)"
-sleep 0.5
-timeout 10 xdotool key --clearmodifiers space
-sleep 0.5
-timeout 10 xdotool type --delay 50 SHORE
-timeout 10 xdotool key Return
+load_map SHORE
 sleep 1
 veldor_running || fail "veldor ended on loading SHORE.MAP"
 close_window "$window" || fail "cannot send the window close request"

@@ -6,6 +6,7 @@
 #   fail MESSAGE  ends the test with FAIL and those logs
 #   wait_for SECONDS COMMAND...   waits up to SECONDS for COMMAND to succeed
 #   start_xvfb WIDTHxHEIGHT       a private X server on a free display, made the program's display
+#   load_map NAME                 in the focused veldor window: passes the opening page, loads NAME
 for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed (./test installs it)"
@@ -76,4 +77,12 @@ start_xvfb() {
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
   # Under the sanitizer build, X and SDL libraries keep memory to the end: not our leaks.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+}
+
+load_map() {
+  sleep 0.5
+  timeout 10 xdotool key --clearmodifiers space
+  sleep 0.5
+  timeout 10 xdotool type --delay 50 "$1"
+  timeout 10 xdotool key Return
 }
