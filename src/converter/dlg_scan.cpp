@@ -20,6 +20,10 @@ constexpr long FirstElementRecord = 16;
 constexpr long PairsPerRecord = 3;
 constexpr long CodesPerRecord = 6;
 constexpr long PumpInterval = 256;            // records between window refreshes
+// The first columns of the control-point fields read: the longitude (record 13 only) and the
+// easting; the northing follows the easting up to column 60.
+constexpr std::size_t LongitudeColumn = 19;
+constexpr std::size_t EastingColumn = 31;
 
 std::string_view dlgRecord(Converter& converter, long number) {
   converter.map.currentRecord = number;
@@ -32,10 +36,11 @@ std::string paddedFileName(const std::string& name) {
   return text;
 }
 
-// A control-point record holds plain numbers from column 7 to 60, with a non-zero easting and
-// northing. Anything else is not a DLG file.
-bool isControlPoint(std::string_view record) {
-  for (std::size_t i = 6; i < 60 && i < record.size(); ++i) {
+// A control-point record holds plain numbers in the fields the converter reads, from
+// `firstColumn` to column 60, with a non-zero easting and northing; anything else is not a DLG
+// file. The fields it does not read (label, latitude, record 11's longitude) may hold anything.
+bool isControlPoint(std::string_view record, std::size_t firstColumn) {
+  for (std::size_t i = firstColumn - 1; i < 60 && i < record.size(); ++i) {
     const char c = record[i];
     if (!(c == ' ' || c == '.' || c == '-' || c == '+' || (c >= '0' && c <= '9'))) return false;
   }
@@ -67,8 +72,8 @@ bool dlgFileCoversMap(Converter& converter) {
   const MapProgress& map = converter.map;
   // A file that is not in the DLG layout (a note beside the data) is passed over unread and
   // leaves the frame as it was.
-  if (!isControlPoint(std::string(dlgRecord(converter, SouthWestRecord))) ||
-      !isControlPoint(std::string(dlgRecord(converter, NorthEastRecord))))
+  if (!isControlPoint(std::string(dlgRecord(converter, SouthWestRecord)), EastingColumn) ||
+      !isControlPoint(std::string(dlgRecord(converter, NorthEastRecord)), LongitudeColumn))
     return false;
   // Its corners make it a DLG file: one without its category record was cut short.
   if (!recordWhole(converter.dlg, CategoryRecord)) reportFileEndsEarly(converter);
@@ -104,7 +109,6 @@ void readDlgFile(Converter& converter) {
   long r = estimate;
   bool restarted = estimate <= FirstElementRecord;
   bool lineSeen = false;
-  long linesFound = 0;
   const auto restart = [&] {
     if (restarted || lineSeen) return false;
     restarted = true;
@@ -144,7 +148,6 @@ void readDlgFile(Converter& converter) {
     }
     if (!lineSeen && dlgFieldInteger(record, 2, 5) != 1 && restart()) continue;
     lineSeen = true;
-    ++linesFound;
     const long pairs = std::max(0L, dlgFieldInteger(record, 31, 18));
     const long codes = std::max(0L, dlgFieldInteger(record, 49, 6));
     const LineElementExtent extent = lineElementExtent(r, pairs, codes);
@@ -160,8 +163,10 @@ void readDlgFile(Converter& converter) {
     extractLine(converter, extent.coordinateFirst, extent.coordinateRecords, lineClass, bounds);
     r = extent.last;
   }
-  // Fewer lines than the category record gives: the file lost its end.
-  if (linesFound < lineCount) reportFileEndsEarly(converter);
+  // A line record cut too short to count as a record: the file ends inside that line element.
+  RecordReader& dlg = converter.dlg;
+  if (dlg.fileSize > n * dlg.recordLength && recordAt(converter, dlg, n + 1, 1).front() == 'L')
+    reportFileEndsEarly(converter);
   flushProgress(converter);
 }
 

@@ -51,7 +51,10 @@ void reportNoData(Converter& converter) {
                 paddedNumberText(map.mapCentreLon) + " W",
             true);
   printText(display, "Get the right files from CD or recenter the VIKO map", true);
-  converter.failureLine = "no data within the map box in the files of " + run.dlgPath;
+  // What ended the run; the failure report that follows when there is no file keeps it.
+  const std::string found =
+      run.dlgFiles.empty() ? "no DLG file in " : "no data within the map box in the files of ";
+  converter.failureLine = found + run.dlgPath + ": nothing written for " + map.mapFileName;
   printText(display, "", true);
   printText(display, "In the last file examined the four corners of the grid were:", true);
   // With no file at all there is nothing to open: that is a missing file.
@@ -89,7 +92,8 @@ void reportFailure(Converter& converter, int errorNumber) {
   // A failure while reporting one cannot be reported again.
   if (converter.failing) throw ProgramExit{1};
   converter.failing = true;
-  converter.failureLine = failureLineFor(converter, errorNumber);
+  // A run ended by finding no data has said so already.
+  if (converter.failureLine.empty()) converter.failureLine = failureLineFor(converter, errorNumber);
   flushProgress(converter);
   Display& display = converter.platform.display;
   const ConverterRun& run = converter.run;

@@ -7,8 +7,8 @@
 [[noreturn]] void endProgram(Converter& converter, int status);
 // No Segment for the current map: tells the user and shows the corners of the last file.
 [[noreturn]] void reportNoData(Converter& converter);
-// The DLG file being read ends before the records its headers announce: says so, naming it,
-// and ends the run as a read error does.
+// The DLG file being read ends inside a line element, before the records its line record
+// announces: says so, naming it, and ends the run as a read error does.
 [[noreturn]] void reportFileEndsEarly(Converter& converter);
 // The error trap: names the entered values and the position in the data, then ends the run.
 [[noreturn]] void reportFailure(Converter& converter, int errorNumber);

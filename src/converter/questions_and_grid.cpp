@@ -7,7 +7,6 @@
 #include "converter/failure_report.h"
 #include "converter/map_output.h"
 #include "map/number_text.h"
-#include "platform/text.h"
 
 namespace {
 
@@ -67,10 +66,10 @@ int detailLevelFor(float entryRadius, int detailPrefix) {
 }
 
 int detailPrefixOf(const std::string& radiusText) {
-  // Blanks typed before the number are no part of it, as for the number's value.
-  const std::string_view number = trimLeadingBlanks(radiusText);
-  if (number.starts_with('+')) return 1;
-  if (number.starts_with('-')) return -1;
+  // The first character as typed: a blank before the sign makes no prefix, though the number's
+  // value still reads past it.
+  if (radiusText.starts_with('+')) return 1;
+  if (radiusText.starts_with('-')) return -1;
   return 0;
 }
 

@@ -10,7 +10,7 @@ enum class RadiusWarning { none, tooLarge, tooSmall };
 RadiusWarning radiusWarningFor(float entryRadius, int detailPrefix);
 // The detail level for a radius and its prefix, limited to 209 ... 211.
 int detailLevelFor(float entryRadius, int detailPrefix);
-// +1 for a leading "+", -1 for a leading "-" (blanks before them skipped), else 0.
+// +1 when the text begins with "+", -1 when it begins with "-", else 0 (a blank first: 0).
 int detailPrefixOf(const std::string& radiusText);
 // A radius whose header numbers fit their 8 columns for every map of a grid around the centre
 // (refused otherwise: below .1 nautical mile the pixels per degree outgrow them, as does a map

@@ -60,6 +60,35 @@ TEST(VorlaneProgram, FailureAlsoGoesToStandardErrorInOneLine) {
   EXPECT_EQ(readFileBytes(directory / "errors.txt"), "vorlane: error 76, path not found: C:\\NOSUCH\n");
 }
 
+TEST(VorlaneProgram, NoDataSaysSoOnStandardError) {
+  // Data only south of the centre: the first map of a grid of four ("nw") finds none.
+  DlgQuad south = scenario::baltimoreQuad();
+  south.lines.push_back(scenario::line({{170, 203}}, {{39.45, -76.7}, {39.45, -76.6}}));
+  const struct {
+    const char* name;
+    bool dlgFile;
+    const char* keys;
+    const char* error;
+  } rows[] = {
+      {"empty_folder", false, "\nnbalt\n39,30\n76,30\n5\n1",
+       "vorlane: no DLG file in c:\\dlg: nothing written for balt.map\n"},
+      {"nothing_in_the_box", true, "\nnbaltimore\n39,30\n76,30\n5\n4x",
+       "vorlane: no data within the map box in the files of c:\\dlg: nothing written for "
+       "baltimnw.map\n"},
+  };
+  for (const auto& row : rows) {
+    const auto directory = scenario::freshDirectory(std::string("program_") + row.name);
+    if (row.dlgFile) scenario::writeQuad(directory / "dlg" / "QUAD.DLG", south);
+    std::ofstream(directory / "keys.txt", std::ios::binary) << row.keys;
+    const std::string command = "cd '" + directory.string() + "' && '" VORLANE_BINARY
+                                "' --headless --keys keys.txt --drive C=. 2> errors.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << row.name;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << row.name;
+    EXPECT_EQ(readFileBytes(directory / "errors.txt"), row.error) << row.name;
+  }
+}
+
 TEST(VorlaneProgram, SampleDlgFolderHoldsOnlyDlgFiles) {
   // Every file there is data to the converter: notes about the samples live one level up.
   for (const auto& entry :

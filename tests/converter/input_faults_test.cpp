@@ -1,5 +1,8 @@
-// DLG input that is not whole or not usable: cut files fail naming the file, a listing passes over
-// what is no ordinary file, an unreadable file is named, and a failed write names the file written.
+// DLG input that is not whole or not usable: cut files fail naming the file, damage the converter
+// does not read passes, a listing passes over what is no ordinary file, an unreadable file is
+// named, and a failed write names the file written.
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -68,11 +71,68 @@ INSTANTIATE_TEST_SUITE_P(
     Cuts, CutDlgFile,
     ::testing::Values(CutRow{"inside_the_first_line_record", 82, true, 40},
                       CutRow{"inside_the_first_lines_coordinates", 82, true, 82 + 30},
-                      CutRow{"before_the_first_line", 82, true, 0},
                       CutRow{"before_the_last_lines_coordinates", 82, false, 82},
-                      CutRow{"unblocked_inside_a_coordinate_record", 80, true, 80 + 50},
-                      CutRow{"unblocked_before_the_last_line", 80, false, 0}),
+                      CutRow{"unblocked_inside_a_coordinate_record", 80, true, 80 + 50}),
     [](const ::testing::TestParamInfo<CutRow>& row) { return std::string(row.param.name); });
+
+// A file read as it stands: damage to fields the converter does not read, a line count in the
+// category record that the file never reaches, a radius typed with a blank before its sign.
+// Each makes the same files as the intact file with the row's reference radius.
+struct AsItStandsRow {
+  const char* name;
+  int recordLength;
+  long record;       // the record whose columns are overwritten; 0: the file stays intact
+  int column;
+  const char* text;
+  const char* radius;
+  const char* referenceRadius;
+  int features;      // Features in the map made
+};
+
+void PrintTo(const AsItStandsRow& row, std::ostream* out) { *out << row.name; }
+
+class ReadAsItStands : public ::testing::TestWithParam<AsItStandsRow> {};
+
+TEST_P(ReadAsItStands, SameFilesAsTheIntactFile) {
+  const AsItStandsRow& row = GetParam();
+  DlgQuad quad = scenario::baltimoreQuad();
+  quad.recordLength = row.recordLength;
+  // A road of class 209: kept from the detail level 210 on (radius 3), dropped at 209 (-3).
+  quad.lines.push_back(line({{170, 203}}, {{39.5, -76.54}, {39.5, -76.5}, {39.5, -76.46}}));
+  quad.lines.push_back(line({{170, 209}}, {{39.52, -76.54}, {39.52, -76.46}}));
+  const std::string intact = bytesOf(quad);
+  std::string damaged = intact;
+  if (row.record > 0)
+    damaged.replace(static_cast<std::size_t>((row.record - 1) * row.recordLength + row.column - 1),
+                    std::strlen(row.text), row.text);
+  const std::string blocked = row.recordLength == 80 ? "y" : "n";
+  const auto runOver = [&](const std::string& name, const std::string& bytes, const char* radius) {
+    const auto directory = scenario::freshDirectory(name + "_" + row.name);
+    std::ofstream(directory / "dlg" / "QUAD.DLG", std::ios::binary) << bytes;
+    return scenario::run(directory,
+                         "\n" + blocked + "balt\n39,30\n76,30\n" + radius + "\n1xx");
+  };
+  const auto read = runOver("as_it_stands", damaged, row.radius);
+  const auto reference = runOver("reference", intact, row.referenceRadius);
+  ASSERT_EQ(read.status, 0) << read.screen;
+  ASSERT_EQ(reference.status, 0) << reference.screen;
+  const auto map = read.lines("balt.map");
+  EXPECT_EQ(std::count(map.begin(), map.end(), "   0,   0"), row.features);
+  EXPECT_EQ(map, reference.lines("balt.map"));
+  EXPECT_EQ(read.lines("balt.dat"), reference.lines("balt.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadAsItStands,
+    ::testing::Values(
+        AsItStandsRow{"south_west_latitude_damaged", 82, 11, 7, "  39d15'00\"N", "5", "5", 2},
+        AsItStandsRow{"north_east_latitude_damaged", 82, 13, 7, "############", "5", "5", 2},
+        AsItStandsRow{"unblocked_latitude_damaged", 80, 13, 7, "LAT?", "5", "5", 2},
+        AsItStandsRow{"line_count_overstated", 82, 15, 63, "    99", "5", "5", 2},
+        AsItStandsRow{"unblocked_line_count_overstated", 80, 15, 63, "     3", "5", "5", 2},
+        AsItStandsRow{"radius_sign_after_a_blank", 82, 0, 0, "", " -3", "3", 2},
+        AsItStandsRow{"radius_sign_first", 82, 0, 0, "", "-3", "-3", 1}),
+    [](const ::testing::TestParamInfo<AsItStandsRow>& row) { return std::string(row.param.name); });
 
 TEST(DlgInput, CategoryRecordMissingBehindWholeCorners) {
   const std::string good = bytesOf(twoRoads(82));

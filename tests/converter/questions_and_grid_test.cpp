@@ -20,7 +20,7 @@ TEST(DetailLevel, LevelAndWarningByRadiusText) {
       {"16", 209, RadiusWarning::none},       {"8", 209, RadiusWarning::none},
       {"7.9", 210, RadiusWarning::none},      {"2", 211, RadiusWarning::tooSmall},
       {"2.1", 210, RadiusWarning::none},      {"+5", 211, RadiusWarning::none},
-      {" -1", 210, RadiusWarning::none},      {"  +5", 211, RadiusWarning::none},
+      {" -1", 211, RadiusWarning::tooSmall},  {"  +5", 210, RadiusWarning::none},
   };
   for (const Row& row : rows) {
     const std::string text = row.text;
