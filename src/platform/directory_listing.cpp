@@ -66,13 +66,11 @@ SplitPattern splitPattern(std::string_view pattern) {
 }
 
 // The host directory a pattern's directory part names; 0 or the error number.
+// A pattern without one lists the current directory.
 int patternDirectory(const Files& files, const SplitPattern& split, std::string& hostDirectory) {
-  if (split.directoryPart.empty()) {
-    hostDirectory = files.drives.startDirectory.empty() ? "." : files.drives.startDirectory;
-    return 0;
-  }
-  const ResolvedName resolved = resolveDosName(files, split.directoryPart, true);
-  if (resolved.error != 0) return resolved.error;
+  const ResolvedName resolved =
+      resolveDosName(files, split.directoryPart.empty() ? "." : split.directoryPart, false);
+  if (resolved.error != 0) return resolved.error == FileNotFound ? PathNotFound : resolved.error;
   if (!isHostDirectory(resolved.hostPath)) return PathNotFound;
   hostDirectory = resolved.hostPath;
   return 0;

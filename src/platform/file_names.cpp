@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/error_numbers.h"
@@ -77,12 +78,68 @@ std::vector<std::string_view> splitComponents(std::string_view path) {
   return components;
 }
 
+// The drive a name without a drive letter is on.
+constexpr char DefaultDrive = 'C';
+
 std::string driveDirectory(const DriveTable& drives, char letter) {
   const int index = std::toupper(static_cast<unsigned char>(letter)) - 'A';
   if (index >= 0 && index < static_cast<int>(drives.directories.size()) &&
       !drives.directories[static_cast<std::size_t>(index)].empty())
     return drives.directories[static_cast<std::size_t>(index)];
   return drives.startDirectory.empty() ? "." : drives.startDirectory;
+}
+
+// The part of `directory` below `root` ("" for the root itself); false when it lies elsewhere.
+bool pathBelow(const std::string& directory, const std::string& root, std::string& below) {
+  if (root.empty() || directory.compare(0, root.size(), root) != 0) return false;
+  if (directory.size() == root.size()) {
+    below.clear();
+    return true;
+  }
+  if (root.back() != '/' && directory[root.size()] != '/') return false;
+  below = directory.substr(root.size() + (root.back() == '/' ? 0 : 1));
+  return true;
+}
+
+std::string realPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string result(real);
+  std::free(real);
+  return result;
+}
+
+// Where a name starts: the directory its first component is looked up in, and the root that
+// ".." never climbs above.
+struct NameStart {
+  std::string directory;
+  std::string root;
+};
+
+// The current directory is the start directory when that lies on the default drive (at its
+// root by default), otherwise the default drive's root; either way its root is that drive's.
+NameStart currentDirectory(const DriveTable& drives) {
+  NameStart start;
+  start.root = driveDirectory(drives, DefaultDrive);
+  start.directory = start.root;
+  const std::string startDirectory = drives.startDirectory.empty() ? "." : drives.startDirectory;
+  std::string below;
+  if (pathBelow(startDirectory, start.root, below) ||
+      pathBelow(realPath(startDirectory), realPath(start.root), below))
+    start.directory = joinHostPath(start.root, below);
+  return start;
+}
+
+// `path` less its last component, but never above `root` (a prefix of it).
+std::string parentWithin(const std::string& path, const std::string& root) {
+  const std::size_t slash = path.find_last_of('/');
+  if (path.size() <= root.size() || slash == std::string::npos || slash < root.size()) return root;
+  return path.substr(0, slash);
+}
+
+// A name a new file cannot be given: DOS wildcards, or a ":" past the drive.
+bool unusableNewName(std::string_view component) {
+  return component.find_first_of("*?:") != std::string_view::npos;
 }
 
 }  // namespace
@@ -98,18 +155,27 @@ ResolvedName resolveDosName(const Files& files, std::string_view dosName, bool f
     resolved.error = BadFileName;
     return resolved;
   }
-  std::string path;
+  NameStart start;
   if (hasDosDrive(rest)) {
-    path = driveDirectory(files.drives, rest[0]);
+    start.root = start.directory = driveDirectory(files.drives, rest[0]);
     rest.remove_prefix(2);
   } else if (isDosSeparator(rest[0])) {
+    // "." and ".." name no host folder: "\..\X" stays on the default drive.
     const std::vector<std::string_view> components = splitComponents(rest);
-    const bool hostAbsolute = !components.empty() && !findEntry("/", components[0]).empty();
-    path = hostAbsolute ? "/" : driveDirectory(files.drives, 'C');
+    const bool hostAbsolute = !components.empty() && components[0] != "." &&
+                              components[0] != ".." && !findEntry("/", components[0]).empty();
+    start.root = start.directory = hostAbsolute ? "/" : driveDirectory(files.drives, DefaultDrive);
   } else {
-    path = files.drives.startDirectory.empty() ? "." : files.drives.startDirectory;
+    start = currentDirectory(files.drives);
   }
   const std::vector<std::string_view> components = splitComponents(rest);
+  // A file is written under a name: not a directory's (a trailing separator, ".", "..").
+  if (forWriting && (components.empty() || isDosSeparator(rest.back()) ||
+                     components.back() == "." || components.back() == "..")) {
+    resolved.error = BadFileName;
+    return resolved;
+  }
+  std::string path = start.directory;
   for (std::size_t i = 0; i < components.size(); ++i) {
     const std::string_view component = components[i];
     const bool last = i + 1 == components.size();
@@ -118,13 +184,19 @@ ResolvedName resolveDosName(const Files& files, std::string_view dosName, bool f
       return resolved;
     }
     if (component == ".") continue;
-    std::string name = component == ".." ? std::string(component) : findEntry(path, component);
+    if (component == "..") {
+      path = parentWithin(path, start.root);
+      continue;
+    }
+    const std::string name = findEntry(path, component);
     if (name.empty()) {
       path = joinHostPath(path, component);
       if (!last) {
         resolved.error = PathNotFound;
       } else if (!forWriting) {
         resolved.error = FileNotFound;
+      } else if (unusableNewName(component)) {
+        resolved.error = BadFileName;
       }
       break;
     }

@@ -3,9 +3,13 @@
 // and the host paths they stand for:
 //   "\\" and "/" both separate; "X:" starts under drive X's directory; a leading separator
 //   without a drive is a host absolute path when its first component exists in "/" (any case),
-//   otherwise under the default drive; anything else is relative to the current directory.
+//   otherwise under the default drive C; anything else is relative to the current directory
+//   (the start directory when it lies in drive C's directory, else drive C's root).
+//   ".." goes up one component but never above the root the name started from: its drive's
+//   directory, or "/" for a host absolute path.
 //   Each component matches exactly first, then without regard to case (first in sorted order).
 //   Writing under a name that matches an existing file without regard to case replaces it.
+//   A name to write must end in a file name; a new file's name cannot hold "*", "?" or ":".
 #include <array>
 #include <string>
 #include <string_view>

@@ -2,6 +2,7 @@
 #include "platform/key_script.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,12 +198,22 @@ bool readCapped(int fd, const std::string& shownName, std::string& text, std::st
   }
 }
 
+// Waits until the named pipe open on `fd` has data or its writer has been and gone.
+bool waitForWriter(int fd) {
+  pollfd watch{fd, POLLIN, 0};
+  for (;;) {
+    const int ready = poll(&watch, 1, -1);
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
 }  // namespace
 
 bool readKeyScriptText(const std::string& source, std::string& text, std::string& error) {
   if (source == "-") return readCapped(STDIN_FILENO, "from standard input", text, error);
   const std::string shownName = "'" + source + "'";
-  // Opened without waiting, so that a named pipe nobody writes to reads as empty.
+  // Opened without waiting, so that nothing blocks before the kind of file is known.
   const int fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = "cannot read the key script " + shownName + ": " + std::strerror(errno);
@@ -220,6 +231,10 @@ bool readKeyScriptText(const std::string& source, std::string& text, std::string
              static_cast<std::uintmax_t>(status.st_size) > MaxKeyScriptBytes) {
     refusal = "it is longer than " + limitText();
   }
+  // A named pipe is read once its writer has come, as a shell's "<" waits for one: until then
+  // the pipe shows neither data nor a hang-up.
+  if (refusal.empty() && S_ISFIFO(status.st_mode) && !waitForWriter(fd))
+    refusal = std::strerror(errno);
   if (refusal.empty() && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
     refusal = std::strerror(errno);
   if (!refusal.empty()) {

@@ -28,6 +28,6 @@ constexpr std::size_t MaxKeyScriptBytes = 4 * 1024 * 1024;
 // Parses key-script text; on an unknown <...> token returns false and names it in `error`.
 bool parseKeyScript(std::string_view text, KeyScript& script, std::string& error);
 // Reads a key script from FILE or, for "-", standard input, at most MaxKeyScriptBytes. A file
-// must be an ordinary file or a pipe: a directory or a device is refused. False with `error`
-// when it cannot be read.
+// must be an ordinary file or a pipe (a named pipe waits for its writer): a directory or a
+// device is refused. False with `error` when it cannot be read.
 bool readKeyScriptText(const std::string& source, std::string& text, std::string& error);

@@ -239,12 +239,16 @@ TEST(ConverterRun, NoDataWithoutAnyFileEndsInTheFailureReport) {
 }
 
 TEST(ConverterRun, MissingDirectoryEndsInTheFailureReport) {
-  const auto directory = scenario::freshDirectory("no_directory");
-  const auto result = scenario::run(directory, "c:\\nowhere\nnbalt\n39,30\n76,30\n5\n1");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_THAT(result.screen, HasSubstr("Unrecoverable error  76  has occurred!"))
-      << result.screen;
-  EXPECT_THAT(result.screen, HasSubstr("Path- c:\\nowhere"));
+  // ".." stops at the drive's root: the host's /etc is not reached from drive C.
+  for (const std::string path : {"c:\\nowhere", "c:\\..\\..\\..\\etc"}) {
+    SCOPED_TRACE(path);
+    const auto directory = scenario::freshDirectory("no_directory");
+    const auto result = scenario::run(directory, path + "\nnbalt\n39,30\n76,30\n5\n1");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.screen, HasSubstr("Unrecoverable error  76  has occurred!"))
+        << result.screen;
+    EXPECT_THAT(result.screen, HasSubstr("Path- " + path));
+  }
 }
 
 TEST(ConverterRun, QuestionsRefuseAndAskAgain) {

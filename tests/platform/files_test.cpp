@@ -98,6 +98,73 @@ TEST_F(FileTree, NameResolution) {
   }
 }
 
+// ".." never climbs above the root of the drive a name starts on, as on DOS; the current
+// directory is the start directory when that lies on drive C, else drive C's root. Only a host
+// absolute path (a leading separator naming a folder of "/") reaches outside the drives.
+TEST_F(FileTree, ParentDirectoryStopsAtTheDriveRoot) {
+  put(root / "drivec/Sub/here.txt", "here");
+  fs::create_directory_symlink(root / "drivec", root / "link");
+  const std::string hostForm = [&] {
+    std::string form = root.string();
+    for (char& c : form) c = c == '/' ? '\\' : static_cast<char>(std::toupper(c));
+    return form;
+  }();
+  const std::string firstHostFolder = hostForm.substr(0, hostForm.find('\\', 1));
+  struct Row {
+    const char* start;   // the start directory under root
+    const char* driveC;  // drive C under root; "" = the start directory
+    std::string dosName;
+    const char* expected;  // under root
+  };
+  const Row rows[] = {
+      {"start", "", "C:\\..\\..\\X.MAP", "start/X.MAP"},
+      {"start", "", "..\\..\\X.MAP", "start/X.MAP"},
+      {"start", "", "C:\\MAPS\\..\\..\\X.MAP", "start/X.MAP"},
+      {"start", "", "\\..\\..\\X.MAP", "start/X.MAP"},  // ".." is no host folder
+      {"start", "", "D:\\..\\DATA\\..\\..\\X.DAT", "drived/X.DAT"},
+      {"start", "", "D:..\\X.DAT", "drived/X.DAT"},
+      {"drivec/Sub", "drivec", "..\\..\\X.MAP", "drivec/X.MAP"},
+      {"drivec/Sub", "drivec", "HERE.TXT", "drivec/Sub/here.txt"},
+      {"drivec/Sub", "drivec", "C:\\SUB\\..\\..\\X.MAP", "drivec/X.MAP"},
+      {"link/Sub", "drivec", "..\\X.MAP", "drivec/X.MAP"},  // the start by another spelling
+      {"start", "drivec", "..\\..\\X.MAP", "drivec/X.MAP"},  // the start is on no drive
+      {"start", "drivec", "SUB\\HERE.TXT", "drivec/Sub/here.txt"},
+      // A host absolute path stops at "/" and goes on from there.
+      {"start", "", firstHostFolder + "\\..\\.." + hostForm + "\\START\\X.MAP", "start/X.MAP"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.dosName);
+    platform->files.drives.startDirectory = (root / row.start).string();
+    platform->files.drives.directories['C' - 'A'] =
+        *row.driveC ? (root / row.driveC).string() : std::string();
+    for (const bool forWriting : {false, true}) {
+      const ResolvedName resolved = resolveDosName(platform->files, row.dosName, forWriting);
+      const bool exists = fs::exists(root / row.expected);
+      EXPECT_EQ(resolved.error, exists || forWriting ? 0 : FileNotFound) << forWriting;
+      EXPECT_EQ(fs::path(resolved.hostPath).lexically_normal(), root / row.expected) << forWriting;
+    }
+  }
+  // A listing without a directory lists the current directory: here drive C's root.
+  platform->files.drives.directories['C' - 'A'] = (root / "drivec").string();
+  std::vector<DirectoryEntry> entries;
+  ASSERT_TRUE(matchDirectory(*platform, "*.*", entries));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "Sub");
+}
+
+// A file is written under a file name a DOS program could give it.
+TEST_F(FileTree, NamesThatCannotBeWritten) {
+  for (const char* name : {"A*B.MAP", "A?B", "C:X:Y", "AB:C", "C:\\", "C:", "\\", "MAPS\\",
+                           "C:\\MAPS\\..", "..", "."}) {
+    EXPECT_EQ(resolveDosName(platform->files, name, true).error, BadFileName) << name;
+  }
+  // Reading, and replacing a file that has such a name, still work.
+  put(root / "start/A?B", "odd");
+  EXPECT_EQ(resolveDosName(platform->files, "A?B", true).error, 0);
+  EXPECT_EQ(resolveDosName(platform->files, "MAPS\\", false).error, 0);
+  EXPECT_EQ(resolveDosName(platform->files, "A*B", false).error, FileNotFound);
+}
+
 TEST_F(FileTree, OpenErrorsAndTheNameLastOpened) {
   InputFile input;
   EXPECT_FALSE(openInput(*platform, input, "C:\\MAPS\\NONE.MAP"));
@@ -342,9 +409,14 @@ TEST_F(FileTree, MatchingNames) {
   struct Row {
     const char* pattern;
     std::vector<std::string> names;
+    int error = 0;
   };
   const Row rows[] = {
-      {"\\VIKO\\..\\MAPS\\*.map", {}},  // \VIKO does not exist: see the error case below
+      {"\\VIKO\\..\\MAPS\\*.map", {}, PathNotFound},  // \VIKO does not exist
+      // ".." stops at the drive's root: three levels up from the start is not the host's "/".
+      {"..\\..\\..\\ETC\\*.*", {}, PathNotFound},
+      {"C:\\..\\..\\MAPS\\?ALT.*", {"Balt.map"}},
+      {"..\\..\\*.TXT", {"DUP.TXT", "dup.txt", "plain.txt"}},
       {"\\MAPS\\*.map", {"Balt.map", "OTHER.MAP", "Old.map", "a.map"}},
       {"maps\\*.MAP", {"Balt.map", "OTHER.MAP", "Old.map", "a.map"}},
       {"C:\\MAPS\\?ALT.*", {"Balt.map"}},
@@ -357,9 +429,9 @@ TEST_F(FileTree, MatchingNames) {
     const bool read = matchDirectory(*platform, row.pattern, entries);
     std::vector<std::string> names;
     for (const DirectoryEntry& entry : entries) names.push_back(entry.name);
-    if (std::string_view(row.pattern).starts_with("\\VIKO")) {
-      EXPECT_FALSE(read);
-      EXPECT_EQ(takeErrors(), std::vector<int>{PathNotFound});
+    if (row.error != 0) {
+      EXPECT_FALSE(read) << row.pattern;
+      EXPECT_EQ(takeErrors(), std::vector<int>{row.error}) << row.pattern;
       continue;
     }
     EXPECT_TRUE(read) << row.pattern;

@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -242,20 +245,60 @@ TEST(MakePlatform, BadKeyScriptsEndWithStatusTwoBeforeAnythingRuns) {
   }
 }
 
-// A named pipe that nobody writes to is an empty script, not a wait for ever.
-TEST(MakePlatform, AKeyScriptFromAPipeWithoutAWriterIsEmpty) {
-  TemporaryDirectory directory;
-  const std::string pipe = (directory.path / "keys.fifo").string();
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  PlatformOptions options;
-  options.headless = true;
-  options.keysFile = pipe;
-  int status = -1;
-  auto platform = makePlatform(options, status);
-  ASSERT_TRUE(platform);
-  EXPECT_EQ(status, 0);
-  EXPECT_TRUE(platform->keyboard.script.loaded);
-  EXPECT_TRUE(platform->keyboard.script.steps.empty());
+// Whether thread `tid` of this process sleeps while the process holds `path` open.
+bool sleepsWithFileOpen(pid_t tid, const std::filesystem::path& path) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string fields;
+  std::getline(stat, fields);
+  const std::size_t close = fields.rfind(')');
+  if (close == std::string::npos || fields.compare(close, 3, ") S") != 0) return false;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+    if (std::filesystem::read_symlink(entry.path(), error) == path) return true;
+  return false;
+}
+
+// A named pipe is read as a shell's "<" reads it: the program waits for the writer, however late
+// it comes, then takes what it writes up to its close (nothing, when it writes nothing).
+TEST(MakePlatform, AKeyScriptFromANamedPipeWaitsForItsWriter) {
+  struct Row {
+    const char* name;
+    std::string written;
+    std::size_t steps;
+  } rows[] = {{"keys", "AB<Enter>", 3}, {"nothing", "", 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TemporaryDirectory directory;
+    const std::filesystem::path pipe = directory.path / "keys.fifo";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    PlatformOptions options;
+    options.headless = true;
+    options.keysFile = pipe.string();
+    std::atomic<pid_t> readerThread{0};
+    std::atomic<bool> started{false};
+    int status = -1;
+    std::unique_ptr<Platform> platform;
+    std::thread reader([&] {
+      readerThread = gettid();
+      platform = makePlatform(options, status);
+      started = true;
+    });
+    // The writer comes only once the program has the pipe open and waits on it (or has gone on).
+    while (readerThread == 0 || (!started && !sleepsWithFileOpen(readerThread, pipe)))
+      std::this_thread::yield();
+    const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(writer, 0) << "the program stopped reading before the writer came";
+    if (writer >= 0) {
+      EXPECT_EQ(write(writer, row.written.data(), row.written.size()),
+                static_cast<ssize_t>(row.written.size()));
+      close(writer);
+    }
+    reader.join();
+    ASSERT_TRUE(platform);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(platform->keyboard.script.loaded);
+    EXPECT_EQ(platform->keyboard.script.steps.size(), row.steps);
+  }
 }
 
 TEST(MakePlatform, DrivesAndSilence) {

@@ -168,7 +168,10 @@ std::string rememberedDirectory(std::string_view fileName, std::string_view dire
 std::string completeSaveName(std::string_view typed, std::string_view lastName) {
   if (typed.empty()) return std::string(lastName);
   std::string name(typed);
-  if (name.find('.') == std::string::npos) name += ".map";
+  // A drive or a directory alone, such as C:\, names no file: it stays as typed and is refused
+  // as a bad name rather than becoming a hidden ".map" there.
+  const bool namesAFile = !isDosSeparator(name.back()) && !(name.size() == 2 && hasDosDrive(name));
+  if (namesAFile && name.find('.') == std::string::npos) name += ".map";
   return name;
 }
 

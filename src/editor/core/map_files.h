@@ -24,5 +24,6 @@ std::string completeLoadName(std::string_view typed, std::string_view directory)
 // The directory remembered after loading `fileName` (up to its last "\"), or `directory` when the
 // name has no "\" after its first character.
 std::string rememberedDirectory(std::string_view fileName, std::string_view directory);
-// The file a typed save answer names: the last name when empty, ".map" added when it has no ".".
+// The file a typed save answer names: the last name when empty, ".map" added when it has no "."
+// (not to a drive or a directory alone).
 std::string completeSaveName(std::string_view typed, std::string_view lastName);

@@ -1,6 +1,7 @@
 #include "editor/core/map_files.h"
 #include "editor/core/listings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -309,6 +310,10 @@ TEST(SaveMap, ANameTheHostCannotUseIsReportedAndTheQuestionComesBack) {
   const Case cases[] = {
       {"too long", "C:\\" + std::string(300, 'N'), " BAD FILE NAME!..."},
       {"no such directory", "C:\\NODIR\\X.MAP", "Wrong Path!"},
+      {"a wildcard", "A*B", " BAD FILE NAME!..."},
+      {"a single-character wildcard", "A?B", " BAD FILE NAME!..."},
+      {"a second colon", "C:X:Y", " BAD FILE NAME!..."},
+      {"a drive's root alone", "C:\\", " BAD FILE NAME!..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -322,6 +327,11 @@ TEST(SaveMap, ANameTheHostCannotUseIsReportedAndTheQuestionComesBack) {
     EXPECT_EQ(rows.at(40).rfind("Enter file name to save (" + c.typed.substr(0, 6), 0), 0u);
     EXPECT_EQ(h.readFile("KEPT.MAP"), SmallMap);
     EXPECT_EQ(h.editor->state.modifiedCount, 0);
+    std::vector<std::string> written;  // nothing but the map saved at last (and the text shot)
+    for (const auto& entry : std::filesystem::directory_iterator(h.directory))
+      written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"KEPT.MAP", "bad.txt"}));
   }
 }
 
