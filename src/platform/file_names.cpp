@@ -116,17 +116,20 @@ struct NameStart {
   std::string root;
 };
 
-// The current directory is the start directory when that lies on the default drive (at its
-// root by default), otherwise the default drive's root; either way its root is that drive's.
+// The current directory is the start directory. When that lies on the default drive (it is its
+// root by default), ".." climbs no higher than that drive's root; a start directory on no drive
+// is a root of its own, so a relative name never leaves it upwards.
 NameStart currentDirectory(const DriveTable& drives) {
   NameStart start;
-  start.root = driveDirectory(drives, DefaultDrive);
-  start.directory = start.root;
-  const std::string startDirectory = drives.startDirectory.empty() ? "." : drives.startDirectory;
+  start.directory = drives.startDirectory.empty() ? "." : drives.startDirectory;
+  start.root = start.directory;
+  const std::string driveRoot = driveDirectory(drives, DefaultDrive);
   std::string below;
-  if (pathBelow(startDirectory, start.root, below) ||
-      pathBelow(realPath(startDirectory), realPath(start.root), below))
-    start.directory = joinHostPath(start.root, below);
+  if (pathBelow(start.directory, driveRoot, below) ||
+      pathBelow(realPath(start.directory), realPath(driveRoot), below)) {
+    start.root = driveRoot;
+    start.directory = joinHostPath(driveRoot, below);
+  }
   return start;
 }
 

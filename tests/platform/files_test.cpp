@@ -99,8 +99,9 @@ TEST_F(FileTree, NameResolution) {
 }
 
 // ".." never climbs above the root of the drive a name starts on, as on DOS; the current
-// directory is the start directory when that lies on drive C, else drive C's root. Only a host
-// absolute path (a leading separator naming a folder of "/") reaches outside the drives.
+// directory is the start directory, bounded by drive C's root when it lies on drive C and by
+// itself otherwise. Only a host absolute path (a leading separator naming a folder of "/")
+// reaches outside the drives.
 TEST_F(FileTree, ParentDirectoryStopsAtTheDriveRoot) {
   put(root / "drivec/Sub/here.txt", "here");
   fs::create_directory_symlink(root / "drivec", root / "link");
@@ -127,8 +128,8 @@ TEST_F(FileTree, ParentDirectoryStopsAtTheDriveRoot) {
       {"drivec/Sub", "drivec", "HERE.TXT", "drivec/Sub/here.txt"},
       {"drivec/Sub", "drivec", "C:\\SUB\\..\\..\\X.MAP", "drivec/X.MAP"},
       {"link/Sub", "drivec", "..\\X.MAP", "drivec/X.MAP"},  // the start by another spelling
-      {"start", "drivec", "..\\..\\X.MAP", "drivec/X.MAP"},  // the start is on no drive
-      {"start", "drivec", "SUB\\HERE.TXT", "drivec/Sub/here.txt"},
+      {"start", "drivec", "..\\..\\X.MAP", "start/X.MAP"},  // the start is on no drive
+      {"start", "drivec", "HERE.TXT", "start/HERE.TXT"},
       // A host absolute path stops at "/" and goes on from there.
       {"start", "", firstHostFolder + "\\..\\.." + hostForm + "\\START\\X.MAP", "start/X.MAP"},
   };
@@ -145,6 +146,7 @@ TEST_F(FileTree, ParentDirectoryStopsAtTheDriveRoot) {
     }
   }
   // A listing without a directory lists the current directory: here drive C's root.
+  platform->files.drives.startDirectory = (root / "drivec").string();
   platform->files.drives.directories['C' - 'A'] = (root / "drivec").string();
   std::vector<DirectoryEntry> entries;
   ASSERT_TRUE(matchDirectory(*platform, "*.*", entries));
