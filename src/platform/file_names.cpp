@@ -104,7 +104,9 @@ ResolvedName resolveDosName(const Files& files, std::string_view dosName, bool f
     rest.remove_prefix(2);
   } else if (isDosSeparator(rest[0])) {
     const std::vector<std::string_view> components = splitComponents(rest);
-    const bool hostAbsolute = !components.empty() && !findEntry("/", components[0]).empty();
+    // "." and ".." name no folder of the host's "/": \.\MAPS is MAPS on the default drive.
+    const bool hostAbsolute = !components.empty() && components[0] != "." && components[0] != ".." &&
+                              !findEntry("/", components[0]).empty();
     path = hostAbsolute ? "/" : driveDirectory(files.drives, 'C');
   } else {
     path = files.drives.startDirectory.empty() ? "." : files.drives.startDirectory;
