@@ -76,10 +76,10 @@ std::string labelLine(const ReadLabel& label, float pixelsPerDegree) {
          labelCoordinateText(label.lon, pixelsPerDegree) + "," + numberText(label.showRange);
 }
 
-// The map's names are one line each.
+// The map's names are one line each, and hold no byte 26 (which ends a map file).
 std::string oneLine(std::string text) {
   for (char& c : text)
-    if (c == '\r' || c == '\n') c = ' ';
+    if (c == '\r' || c == '\n' || c == 26) c = ' ';
   return text;
 }
 

@@ -370,7 +370,7 @@ ColourRule parseColourRule(const std::string& text) {
 std::string labelTextFor(const std::string& text) {
   std::string result = text.substr(0, MaxLineEntryLength);
   for (char& c : result)
-    if (c == ',' || c == '\r' || c == '\n') c = ' ';
+    if (c == ',' || c == '\r' || c == '\n' || c == 26) c = ' ';
   return result;
 }
 

@@ -56,6 +56,6 @@ struct ReadResult {
 std::vector<ReadResult> readSources(const ReadOptions& options,
                                     const std::vector<ReadTarget>& targets);
 
-// A label's text as a map file can hold it: commas become blanks, at most the characters a line
-// entry of the editor takes.
+// A label's text as a map file can hold it: commas, line ends and byte 26 (a map file's end)
+// become blanks, at most the characters a line entry of the editor takes.
 std::string labelTextFor(const std::string& text);

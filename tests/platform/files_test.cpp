@@ -73,6 +73,7 @@ TEST_F(FileTree, NameResolution) {
       {"relative, case differs", "MAPS\\other.map", false, "start/Maps/OTHER.MAP", 0},
       {"leading separator under drive C", "\\MAPS\\BALT.MAP", false, "start/Maps/Balt.map", 0},
       {"leading separator, host path", hostForm + "\\START\\PLAIN.TXT", false, "start/plain.txt", 0},
+      {"leading separator, then a dot", "\\.\\MAPS\\BALT.MAP", false, "start/Maps/Balt.map", 0},
       {"parent directory", "MAPS\\..\\PLAIN.TXT", false, "start/plain.txt", 0},
       {"current directory", ".\\MAPS\\.\\BALT.MAP", false, "start/Maps/Balt.map", 0},
       {"doubled separators", "C:\\\\MAPS//BALT.MAP", false, "start/Maps/Balt.map", 0},
