@@ -173,6 +173,12 @@ int readPlatformOptions(int argc, char** argv, std::string_view programName,
   app.get_formatter()->column_width(24);
   std::string failure;
   addOptions(app, options, failure);
+  if (options.takesMapName) {
+    app.add_option("MAP", options.mapName,
+                   "a map to load first: answers the first load question as if typed\n"
+                   "there (DEMO.MAP, a DOS name such as C:\\MAPS\\BALT, or a host path)")
+        ->type_name("");
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
