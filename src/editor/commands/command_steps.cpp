@@ -64,7 +64,7 @@ constexpr StepNameRow StepNames[] = {
     {0, KeyCode::F10, 0, "Begin Feature", StepNumber::featureAfter},
     {0, KeyCode::ShiftF1, 0, "Begin Feature", StepNumber::featureAfter},
     {0, KeyCode::ShiftF2, 0, "Begin Feature", StepNumber::featureAfter},
-    {0, KeyCode::ShiftF8, 0, "Reference marker", StepNumber::pointAfter},
+    {0, KeyCode::ShiftF8, 0, "Reference marker", StepNumber::none},
 };
 
 bool rowMatches(const StepNameRow& row, const CommandStart& command) {
