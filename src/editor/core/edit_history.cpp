@@ -1,6 +1,8 @@
 #include "editor/core/edit_history.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include "editor/core/map_drawing.h"
@@ -72,11 +74,17 @@ void swapMiddle(int& count, int head, int tail, std::vector<Entry>& middle, Take
   count += shift;
 }
 
+// Numbers compare by their bits: a value that is no number (NaN) equals itself, so a map that
+// holds one does not look changed after every command.
+bool same(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
 bool sameHeader(const MapHeader& a, const MapHeader& b) {
-  return a.originLat == b.originLat && a.originLon == b.originLon &&
-         a.pixelsPerDegree == b.pixelsPerDegree && a.mapCentreLat == b.mapCentreLat &&
-         a.mapCentreLon == b.mapCentreLon && a.mapRange == b.mapRange &&
-         a.reserved == b.reserved && a.comments == b.comments && a.formatLine == b.formatLine;
+  return same(a.originLat, b.originLat) && same(a.originLon, b.originLon) &&
+         same(a.pixelsPerDegree, b.pixelsPerDegree) && same(a.mapCentreLat, b.mapCentreLat) &&
+         same(a.mapCentreLon, b.mapCentreLon) && same(a.mapRange, b.mapRange) &&
+         same(a.reserved, b.reserved) && a.comments == b.comments && a.formatLine == b.formatLine;
 }
 
 // The used part of a map copied over another; what lies beyond the counts is not copied.
@@ -102,8 +110,8 @@ bool sameSlot(const MapDocument& a, int i, const MapDocument& b, int j) {
   return a.x[i] == b.x[j] && a.y[i] == b.y[j];
 }
 bool sameLabel(const MapDocument& a, int i, const MapDocument& b, int j) {
-  return a.labelText[i] == b.labelText[j] && a.labelLat[i] == b.labelLat[j] &&
-         a.labelLon[i] == b.labelLon[j] && a.labelShowRange[i] == b.labelShowRange[j];
+  return a.labelText[i] == b.labelText[j] && same(a.labelLat[i], b.labelLat[j]) &&
+         same(a.labelLon[i], b.labelLon[j]) && same(a.labelShowRange[i], b.labelShowRange[j]);
 }
 
 bool sameMap(const MapDocument& a, const MapDocument& b) {

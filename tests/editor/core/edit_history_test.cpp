@@ -2,6 +2,8 @@
 // steps it keeps go back to the maps they were taken from.
 #include "editor/core/edit_history.h"
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -115,6 +117,22 @@ TEST(EditHistory, AFullMapKeepsTheNewestWholeMapStepsWithinItsMemory) {
     EXPECT_EQ(document.x[3], 101 + c.stepsMade);
     EXPECT_EQ(editor.state.currentPoint, c.stepsMade);
   }
+}
+
+// Numbers compare by their bits: a label or header value that is no number (a damaged file can
+// bring one) equals itself, so an unchanged map is no step.
+TEST(EditHistory, AMapHoldingNoNumberIsUnchangedUntilItChanges) {
+  FullMap map(4);
+  Editor& editor = *map.editor;
+  editor.document.labelLat[5] = std::numeric_limits<float>::quiet_NaN();
+  editor.document.header.mapRange = std::numeric_limits<float>::quiet_NaN();
+  clearHistory(editor);
+  EXPECT_EQ(recordMapChange(editor), nullptr);
+  editor.document.labelLat[5] = 39;
+  ASSERT_NE(recordMapChange(editor), nullptr);
+  EXPECT_EQ(recordMapChange(editor), nullptr);
+  ASSERT_TRUE(stepBack(editor));
+  EXPECT_TRUE(std::isnan(editor.document.labelLat[5]));
 }
 
 }  // namespace
