@@ -167,7 +167,9 @@ void swapSides(Editor& editor, HistoryStep& step) {
   swapMiddle(
       document.featureNameCount, step.nameHead, step.nameTail, step.names,
       [&document](int index) { return std::move(document.featureNames[index]); },
-      [&document](int index, std::string&& name) { document.featureNames[index] = std::move(name); });
+      [&document](int index, std::string&& name) {
+        document.featureNames[index] = std::move(name);
+      });
   swapMiddle(
       document.labelCount, step.labelHead, step.labelTail, step.labels,
       [&document](int index) {
