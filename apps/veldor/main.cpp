@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
   PlatformOptions options;
+  options.takesMapName = true;
   const int early = parsePlatformOptions(argc, argv, "veldor",
                                          "VELDOR, the editor for VIKO vector map files.", options);
   if (early >= 0) return early;
@@ -13,8 +14,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<Platform> platform = makePlatform(options, exitStatus);
   if (!platform) return exitStatus;
   platform->windowCloseKey = "Q";
-  return runProgram(*platform, [](Platform& running) {
+  return runProgram(*platform, [&options](Platform& running) {
     auto editor = std::make_unique<Editor>(running);
+    editor->state.mapArgument = options.mapName;
     startEditor(*editor);
   });
 }

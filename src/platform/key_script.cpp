@@ -87,6 +87,11 @@ bool stepForToken(std::string_view token, ScriptStep& step) {
     step = keyStep(extendedKey(altLetterCode(token[2])));
     return true;
   }
+  // Ctrl with a letter: its control character, 1 (C-A) to 26 (C-Z).
+  if (token.size() == 3 && token.starts_with("C-") && token[2] >= 'A' && token[2] <= 'Z') {
+    step = keyStep(std::string(1, static_cast<char>(token[2] - 'A' + 1)));
+    return true;
+  }
   struct Directive {
     std::string_view prefix;
     ScriptStep::Kind kind;

@@ -20,10 +20,10 @@ constexpr const char* HelpFooter =
     "\n"
     "Key scripts: every character is one key; a line break is Enter; <NAME> is a special key\n"
     "(<Enter> <CtrlEnter> <Esc> <Bksp> <Tab> <Space> <Lt> <F1>..<F10> <S-F1> <C-F1> <A-F1>\n"
-    "<A-A>..<A-Z> <Home> <Up> <PgUp> <Left> <Right> <End> <Down> <PgDn> <Ins> <Del> <C-Left>\n"
-    "<C-Right> <C-End> <C-PgDn> <C-Home> <C-PgUp>) or a directive: <Shot:PATH> writes the\n"
-    "visible page as a PNG, <Text:PATH> its text cells as UTF-8, <Wait:MS> delivers no key for\n"
-    "MS milliseconds.\n"
+    "<A-A>..<A-Z> <C-A>..<C-Z> <Home> <Up> <PgUp> <Left> <Right> <End> <Down> <PgDn> <Ins>\n"
+    "<Del> <C-Left> <C-Right> <C-End> <C-PgDn> <C-Home> <C-PgUp>) or a directive: <Shot:PATH>\n"
+    "writes the visible page as a PNG, <Text:PATH> its text cells as UTF-8, <Wait:MS> delivers\n"
+    "no key for MS milliseconds.\n"
     "\n"
     "Exit status: 0 ended normally, 1 a failure ended it, 2 bad options or an unreadable key\n"
     "script, 3 the key script ran out while the program waited for a key (headless).";
@@ -173,6 +173,12 @@ int readPlatformOptions(int argc, char** argv, std::string_view programName,
   app.get_formatter()->column_width(24);
   std::string failure;
   addOptions(app, options, failure);
+  if (options.takesMapName) {
+    app.add_option("MAP", options.mapName,
+                   "a map to load first: answers the first load question as if typed\n"
+                   "there (DEMO.MAP, a DOS name such as C:\\MAPS\\BALT, or a host path)")
+        ->type_name("");
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -1,6 +1,6 @@
 #pragma once
 // The command-line options both programs take: they choose how the platform is realised (the
-// programs themselves have no settings on the command line).
+// programs themselves have no settings on the command line; the editor takes one map name).
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +20,8 @@ struct PlatformOptions {
   std::string com2 = "/dev/ttyS1";
   int scale = LargestFittedScale;  // the window's scale, or the largest one tried to fit
   bool scaleGiven = false;         // --scale N forces N; otherwise the window fits the display
+  bool takesMapName = false;       // set before parsing: one optional MAP argument is accepted
+  std::string mapName;             // the MAP argument as given, "" when none
 };
 
 // Parses the platform options. Returns -1 to go on, or the exit status to end with at once

@@ -37,6 +37,7 @@ TEST(KeyScript, EveryKeyToken) {
        {ext(59), ext(68), ext(84), ext(93), ext(94), ext(103), ext(104), ext(113)}},
       {"Alt letters", "<A-A><A-U><A-Q><A-P><A-L><A-Z><A-M><A-S>",
        {ext(30), ext(22), ext(16), ext(25), ext(38), ext(44), ext(50), ext(31)}},
+      {"Ctrl letters", "<C-A><C-Y><C-Z>", {"\x01", "\x19", "\x1a"}},
       {"cursor keys", "<Home><Up><PgUp><Left><Right><End><Down><PgDn><Ins><Del>",
        {ext(71), ext(72), ext(73), ext(75), ext(77), ext(79), ext(80), ext(81), ext(82), ext(83)}},
       {"Ctrl cursor keys", "<C-Left><C-Right><C-End><C-PgDn><C-Home><C-PgUp>",

@@ -110,6 +110,23 @@ TEST(PlatformOptions, BadOptionsEndWithStatusTwoAndSaySo) {
   }
 }
 
+TEST(PlatformOptions, TheEditorTakesOneMapName) {
+  PlatformOptions options;
+  options.takesMapName = true;
+  ASSERT_EQ(parse({"--headless", "C:\\MAPS\\BALT", "--silent"}, options), -1);
+  EXPECT_EQ(options.mapName, "C:\\MAPS\\BALT");
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(parse({"ONE.MAP", "TWO.MAP"}, options), 2);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("unexpected argument 'TWO.MAP'"));
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(parse({"--help"}, options), 0);
+  const std::string help = testing::internal::GetCapturedStdout();
+  EXPECT_THAT(help, HasSubstr("[OPTIONS] [MAP]"));
+  EXPECT_THAT(help, HasSubstr("answers the first load question"));
+}
+
 TEST(PlatformOptions, HelpAndVersionEndWithStatusZero) {
   PlatformOptions options;
   testing::internal::CaptureStdout();

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "editor/core/edit_history.h"
 #include "editor/core/error_handler.h"
 #include "editor/core/map_files.h"
 #include "support/file_bytes.h"
@@ -68,7 +69,10 @@ void EditorHarness::hangUpSerial() {
   serialWriteEnd = -1;
 }
 
-void EditorHarness::useMap(std::string_view bytes) { takeLoadedMap(*editor, bytes); }
+void EditorHarness::useMap(std::string_view bytes) {
+  takeLoadedMap(*editor, bytes);
+  clearHistory(*editor);
+}
 
 std::string EditorHarness::row(int number) const {
   return visibleTextRow(platform->display, number);

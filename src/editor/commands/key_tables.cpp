@@ -6,6 +6,7 @@
 
 #include "editor/commands/help_pages.h"
 #include "editor/commands/menus.h"
+#include "editor/core/edit_history.h"
 #include "editor/core/map_drawing.h"
 #include "editor/core/map_files.h"
 #include "editor/core/overlay_drawing.h"
@@ -34,6 +35,8 @@ struct ExtendedKey {
 
 constexpr float DigitStep = 20;   // screen pixels per shifted-arrow press
 constexpr float ArrowStep = 4;    // screen pixels per arrow press
+constexpr char UndoKey = 26;      // Ctrl-Z
+constexpr char RedoKey = 25;      // Ctrl-Y
 
 void startSearch(Editor& editor, int feature, int point) {
   editor.state.searchStartFeature = feature;
@@ -121,6 +124,8 @@ constexpr OrdinaryKey OrdinaryKeys[] = {
     {'4', [](Editor& e) { moveCursor(e, DigitStep, 0); }},
     {'8', [](Editor& e) { moveCursor(e, 0, DigitStep); }},
     {'2', [](Editor& e) { moveCursor(e, 0, -DigitStep); }},
+    {UndoKey, undoLastChange},
+    {RedoKey, redoLastChange},
 };
 
 constexpr ExtendedKey ExtendedKeys[] = {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editor/commands/command_steps.h"
 #include "editor/commands/host_mouse_moves.h"
 #include "editor/commands/key_tables.h"
 #include "editor/core/map_drawing.h"
@@ -84,6 +85,7 @@ void takeKey(Editor& editor) {
   EditorState& state = editor.state;
   upperCaseKey(state.key);
   state.lastCommand = state.key;
+  startCommandStep(editor);
   if (state.editLocked) applyEditLock(editor);
   placePendingLabel(editor);
   dispatchOrdinaryKey(editor);
@@ -93,6 +95,7 @@ void takeKey(Editor& editor) {
     showStatusLine(editor, 41, state.notice, LightRed);
     state.notice.clear();
   }
+  endCommandStep(editor);
 }
 
 // The device has sent enough for the next turn to act on: a wait would sleep through it, since
@@ -110,6 +113,7 @@ void mainLoopTurn(Editor& editor) {
   Platform& platform = editor.platform;
   state.lastErrorNumber = 0;
   state.key.clear();
+  startTurnStep(editor);
   followHostMouseWhenFree(editor);
   if (state.digitizerOpen && pendingBytes(platform) > DigitizerPollBytes) pollDigitizer(editor);
   if (state.mouseOpen && pendingBytes(platform) > MousePollBytes) readMousePacket(editor);

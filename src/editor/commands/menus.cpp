@@ -38,7 +38,10 @@ const Command* askCommand(Editor& editor, std::string_view prompt,
                           const std::array<Command, Count>& commands) {
   const std::string key = askKey(editor, prompt);
   for (const Command& command : commands) {
-    if (key.size() == 1 && key[0] == command.letter) return &command;
+    if (key.size() == 1 && key[0] == command.letter) {
+      editor.history.command.menuLetter = command.letter;  // names the undo step it makes
+      return &command;
+    }
   }
   return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "editor/commands/help_pages.h"
 #include "editor/commands/main_loop.h"
+#include "editor/core/edit_history.h"
 #include "editor/core/error_handler.h"
 #include "editor/core/map_drawing.h"
 #include "editor/core/map_files.h"
@@ -83,6 +84,8 @@ void resetAndLoad(Editor& editor) {
       clearDocument(editor.document);
     }
   }
+  // A map loaded or set up anew starts a history of its own.
+  clearHistory(editor);
   runMainLoop(editor, true);
 }
 

@@ -3,6 +3,7 @@
 // state and the platform it talks to. Every editor operation is a free function over it.
 #include <string>
 
+#include "editor/core/history_store.h"
 #include "editor/core/overlay_stores.h"
 #include "editor/core/pointing_device_state.h"
 #include "map/map_document.h"
@@ -73,6 +74,7 @@ struct EditorState {
   std::string importFileName;
   std::string importDirectory;
   int scrunchRemovalRun = 0;
+  std::string mapArgument;          // the map named on the command line: the first load answer
 };
 
 // Device errors 57 and 69 are retried this many times in a row, then abandoned as beyond repair.
@@ -129,6 +131,7 @@ struct Editor {
   DrawingState drawing;
   OverlayStores overlays;
   DigitizerState digitizer;
+  EditHistory history;
   Block cursorSprite;
   float boxPpd = 0;           // pixels per degree of the purple largest-map box (0: not shown)
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "editor/core/error_handler.h"
 #include "editor/core/listings.h"
@@ -12,6 +13,7 @@
 #include "editor/core/viewport.h"
 #include "map/map_codec.h"
 #include "map/number_text.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -178,8 +180,13 @@ std::string completeSaveName(std::string_view typed, std::string_view lastName) 
 void loadMap(Editor& editor) {
   EditorState& state = editor.state;
   for (;;) {
-    const std::string answer =
-        askLine(editor, " MAP FILENAME, or NEW, ? for list, or Q to quit)" + state.mapDirectory);
+    // The map named on the command line answers the first question, as if typed there.
+    std::string answer = std::exchange(state.mapArgument, {});
+    upperCase(answer);
+    if (answer.empty()) {
+      answer =
+          askLine(editor, " MAP FILENAME, or NEW, ? for list, or Q to quit)" + state.mapDirectory);
+    }
     if (answer.empty()) continue;
     if (answer == "Q") {
       closeSerial(editor.platform);

@@ -68,4 +68,37 @@ TEST(VeldorScenario, EndsAtTheLoadQuestionAndWhenTheScriptRunsOut) {
   }
 }
 
+// The map named on the command line answers the first load question as if typed there: a plain
+// name (upper-cased and completed as a typed one is), a DOS name, a host path; a name not found
+// gets the question's own message and the question again.
+TEST(VeldorScenario, AMapOnTheCommandLineAnswersTheFirstLoadQuestion) {
+  ScratchDirectory dir;
+  dir.copySample("DEMO.MAP");
+  const std::string hostPath = (dir.path() / "DEMO.MAP").string();
+  struct Case {
+    std::string argument;
+    const char* shown;     // a text the first screen asking for a key holds
+    const char* question;  // row 41 there
+  } cases[] = {
+      {"DEMO.MAP", "Fture# 1   Bay shore", "MapPt# 2   vals: 900   80"},
+      {"demo", "Fture# 1   Bay shore", "MapPt# 2   vals: 900   80"},
+      {"'C:\\DEMO'", "Fture# 1   Bay shore", "MapPt# 2   vals: 900   80"},
+      {"'" + hostPath + "'", "Fture# 1   Bay shore", "MapPt# 2   vals: 900   80"},
+      {"NOTHERE", "file-NOTHERE.MAP-not-found",
+       " MAP FILENAME, or NEW, ? for list, or Q to quit)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const std::filesystem::path rows = dir.path() / "rows.txt";
+    // The version page's key, then the first key asked for; Q and Enter end the map or the
+    // question.
+    const VeldorRun run =
+        runVeldor(dir.path(), " <Text:" + rows.string() + ">Q\n", c.argument);
+    EXPECT_EQ(run.status, 0) << run.errorOutput;
+    const std::string text = readFileBytes(rows);
+    EXPECT_THAT(text, HasSubstr(c.shown));
+    EXPECT_THAT(text, HasSubstr("\n" + std::string(c.question) + "\n"));
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "editor/commands/start_up.h"
 #include "editor/core/error_handler.h"
 #include "editor/devices/serial_mouse.h"
+#include "map/map_codec.h"
 #include "device_rig.h"
 
 namespace {
@@ -310,6 +311,29 @@ TEST(DigitizerButtons, EachCodeActsOnTheDocument) {
       EXPECT_EQ(after.y, before.y);
     }
   }
+}
+
+// A point from the tablet and a Feature begun by its button are undo steps of their own.
+TEST(DigitizerButtons, ATabletPointAndAFeatureItBeganAreUndoneOneByOne) {
+  DeviceRig rig;
+  rig.showMap();
+  rig.openTablet();
+  Editor& e = *rig.h.editor;
+  const std::string before = encodeMap(e.document, false);
+  rig.deliver(tabletLineBytes(2400, 3400, 0));
+  rig.h.keys(noKeyPolls(2));
+  EXPECT_EQ(rig.h.run(mainLoop), 3);
+  // Code 1 begins a red road; its first point is the press after it.
+  rig.deliver(tabletLineBytes(2600, 3400, 1));
+  rig.play("file " + rig.h.path("taken.txt").string() + "\ntablet 2600 3400 3\n");
+  rig.h.keys(rig.h.textShot("taken.txt") + "<Wait:1000><C-Z>" + rig.h.textShot("feature.txt") +
+             "<C-Z>" + rig.h.textShot("point.txt"));
+  EXPECT_EQ(rig.h.run(mainLoop), 3);
+  rig.finishPlaying();
+  EXPECT_EQ(rig.h.textShotRows("feature.txt").at(40),
+            "Undone: Begin Feature 2.  1 more can be undone.");
+  EXPECT_EQ(rig.h.textShotRows("point.txt").at(40), "Undone: Add point 3.  0 more can be undone.");
+  EXPECT_EQ(encodeMap(e.document, false), before);
 }
 
 TEST(DigitizerWaits, EscCancelsASilentTabletAndNothingIsAdded) {
