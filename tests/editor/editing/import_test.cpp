@@ -177,7 +177,8 @@ TEST(ImportFromMap, RefusesOrStopsCleanly) {
 // its first megabytes, the Feature after it and the labels after them all come in.
 TEST(ImportFromMap, ASourceOfAnyLengthIsReadToItsEnd) {
   constexpr int OutsidePoints = 480000;  // 11 bytes each: over 5 MiB
-  std::string source = sourceHeader("77", "900") + crlfLines({"0,0", " 4 ,LONG", "100,100", "200,200"});
+  std::string source =
+      sourceHeader("77", "900") + crlfLines({"0,0", " 4 ,LONG", "100,100", "200,200"});
   const std::string outside = "5000,5000\r\n";
   source.reserve(source.size() + OutsidePoints * outside.size() + 200);
   for (int i = 0; i < OutsidePoints; ++i) source += outside;
