@@ -19,11 +19,54 @@ constexpr std::string_view EndMarkerLine = " 0,-1";
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-void consumeLineEnd(MapReader& reader) {
-  if (atEnd(reader)) return;
+// Takes in pieces of a streamed file until more of it can be shown or the file has ended. The
+// window keeps the bytes from `keepFrom` on (a field being read): they move to its start, and
+// `keepFrom` and the position move with them. False when nothing more is shown.
+bool takeInPieces(MapReader& reader, std::size_t& keepFrom) {
+  if (!reader.nextPiece || reader.streamEnded) return false;
+  std::string& window = reader.window;
+  window.erase(0, keepFrom);
+  reader.position -= keepFrom;
+  keepFrom = 0;
+  // What follows the bytes shown is the start of a line whose end has not come yet.
+  std::size_t lineStart = reader.position;
+  while (lineStart == reader.position && !reader.streamEnded) {
+    std::string piece = reader.nextPiece();
+    const std::size_t endOfFile = piece.find(EndOfFileByte);
+    if (endOfFile != std::string::npos) piece.resize(endOfFile);
+    if (piece.empty() || endOfFile != std::string::npos) reader.streamEnded = true;
+    std::size_t from = window.size();
+    window += piece;
+    for (;;) {
+      const std::size_t end = window.find_first_of("\r\n", from);
+      const std::size_t lineEnd = end == std::string::npos ? window.size() : end;
+      if (lineEnd - lineStart > MaxMapLineBytes) {
+        window.resize(lineStart);
+        reader.streamEnded = true;
+        reader.overlongLine = true;
+        break;
+      }
+      if (end == std::string::npos) break;
+      lineStart = end + 1;
+      from = lineStart;
+    }
+  }
+  // At the end of the file its last line is shown without a line end.
+  const std::size_t shown = reader.streamEnded ? window.size() : lineStart;
+  reader.bytes = std::string_view(window.data(), shown);
+  return reader.position < shown;
+}
+
+// atEnd while the bytes from `keepFrom` on are still needed.
+bool atEndKeeping(MapReader& reader, std::size_t& keepFrom) {
+  return reader.position >= reader.bytes.size() && !takeInPieces(reader, keepFrom);
+}
+
+void consumeLineEnd(MapReader& reader, std::size_t& keepFrom) {
+  if (atEndKeeping(reader, keepFrom)) return;
   if (reader.bytes[reader.position] == '\r') {
     ++reader.position;
-    if (!atEnd(reader) && reader.bytes[reader.position] == '\n') ++reader.position;
+    if (!atEndKeeping(reader, keepFrom) && reader.bytes[reader.position] == '\n') ++reader.position;
   } else if (reader.bytes[reader.position] == '\n') {
     ++reader.position;
   }
@@ -43,18 +86,18 @@ std::string_view takeField(MapReader& reader, bool& endedLine) {
     reader.pastEnd = true;
     return {};
   }
-  const std::size_t start = reader.position;
-  while (!atEnd(reader) && reader.bytes[reader.position] != ',' &&
+  std::size_t start = reader.position;
+  while (!atEndKeeping(reader, start) && reader.bytes[reader.position] != ',' &&
          !isLineEnd(reader.bytes[reader.position]))
     ++reader.position;
-  const std::string_view field = reader.bytes.substr(start, reader.position - start);
-  if (!atEnd(reader) && reader.bytes[reader.position] == ',') {
+  const std::size_t length = reader.position - start;
+  if (!atEndKeeping(reader, start) && reader.bytes[reader.position] == ',') {
     ++reader.position;
     endedLine = false;
   } else {
-    consumeLineEnd(reader);
+    consumeLineEnd(reader, start);
   }
-  return field;
+  return reader.bytes.substr(start, length);
 }
 
 std::string_view takeLine(MapReader& reader) {
@@ -62,11 +105,12 @@ std::string_view takeLine(MapReader& reader) {
     reader.pastEnd = true;
     return {};
   }
-  const std::size_t start = reader.position;
-  while (!atEnd(reader) && !isLineEnd(reader.bytes[reader.position])) ++reader.position;
-  const std::string_view line = reader.bytes.substr(start, reader.position - start);
-  consumeLineEnd(reader);
-  return line;
+  std::size_t start = reader.position;
+  while (!atEndKeeping(reader, start) && !isLineEnd(reader.bytes[reader.position]))
+    ++reader.position;
+  const std::size_t length = reader.position - start;
+  consumeLineEnd(reader, start);
+  return reader.bytes.substr(start, length);
 }
 
 // A read number into a 32-bit float; false (and 0) beyond the float range.
@@ -144,7 +188,16 @@ MapReader makeMapReader(std::string_view bytes) {
   return reader;
 }
 
-bool atEnd(const MapReader& reader) { return reader.position >= reader.bytes.size(); }
+MapReader makeStreamedMapReader(std::function<std::string()> nextPiece) {
+  MapReader reader;
+  reader.nextPiece = std::move(nextPiece);
+  return reader;
+}
+
+bool atEnd(MapReader& reader) {
+  std::size_t keepFrom = reader.position;
+  return atEndKeeping(reader, keepFrom);
+}
 
 double readNumberField(MapReader& reader, bool* endedLine) {
   bool ended = true;

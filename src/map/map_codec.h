@@ -8,6 +8,7 @@
 // ends the same way; "the rest of the line" is everything up to the line end. Lines end in CR LF,
 // LF or CR; a byte 26 ends the file. Reading past the end gives 0 or an empty text.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,15 +53,30 @@ MapPixel decodePointCompressed(std::string_view line);
 // characters by the map's pixels per degree (up to 30, 300, 3000, above).
 std::string labelCoordinateText(float value, float pixelsPerDegree);
 
-// Field-by-field reading of map file bytes, for loading and for the import of another map.
+// Field-by-field reading of map file bytes, for loading and for the import of another map. The
+// bytes are held whole, or they are streamed: pieces of the file are asked for as the reading
+// reaches the end of those at hand, and only what is not yet read is kept.
 struct MapReader {
-  std::string_view bytes;      // up to (not including) a byte 26
+  std::string_view bytes;      // the bytes at hand, up to (not including) a byte 26
   std::size_t position = 0;
   bool pastEnd = false;        // a field was asked for at the end of the bytes
+  // Streamed reading: the file's next piece ("" at its end) and the bytes kept of it. `bytes`
+  // shows the window's whole lines; a last line is held back until its line end comes (or the
+  // file ends), so a line too long for a map file is found before any of it is read. As `bytes`
+  // points into `window`, such a reader is not copied or moved once it has begun to read.
+  std::function<std::string()> nextPiece;
+  std::string window;
+  bool streamEnded = false;
+  bool overlongLine = false;   // the stream stopped before a line longer than MaxMapLineBytes
 };
 
 MapReader makeMapReader(std::string_view bytes);
-bool atEnd(const MapReader& reader);
+// A reader over a file given piece by piece. Like a whole file's reading it ends at a byte 26,
+// and like decodeMap it reads no further than the start of a line longer than MaxMapLineBytes,
+// so it holds no more than a piece and a line or two, however long the file.
+MapReader makeStreamedMapReader(std::function<std::string()> nextPiece);
+// True at the end of the bytes; a streamed reader first takes in the next piece.
+bool atEnd(MapReader& reader);
 // A number field (0 when it holds no number). `endedLine` (when given) tells whether the field
 // ended at a line end rather than at a comma.
 double readNumberField(MapReader& reader, bool* endedLine = nullptr);

@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/file_bytes.h"
 
@@ -448,6 +450,84 @@ TEST(MapCodec, ReaderFieldsForTheImport) {
   const MapHeader header = decodeHeader(fixture("one_feature_compressed.map"));
   EXPECT_FLOAT_EQ(header.pixelsPerDegree, 900);
   EXPECT_EQ(header.formatLine, "Compressed");
+}
+
+// Every kind of read in turn until the end of the bytes, as text.
+std::vector<std::string> readingOf(MapReader& reader) {
+  std::vector<std::string> reads;
+  MapHeader header;
+  readHeader(reader, header);
+  reads.push_back(std::to_string(header.pixelsPerDegree) + "|" + header.comments[7] + "|" +
+                  header.formatLine);
+  for (int turn = 0; !atEnd(reader); ++turn) {
+    std::string text;
+    float lat = 0, lon = 0, showRange = 0;
+    bool endedLine = false;
+    switch (turn % 5) {
+      case 0: reads.push_back(std::to_string(readNumberField(reader, &endedLine)) +
+                              (endedLine ? "|" : ",")); break;
+      case 1: reads.push_back(std::to_string(readNumberAndRest(reader, text)) + "|" + text); break;
+      case 2: reads.push_back(readTextField(reader)); break;
+      case 3: reads.push_back(readRestOfLine(reader)); break;
+      default:
+        readLabelFields(reader, text, lat, lon, showRange);
+        reads.push_back(text + "|" + std::to_string(lat) + "|" + std::to_string(lon) + "|" +
+                        std::to_string(showRange));
+    }
+  }
+  reads.push_back(reader.pastEnd ? "past the end" : "at the end");
+  return reads;
+}
+
+MapReader pieceByPiece(const std::string& bytes, std::size_t pieceBytes) {
+  return makeStreamedMapReader([&bytes, pieceBytes, given = std::size_t{0}]() mutable {
+    const std::string piece = bytes.substr(std::min(given, bytes.size()), pieceBytes);
+    given += piece.size();
+    return piece;
+  });
+}
+
+// A file read piece by piece reads as its whole bytes do, whatever falls at a piece's end (a
+// CR LF, a field, a byte 26), and stops before a line longer than any map line.
+TEST(MapCodec, StreamedReadingReadsAsTheWholeBytes) {
+  const std::string head = newMapHeader + "ASCII\r\n0,0\r\n 3 ,A\r\n5,6\r\n";
+  const std::string longest = "8," + std::string(MaxMapLineBytes - 3, ' ') + "7";
+  std::vector<std::string> inputs = {fixture("one_feature_ascii.map"), fixture("vorlane.map"),
+                                     fixture("labels.map"),
+                                     head + longest + "\r\n\r\n\n\r 0,-1\r\n0,\r\nA,1,2",
+                                     head + "9,9\x1a" "10,10\r\n"};
+  std::mt19937 random(4242);
+  const char alphabet[] = "0123456789,.-+E \r\n\"\x1a";
+  for (int round = 0; round < 100; ++round) {
+    std::string bytes;
+    for (int i = static_cast<int>(random() % 300); i > 0; --i)
+      bytes += alphabet[random() % (sizeof alphabet - 1)];
+    inputs.push_back(bytes);
+  }
+  for (const std::string& bytes : inputs) {
+    MapReader whole = makeMapReader(bytes);
+    const std::vector<std::string> expected = readingOf(whole);
+    for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{2}, std::size_t{7},
+                                         std::size_t{4096}}) {
+      SCOPED_TRACE(testing::Message() << pieceBytes << " bytes a piece of: " << bytes);
+      MapReader streamed = pieceByPiece(bytes, pieceBytes);
+      ASSERT_EQ(readingOf(streamed), expected);
+      EXPECT_FALSE(streamed.overlongLine);
+    }
+  }
+
+  // Read up to the overlong line, none of it, also when it is the last and has no line end.
+  for (const std::string& tail : {longest + "9\r\n 0,-1\r\n", longest + "99"}) {
+    MapReader whole = makeMapReader(head);
+    const std::vector<std::string> expected = readingOf(whole);
+    const std::string bytes = head + tail;
+    for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{100}, std::size_t{4096}}) {
+      SCOPED_TRACE(pieceBytes);
+      MapReader streamed = pieceByPiece(bytes, pieceBytes);
+      EXPECT_EQ(readingOf(streamed), expected);
+      EXPECT_TRUE(streamed.overlongLine);
+    }
+  }
 }
 
 // Documents made of random Features come back slot for slot from both encodings.

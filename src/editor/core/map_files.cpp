@@ -31,15 +31,6 @@ struct SaveInProgress {
 constexpr std::size_t MaxMapFileBytes = std::size_t{4} << 20;
 constexpr std::size_t MapReadChunkBytes = std::size_t{64} << 10;
 
-// The input file is closed however reading ends, an abandoned command included.
-struct InputInProgress {
-  InputInProgress() = default;
-  ~InputInProgress() { closeInput(file); }
-  InputInProgress(const InputInProgress&) = delete;
-  InputInProgress& operator=(const InputInProgress&) = delete;
-  InputFile file;
-};
-
 // Reads the file, at most MaxMapFileBytes of it (`cut` tells when more was there); false when it
 // cannot be opened or read (the handler has said why).
 bool readMapFile(Editor& editor, std::string& bytes, bool& cut) {

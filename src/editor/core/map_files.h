@@ -3,6 +3,16 @@
 #include <string_view>
 
 #include "editor/core/editor.h"
+#include "platform/sequential_files.h"
+
+// An input file closed however its reading ends, an abandoned command included.
+struct InputInProgress {
+  InputInProgress() = default;
+  ~InputInProgress() { closeInput(file); }
+  InputInProgress(const InputInProgress&) = delete;
+  InputInProgress& operator=(const InputInProgress&) = delete;
+  InputFile file;
+};
 
 // The load question and the loading of a map (or a new map, or the end of the program).
 void loadMap(Editor& editor);

@@ -39,8 +39,6 @@ struct RankWindow {
 // origin flag too, since the map set-up clears it).
 struct UsgsSettings {
   std::string usgsCategory;  // e.g. "RD.GRF"
-  float originLat = 0;       // the origin a load gives its map, kept while usgsOriginSet
-  float originLon = 0;
   float latExtent = 1;       // share of the 1000-pixel frame height a load keeps (1 = 100 %)
   float lonExtent = 1;       // share of the 1512-pixel frame width
   RankWindow rankWindow;     // of the last category read; 0 to 0 at start

@@ -48,8 +48,8 @@ void dropPartialLine(Platform& platform) {
 
 bool isEscape(std::string_view key) { return key.size() == 1 && key[0] == EscapeKey; }
 
-// The echo test's check: any key ends it, Esc (or the window closing) gives the set-up up. The
-// window's quit key goes back, so the loop's quit dialogue follows.
+// The echo test's check: Esc (or the window closing) gives the set-up up. The window's quit key
+// goes back, so the loop's quit dialogue follows.
 bool cancelsEcho(Platform& platform, const std::string& key) {
   if (platform.presenter.closeRequested) {
     platform.presenter.closeRequested = false;
@@ -59,18 +59,13 @@ bool cancelsEcho(Platform& platform, const std::string& key) {
   return isEscape(key);
 }
 
-enum class KeyLook { nothing, typedAhead, cancel, other };
+enum class KeyLook { nothing, typedAhead, cancel };
 
 // Looks at the keyboard while a tablet line is awaited. Esc, or the window closing, cancels
-// (its quit key stays queued); with `keyEnds` any other key ends the wait and is taken. Other
-// keys stay where they are, for the questions and commands after the wait. Script directives
-// are acted on as the script reaches them; headless, a used-up script ends the program.
-KeyLook lookAtKeys(Platform& platform, bool keyEnds) {
-  if (keyEnds) {
-    const std::string key = pollKey(platform);
-    if (cancelsEcho(platform, key)) return KeyLook::cancel;
-    return key.empty() ? KeyLook::nothing : KeyLook::other;
-  }
+// (its quit key stays queued). Other keys stay where they are, for the questions and commands
+// after the wait. Script directives are acted on as the script reaches them; headless, a used-up
+// script ends the program.
+KeyLook lookAtKeys(Platform& platform) {
   pumpWindow(platform);
   if (platform.presenter.closeRequested) {
     platform.presenter.closeRequested = false;
@@ -206,7 +201,7 @@ std::string digitizerSettingsText(std::string_view portAnswer, std::string_view 
   return settings;
 }
 
-TabletWait awaitTabletLine(Editor& editor, std::string& line, bool keyEnds) {
+TabletWait awaitTabletLine(Editor& editor, std::string& line, bool echoing) {
   Platform& platform = editor.platform;
   double lastArrival = monotonicSeconds();
   std::size_t received = platform.serial.buffer.size();
@@ -227,16 +222,15 @@ TabletWait awaitTabletLine(Editor& editor, std::string& line, bool keyEnds) {
       received = platform.serial.buffer.size();
       lastArrival = now;
     }
-    const KeyLook look = lookAtKeys(platform, keyEnds);
+    const KeyLook look = lookAtKeys(platform);
     if (look == KeyLook::cancel) return cancel();
-    if (look == KeyLook::other) return TabletWait::key;
     // Headless, keys typed ahead wait for a tablet that stays silent: nobody can press Esc, so
     // the wait is given up after the platform's serial silence and the keys go on.
     if (look == KeyLook::typedAhead && platform.presenter.headless &&
         now - lastArrival >= platform.serial.waitLimitSeconds)
       return cancel();
-    // The echo test's last row already says that a key goes on.
-    if (!keyEnds && !silenceShown && now - lastArrival >= TabletSilenceSeconds) {
+    // The echo test's last row already says what to do.
+    if (!echoing && !silenceShown && now - lastArrival >= TabletSilenceSeconds) {
       showStatusLine(editor, 43, NotAnsweringWhileWaiting, WarningColour);
       silenceShown = true;
     }
@@ -245,11 +239,10 @@ TabletWait awaitTabletLine(Editor& editor, std::string& line, bool keyEnds) {
   }
 }
 
-TabletReading readDigitizerLine(Editor& editor, bool keyEnds, std::string* text,
+TabletReading readDigitizerLine(Editor& editor, bool echoing, std::string* text,
                                 TabletLine* reading) {
   std::string line;
-  const TabletWait waited = awaitTabletLine(editor, line, keyEnds);
-  if (waited == TabletWait::key) return TabletReading::keyPressed;
+  const TabletWait waited = awaitTabletLine(editor, line, echoing);
   if (waited == TabletWait::cancelled) {
     showStatusLine(editor, 41, NotAnsweringCancelled, WarningColour);
     return TabletReading::cancelled;
@@ -348,7 +341,10 @@ void setUpDigitizer(Editor& editor) {
   moveTextCursor(display, textRowCount(display), 1);
   printText(display, "Hit ENTER and press 0 button on mouse to continue...", false);
   moveTextCursor(display, 12, 1);
-  // The echo test: every line as it came, until a key. Esc gives the set-up up.
+  // The echo test: every line as it came, while no key waits. A key pressed while a line is
+  // awaited ends the test only after that line, so the press asked for on the last row is the
+  // test's and not the upper reference point; the check takes the key. Esc gives the set-up up
+  // at once.
   for (;;) {
     const std::string key = pollKey(editor.platform);
     if (cancelsEcho(editor.platform, key)) {
@@ -359,7 +355,6 @@ void setUpDigitizer(Editor& editor) {
     if (!key.empty()) break;
     std::string line;
     const TabletReading reading = readDigitizerLine(editor, true, &line);
-    if (reading == TabletReading::keyPressed) break;
     if (reading == TabletReading::cancelled) {
       giveUpSetUp(editor, opened);
       return;

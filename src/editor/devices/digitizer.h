@@ -30,25 +30,23 @@ std::string digitizerSettingsText(std::string_view portAnswer, std::string_view 
 
 enum class TabletWait {
   line,       // a line came
-  key,        // a key other than Esc came (only when keys end the wait)
   cancelled,  // Esc, the window closed, or the port is gone
 };
 // Waits for one whole line from the tablet. Esc cancels (what has arrived of a line is dropped);
 // a closed window cancels too and leaves its quit key for the main loop; headless, the end of the
 // key script ends the program, and keys typed ahead give a silent tablet up after the serial
-// port's silence limit. With `keyEnds`, any other key ends the wait (and is taken); otherwise
-// keys typed meanwhile stay for after the wait, and after a silence of TabletSilenceSeconds the
+// port's silence limit. Other keys typed meanwhile stay for after the wait. Unless `echoing` (the
+// set-up's echo test, whose page says what to do), after a silence of TabletSilenceSeconds the
 // status row says the tablet is not answering.
-TabletWait awaitTabletLine(Editor& editor, std::string& line, bool keyEnds);
+TabletWait awaitTabletLine(Editor& editor, std::string& line, bool echoing);
 
 enum class TabletReading {
   taken,      // a tablet line: the raw values are updated
   damaged,    // a line that is not a tablet line: passed over with a beep, nothing changed
-  keyPressed, // see awaitTabletLine
-  cancelled,
+  cancelled,  // see awaitTabletLine
 };
 // One tablet line: beeps for it and updates the raw values. `text` receives the line as it came.
-TabletReading readDigitizerLine(Editor& editor, bool keyEnds = false, std::string* text = nullptr,
+TabletReading readDigitizerLine(Editor& editor, bool echoing = false, std::string* text = nullptr,
                                 TabletLine* reading = nullptr);
 
 // One reading for the main loop: the button code and the cursor at the pen. False (nothing

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "editor/core/map_files.h"
 #include "editor/core/map_drawing.h"
@@ -18,7 +19,9 @@ namespace {
 
 constexpr float MinutesPerDegree = 60;
 constexpr float EndOfListY = -1;
-constexpr std::size_t MaxImportFileBytes = std::size_t{4} << 20;  // read of the file to import
+// The other map is read in pieces of this size: a source of any length is cut down in one pass
+// without being held in memory.
+constexpr std::size_t ImportPieceBytes = std::size_t{64} << 10;
 
 // One point line of the other map; false at the end of the file, where a pair cut short counts
 // as not read.
@@ -240,12 +243,11 @@ void warn(Editor& editor, const std::string& text) {
   showStatusLine(editor, 41, text, 12);
 }
 
-}  // namespace
-
-ImportOutcome importMapBytes(Editor& editor, std::string_view bytes, ImportMode mode,
-                             bool allColours, float colour) {
+// The reading of the other map, from a reader that has read nothing yet.
+ImportOutcome importFromReader(Editor& editor, MapReader reader, ImportMode mode, bool allColours,
+                               float colour) {
   MapDocument& document = editor.document;
-  ImportRun run{editor, makeMapReader(bytes), mode, mode == ImportMode::importFeatures, {}, {},
+  ImportRun run{editor, std::move(reader), mode, mode == ImportMode::importFeatures, {}, {},
                 {}, {}};
   MapHeader other;
   const bool headerFits = readHeader(run.reader, other);
@@ -277,7 +279,21 @@ ImportOutcome importMapBytes(Editor& editor, std::string_view bytes, ImportMode 
   printText(display, std::string(80, ' '), false);
   showStatusLine(editor, 43, "All map points converted...", 10);
   if (!readLabels(run)) run.outcome.storeFull = true;
+  run.outcome.damagedLine = run.reader.overlongLine;
   return run.outcome;
+}
+
+}  // namespace
+
+ImportOutcome importMapBytes(Editor& editor, std::string_view bytes, ImportMode mode,
+                             bool allColours, float colour) {
+  // The bytes come in the pieces a file is read in.
+  const auto nextPiece = [bytes, given = std::size_t{0}]() mutable {
+    const std::string_view piece = bytes.substr(given, ImportPieceBytes);
+    given += piece.size();
+    return std::string(piece);
+  };
+  return importFromReader(editor, makeStreamedMapReader(nextPiece), mode, allColours, colour);
 }
 
 void importFromMap(Editor& editor, ImportMode mode) {
@@ -308,10 +324,8 @@ void importFromMap(Editor& editor, ImportMode mode) {
     }
   }
   state.lastErrorNumber = 0;
-  std::string bytes;
-  bool cut = false;  // more than a map's stores can take anyway
-  if (!readWholeFile(editor.platform, state.importFileName, bytes, MaxImportFileBytes, cut) ||
-      state.lastErrorNumber != 0) {
+  InputInProgress input;
+  if (!openInput(editor.platform, input.file, state.importFileName) || state.lastErrorNumber != 0) {
     return;
   }
   state.importDirectory = rememberedDirectory(state.importFileName, state.importDirectory);
@@ -324,7 +338,14 @@ void importFromMap(Editor& editor, ImportMode mode) {
     if (!allColours) colour = static_cast<float>(readNumber(colourAnswer));
   }
 
-  const ImportOutcome outcome = importMapBytes(editor, bytes, mode, allColours, colour);
+  // A failing read is reported by the handler; the file then ends there.
+  Platform& platform = editor.platform;
+  const auto nextPiece = [&platform, &input] {
+    return readByteCount(platform, input.file, ImportPieceBytes);
+  };
+  const ImportOutcome outcome =
+      importFromReader(editor, makeStreamedMapReader(nextPiece), mode, allColours, colour);
+  closeInput(input.file);
   if (outcome.compressed) {
     printMessageLine(editor, "OOPS, Cannot use a map in COMPRESSED format!");
     beep(editor, 1);
@@ -337,6 +358,8 @@ void importFromMap(Editor& editor, ImportMode mode) {
   if (mode == ImportMode::importFeatures) drawMapFrom(editor);
   if (outcome.storeFull) {
     warn(editor, "A map store is full.  Import stopped there.");
+  } else if (outcome.damagedLine) {
+    warn(editor, "A line longer than any map line: the file is damaged.  Imported up to there.");
   } else if (outcome.endedInFeature) {
     warn(editor, "The file ends inside a Feature.  Imported up to there.");
   }

@@ -20,6 +20,7 @@ struct ImportOutcome {
   bool notAMap = false;      // refused: no usable scale in the header
   bool storeFull = false;    // stopped where a store filled up
   bool endedInFeature = false;  // the file ended inside a Feature
+  bool damagedLine = false;  // read up to a line longer than any map line
   int featuresAdded = 0;
   int labelsAdded = 0;
 };

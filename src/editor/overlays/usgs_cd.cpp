@@ -146,7 +146,7 @@ bool storePoint(Editor& editor, MapBuilder& builder, Counters& counters, MapPixe
 
 // The new map's scale, origin and extents by the load's questions. False when there is no
 // scale to build a map at (the map in memory is then left alone).
-bool askLoadSettings(Editor& editor, float& pixelsPerDegree) {
+bool askLoadSettings(Editor& editor, float& pixelsPerDegree, LatLon& origin) {
   UsgsSettings& usgs = editor.overlays.usgs;
   EditorState& state = editor.state;
   if (editor.boxPpd == 0) askBoxPpd(editor);
@@ -156,18 +156,20 @@ bool askLoadSettings(Editor& editor, float& pixelsPerDegree) {
     showStatusLine(editor, 41, "USGS Load needs a map scale: enter a PPD other than 0", LightRed);
     return false;
   }
+  // Once set, the origin offered is that of the map in memory: the last load's, or that of a
+  // map loaded or converted since.
+  origin = {editor.document.header.originLat, editor.document.header.originLon};
   if (!state.usgsOriginSet) {
-    usgs.originLat = editor.view.centreLat + CentreBelowOrigin / pixelsPerDegree;
-    usgs.originLon = editor.view.centreLon + CentreRightOfOrigin / pixelsPerDegree;
+    origin.lat = editor.view.centreLat + CentreBelowOrigin / pixelsPerDegree;
+    origin.lon = editor.view.centreLon + CentreRightOfOrigin / pixelsPerDegree;
     usgs.latExtent = 1;
     usgs.lonExtent = 1;
     state.usgsOriginSet = true;
   }
-  std::string answer =
-      askLine(editor, "Round-off LAT ORIGIN of " + signedNumberText(usgs.originLat));
-  if (!answer.empty()) usgs.originLat = static_cast<float>(readNumber(answer));
-  answer = askLine(editor, "Round-off LON ORIGIN of " + signedNumberText(usgs.originLon));
-  if (!answer.empty()) usgs.originLon = static_cast<float>(readNumber(answer));
+  std::string answer = askLine(editor, "Round-off LAT ORIGIN of " + signedNumberText(origin.lat));
+  if (!answer.empty()) origin.lat = static_cast<float>(readNumber(answer));
+  answer = askLine(editor, "Round-off LON ORIGIN of " + signedNumberText(origin.lon));
+  if (!answer.empty()) origin.lon = static_cast<float>(readNumber(answer));
   answer = askLine(editor, "LATitude extent (100%)");
   if (!answer.empty()) usgs.latExtent = static_cast<float>(readNumber(answer) / 100);
   answer = askLine(editor, "LONgitude extent (100%)");
@@ -176,13 +178,12 @@ bool askLoadSettings(Editor& editor, float& pixelsPerDegree) {
 }
 
 // The new map replaces the one in memory: its header, the view's scales for it, no points.
-void startLoadedMap(Editor& editor, float pixelsPerDegree) {
-  const UsgsSettings& usgs = editor.overlays.usgs;
+void startLoadedMap(Editor& editor, float pixelsPerDegree, LatLon origin) {
   Viewport& view = editor.view;
   MapHeader& header = editor.document.header;
   header.pixelsPerDegree = pixelsPerDegree;
-  header.originLat = usgs.originLat;
-  header.originLon = usgs.originLon;
+  header.originLat = origin.lat;
+  header.originLon = origin.lon;
   view.centreX = (header.originLon - view.centreLon) * pixelsPerDegree;
   view.centreY = (header.originLat - view.centreLat) * pixelsPerDegree;
   view.verticalScale = ViewScale / (pixelsPerDegree * view.range);
@@ -300,7 +301,8 @@ void usgsCdOverlay(Editor& editor) {
   const bool overlay = state.lastCommand == "U";
 
   float pixelsPerDegree = document.header.pixelsPerDegree;
-  if (!overlay && !askLoadSettings(editor, pixelsPerDegree)) return;
+  LatLon origin;
+  if (!overlay && !askLoadSettings(editor, pixelsPerDegree, origin)) return;
   state.redrawOn = false;
   state.displayFrozen = true;
 
@@ -324,7 +326,7 @@ void usgsCdOverlay(Editor& editor) {
   InputFile file;
   state.lastErrorNumber = 0;
   if (!openInput(platform, file, state.usgsFilePrefix + usgs.usgsCategory)) return;
-  if (!overlay) startLoadedMap(editor, pixelsPerDegree);
+  if (!overlay) startLoadedMap(editor, pixelsPerDegree, origin);
 
   const MapHeader& header = document.header;
   const Viewport& view = editor.view;

@@ -163,24 +163,37 @@ TEST(DigitizerSetUp, OpensThePortAskedForAndCalibratesFromTheTwoReferencePoints)
   }
 }
 
-TEST(DigitizerSetUp, EchoesTheTabletUntilAKeyAndTakesThePenAnswer) {
+TEST(DigitizerSetUp, AKeyEndsTheEchoTestAfterTheNextPressWhichIsNotAReferencePoint) {
   DeviceRig rig;
   rig.showMap();
   rig.awaitPressesWithoutGivingUp();
   Editor& e = *rig.h.editor;
-  // A line for the echo test once the port is set up; the reference points once the echo
-  // test's page has been written, as the key that ends the test is taken.
+  // A line for the echo test once the port is set up. Once the key has come (the echo page is
+  // written as the editor looks for it), the press the last row asks for, then the reference
+  // points.
   rig.play("tablet 1234 5678 2\nfile " + rig.h.path("echo.txt").string() +
-           "\ntablet 2000 4000 0\ntablet 3000 3000 0\n");
-  // The key comes after the first line; Enter at the button question means a pen.
-  rig.h.keys("\n\n<Wait:1000>" + rig.h.textShot("echo.txt") + "x\n39.5\n77\n39\n76.5\n ");
+           "\ntablet 4321 8765 0\ntablet 2000 4000 0\ntablet 3000 3000 0\n");
+  // The key comes while the test awaits its second line; Enter at the button question means a
+  // pen.
+  rig.h.keys("\n\n<Wait:1000>" + rig.h.textShot("echo.txt") + "x" + rig.h.textShot("pen.txt") +
+             "\n39.5\n77\n39\n76.5\n ");
   EXPECT_EQ(rig.h.run(setUpDigitizer), -1);
   rig.finishPlaying();
-  const std::vector<std::string> rows = rig.h.textShotRows("echo.txt");
-  EXPECT_EQ(rows.at(11).substr(0, 16), "01234,05678,AP2 ");  // in the text's left margin
-  EXPECT_EQ(rows.at(42), "Hit ENTER and press 0 button on mouse to continue...");
+  const std::vector<std::string> echo = rig.h.textShotRows("echo.txt");
+  EXPECT_EQ(echo.at(11).substr(0, 16), "01234,05678,AP2 ");  // in the text's left margin
+  EXPECT_EQ(echo.at(12).substr(0, 16), std::string(16, ' '));
+  EXPECT_EQ(echo.at(42), "Hit ENTER and press 0 button on mouse to continue...");
+  // The press after the key is echoed too, and the key is not the button question's answer.
+  const std::vector<std::string> pen = rig.h.textShotRows("pen.txt");
+  EXPECT_EQ(pen.at(12).substr(0, 16), "04321,08765,AP0 ");
+  EXPECT_TRUE(anyRowHas(pen, "Is your digitizer FOUR (4) or more buttons, OR a PEN (1). [1]"));
   EXPECT_TRUE(e.digitizer.oneButtonMode);
-  EXPECT_DOUBLE_EQ(e.digitizer.calibration.latPerCount, 0.0005);
+  const DigitizerCalibration& k = e.digitizer.calibration;
+  EXPECT_FLOAT_EQ(k.upperRawX, 3000);
+  EXPECT_FLOAT_EQ(k.upperRawY, 4000);
+  EXPECT_FLOAT_EQ(k.lowerRawX, 2000);
+  EXPECT_FLOAT_EQ(k.lowerRawY, 3000);
+  EXPECT_DOUBLE_EQ(k.latPerCount, 0.0005);
   EXPECT_EQ(e.state.lastCommand, "");  // the echo test's key ran no command
 }
 
@@ -215,17 +228,21 @@ TEST(DigitizerSetUp, TheSerialMouseKeepsThePort) {
   EXPECT_EQ(e.state.notice, " The serial mouse already uses the port: no digitizer set-up.");
 }
 
-TEST(DigitizerSetUp, EscWhileAPointIsAwaitedGivesTheSetUpUpAndClosesThePort) {
-  DeviceRig rig;
-  rig.showMap();
-  Editor& e = *rig.h.editor;
-  e.digitizer.calibration.upperLat = 12;  // an earlier calibration stays
-  rig.h.keys("\n\n\n4\n\n<Esc>");  // the tablet never answers
-  EXPECT_EQ(rig.h.run(setUpDigitizer), -1);
-  EXPECT_FALSE(e.state.digitizerOpen);
-  EXPECT_FALSE(serialOpen(*rig.h.platform));
-  EXPECT_FLOAT_EQ(e.digitizer.calibration.upperLat, 12);
-  EXPECT_EQ(e.state.notice, "DIGITIZER NOT ANSWERING.  Command cancelled.");
+TEST(DigitizerSetUp, EscWhileALineIsAwaitedGivesTheSetUpUpAndClosesThePort) {
+  // The tablet never answers.
+  for (const char* keys : {"\n\n<Wait:300><Esc>", "\n\n\n4\n\n<Esc>"}) {
+    SCOPED_TRACE(keys);  // in the echo test, at the upper point
+    DeviceRig rig;
+    rig.showMap();
+    Editor& e = *rig.h.editor;
+    e.digitizer.calibration.upperLat = 12;  // an earlier calibration stays
+    rig.h.keys(keys);
+    EXPECT_EQ(rig.h.run(setUpDigitizer), -1);
+    EXPECT_FALSE(e.state.digitizerOpen);
+    EXPECT_FALSE(serialOpen(*rig.h.platform));
+    EXPECT_FLOAT_EQ(e.digitizer.calibration.upperLat, 12);
+    EXPECT_EQ(e.state.notice, "DIGITIZER NOT ANSWERING.  Command cancelled.");
+  }
 }
 
 TEST(DigitizerSetUp, APortThatCannotBeOpenedIsBeyondRepair) {

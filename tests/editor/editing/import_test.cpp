@@ -155,6 +155,12 @@ TEST(ImportFromMap, RefusesOrStopsCleanly) {
       {"ends inside a Feature",
        sourceHeader("77", "900") + crlfLines({"0,0", " 4 ,CUT", "100,100", "200,200"}),
        "OTHER\n\n", "The file ends inside a Feature.  Imported up to there.", true, true},
+      {"a line longer than any map line",
+       sourceHeader("77", "900") +
+           crlfLines({"0,0", " 4 ,CUT", "100,100", "200,200", "300," + std::string(2000, '3'),
+                      " 0,-1", "0,Labels begin here", "NEAR,38.95,76.2,16"}),
+       "OTHER\n\n", "A line longer than any map line: the file is damaged.  Imported up to there.",
+       true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -165,6 +171,29 @@ TEST(ImportFromMap, RefusesOrStopsCleanly) {
     EXPECT_EQ(session.document().pointCount != 4, row.changes);
     EXPECT_EQ(session.finished(), row.finishes);
   }
+}
+
+// A source far larger than any map is read in one pass to its end: a Feature that runs on past
+// its first megabytes, the Feature after it and the labels after them all come in.
+TEST(ImportFromMap, ASourceOfAnyLengthIsReadToItsEnd) {
+  constexpr int OutsidePoints = 480000;  // 11 bytes each: over 5 MiB
+  std::string source =
+      sourceHeader("77", "900") + crlfLines({"0,0", " 4 ,LONG", "100,100", "200,200"});
+  const std::string outside = "5000,5000\r\n";
+  source.reserve(source.size() + OutsidePoints * outside.size() + 200);
+  for (int i = 0; i < OutsidePoints; ++i) source += outside;
+  source += crlfLines({"300,300", "0,0", " 11 ,AFTER", "400,400", "450,450", " 0,-1",
+                       "0,Labels begin here", "NEAR,38.95,76.2,16"});
+  ASSERT_GT(source.size(), std::size_t{5} << 20);
+  ImportSession session;
+  session.harness.writeFile("OTHER.MAP", source);
+  session.run("OTHER\n\n", ImportMode::importFeatures);
+  EXPECT_EQ(session.slots(), list({SmallSlots, {{0, 4}, {100, 100}, {200, 200}, {300, 300}},
+                                   {{0, 11}, {400, 400}, {450, 450}}}));
+  EXPECT_EQ(session.names(), (std::vector<std::string>{"X", "LONG", "AFTER", EndText}));
+  EXPECT_EQ(session.labels(), (std::vector<std::string>{"Annapolis", "NEAR"}));
+  EXPECT_EQ(session.editor().state.notice, "");
+  EXPECT_TRUE(session.finished());
 }
 
 TEST(ImportFromMap, StopsWhereAStoreFills) {

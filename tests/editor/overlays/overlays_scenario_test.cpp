@@ -65,4 +65,34 @@ TEST(OverlaysScenario, BordersListTrackAndAMapFromTheCd) {
   EXPECT_EQ(readFileBytes(path / "USGS.map"), readFileBytes(fixtures / "usgs_load.map"));
 }
 
+TEST(OverlaysScenario, ACdLoadAfterLoadingAnotherMapOffersThatMapsOrigin) {
+  ScratchDirectory dir;
+  const std::filesystem::path path = dir.path();
+  {
+    std::ofstream out(path / "FIRST.MAP", std::ios::binary);
+    out << SmallMap;  // origin 39.5 N 77 W
+    std::ofstream other(path / "OTHER.MAP", std::ios::binary);
+    other << crlfLines({"40.25,\"\"", "80.5,\"\"", "900,\"\"", "39.7,\"\"", "79.66,\"\"",
+                        "33.33333,\"\"", "1,\"\"", "ASCII", "0,0", " 0,-1", "0,Labels begin here"});
+  }
+  std::filesystem::create_directories(path / "MAPS");
+  std::filesystem::copy_file(std::filesystem::path(FIXTURE_DIR) / "overlays" / "S01_RD.GRF",
+                             path / "MAPS" / "S01_RD.GRF");
+  const std::string text = path.string();
+  const std::string wholeFileRead = noKeyPolls(8);
+  // A map from the CD with its origin rounded off; FILES Load of the other map; the CD again,
+  // taking the origins offered; save.
+  const VeldorRun run = runVeldor(
+      path, " FIRST\n<A-U>900\n39.6\n77.1\n\n\nrd\n\n" + wholeFileRead + " FLOTHER\n<A-U><Text:" +
+                text + "/lat.txt>\n<Text:" + text + "/lon.txt>\n\n\nrd\n\n" + wholeFileRead +
+                " FSCD\nQ\n");
+  ASSERT_EQ(run.status, 0) << run.errorOutput;
+  EXPECT_TRUE(anyRowHas(textRows(path / "lat.txt"), "Round-off LAT ORIGIN of  40.25"));
+  EXPECT_TRUE(anyRowHas(textRows(path / "lon.txt"), "Round-off LON ORIGIN of  80.5"));
+  const std::vector<std::string> saved = textRows(path / "CD.map");
+  ASSERT_GE(saved.size(), 2u);
+  EXPECT_EQ(saved[0].substr(0, 6), "40.25,");
+  EXPECT_EQ(saved[1].substr(0, 5), "80.5,");
+}
+
 }  // namespace
