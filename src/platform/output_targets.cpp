@@ -66,8 +66,7 @@ bool refuse(OutputTarget& target, TargetRefusal refusal) {
 
 }  // namespace
 
-TargetRefusal checkTargetAt(int directory, const std::string& name, bool& exists, unsigned& mode) {
-  exists = false;
+TargetRefusal checkTargetAt(int directory, const std::string& name, unsigned& mode) {
   mode = newFileMode();
   struct stat status {};
   if (fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
@@ -76,7 +75,6 @@ TargetRefusal checkTargetAt(int directory, const std::string& name, bool& exists
   if (S_ISLNK(status.st_mode)) return TargetRefusal::link;
   if (!S_ISREG(status.st_mode)) return TargetRefusal::notRegular;
   if (!mayWrite(directory, name, status)) return TargetRefusal::writeProtected;
-  exists = true;
   mode = status.st_mode & 07777;
   return TargetRefusal::none;
 }
@@ -104,8 +102,7 @@ bool findOutputTarget(const std::string& path, bool throughOwnLinks, OutputTarge
       return true;
     }
     if (!S_ISLNK(status.st_mode)) {
-      const TargetRefusal refusal =
-          checkTargetAt(target.directory, target.name, target.exists, target.mode);
+      const TargetRefusal refusal = checkTargetAt(target.directory, target.name, target.mode);
       if (refusal != TargetRefusal::none) return refuse(target, refusal);
       return true;
     }
@@ -128,9 +125,12 @@ std::string temporaryNameFor(std::string_view target, std::string_view marker) {
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::array<unsigned char, RandomCharacters> bytes{};
   if (getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-    // No random source: the clock and the process still give a name that O_EXCL keeps unique.
+    // No random source: the clock and the process still give names that O_EXCL keeps unique.
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
     unsigned long seed = static_cast<unsigned long>(getpid()) * 2654435761UL ^
-                         static_cast<unsigned long>(time(nullptr));
+                         static_cast<unsigned long>(now.tv_nsec) ^
+                         static_cast<unsigned long>(now.tv_sec) << 30;
     for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(seed >>= 5);
   }
   std::string name = "." + std::string(target) + "." + std::string(marker) + "-";
@@ -183,12 +183,6 @@ int createTemporaryBeside(const OutputTarget& target, std::string_view marker,
 
 bool syncDirectoryEntries(int directory) {
   return fsync(directory) == 0 || errno == EINVAL;
-}
-
-bool replaceTarget(const OutputTarget& target, const std::string& temporaryName) {
-  if (renameat(target.directory, temporaryName.c_str(), target.directory, target.name.c_str()) != 0)
-    return false;
-  return syncDirectoryEntries(target.directory);
 }
 
 int claimLeftover(int directory, const std::string& name) {

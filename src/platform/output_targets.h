@@ -18,7 +18,6 @@ enum class TargetRefusal {
 struct OutputTarget {
   int directory = -1;   // the directory the file is replaced in, open
   std::string name;     // the file's name in it
-  bool exists = false;  // a regular file is there now
   unsigned mode = 0;    // the new file's permissions: the old file's, or a new file's
   TargetRefusal refusal = TargetRefusal::none;
 };
@@ -30,16 +29,14 @@ struct OutputTarget {
 bool findOutputTarget(const std::string& path, bool throughOwnLinks, OutputTarget& target);
 void closeOutputTarget(OutputTarget& target);
 
-// What stands at `name` in `directory` as a target that is never written through a link; for a
-// regular file that may be replaced `exists` is set and `mode` holds its permissions.
-TargetRefusal checkTargetAt(int directory, const std::string& name, bool& exists, unsigned& mode);
+// What stands at `name` in `directory` as a target that is never written through a link; `mode`
+// gets the permissions the new file takes (an old file's, or a new file's).
+TargetRefusal checkTargetAt(int directory, const std::string& name, unsigned& mode);
 
 // Creates a temporary file for `target` with the target's permissions, locked; its name in the
 // target's directory goes to `temporaryName`. -1 with errno on failure.
 int createTemporaryBeside(const OutputTarget& target, std::string_view marker,
                           std::string& temporaryName);
-// Renames the temporary file over the target and flushes the directory; false with errno.
-bool replaceTarget(const OutputTarget& target, const std::string& temporaryName);
 // Removes the temporary files of `marker` for the target that earlier runs left (a kill, a power
 // cut): ours beyond doubt, by their name, their owner and a lock that no writer holds.
 void removeLeftoverTemporaries(const OutputTarget& target, std::string_view marker);

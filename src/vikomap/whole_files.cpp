@@ -57,9 +57,8 @@ std::string refusalText(TargetRefusal refusal) {
 
 // Refuses what may not be replaced at `name` in the destination.
 void checkTarget(int destination, const fs::path& path) {
-  bool exists = false;
   unsigned mode = 0;
-  const TargetRefusal refusal = checkTargetAt(destination, path.filename().string(), exists, mode);
+  const TargetRefusal refusal = checkTargetAt(destination, path.filename().string(), mode);
   if (refusal != TargetRefusal::none)
     fail("cannot write " + path.string() + ": " + refusalText(refusal));
 }
@@ -136,10 +135,9 @@ void finishJournal(int destination, const fs::path& destinationPath, int staging
   }
   std::string names;
   for (const Rename& rename : renames) {
-    bool exists = false;
     unsigned mode = 0;
     if (fstatat(staging, rename.staged.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        checkTargetAt(destination, rename.final, exists, mode) != TargetRefusal::none)
+        checkTargetAt(destination, rename.final, mode) != TargetRefusal::none)
       continue;
     if (renameat(staging, rename.staged.c_str(), destination, rename.final.c_str()) == 0)
       names += (names.empty() ? "" : ", ") + rename.final;
