@@ -241,6 +241,7 @@ std::vector<fs::path> publish(StagingDirectory& staging, const fs::path& from) {
   std::sort(renames.begin(), renames.end(),
             [](const Rename& a, const Rename& b) { return a.final < b.final; });
   std::vector<fs::path> files;
+  if (renames.empty()) return files;
   for (const Rename& rename : renames) {
     const fs::path final = staging.destination / rename.final;
     checkTarget(staging.destinationDescriptor, final);

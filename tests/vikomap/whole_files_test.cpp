@@ -144,6 +144,27 @@ TEST(VikomapLeftovers, OnlyItsOwnUnlockedOnesAreRemoved) {
   }
 }
 
+// A journal cut short by a kill means that no rename had begun: the next run removes the staged
+// files, leaves the old ones and says so.
+TEST(VikomapLeftovers, AJournalCutShortIsRolledBack) {
+  ScratchDirectory scratch;
+  const fs::path dir = scratch.path();
+  const fs::path staging = dir / ".out.shp.vikomap-Cut000";
+  fs::create_directories(staging);
+  std::ofstream(dir / "out.shp") << "old";
+  std::ofstream(staging / "out.shp") << "new";
+  std::ofstream(staging / ".vikomap-journal", std::ios::binary)
+      << std::string("vikomap publish\nout.shp\0out.shp\0", 32);
+  testing::internal::CaptureStderr();
+  const VikomapRun run = runCommand(command("geojson", dir / "other.geojson"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(said, HasSubstr("vikomap: rolled back files a stopped run had not begun to put in "
+                              "place in " + dir.string()));
+  EXPECT_EQ(readFileBytes(dir / "out.shp"), "old");
+  EXPECT_FALSE(fs::exists(staging));
+}
+
 // Ends the process, as a kill would, after the rename numbered `stopAfter` of a set.
 int stopAfter = 0;
 void stopHere(int renamed) {
