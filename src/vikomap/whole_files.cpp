@@ -136,7 +136,8 @@ void finishJournal(int destination, const fs::path& destinationPath, int staging
   std::string names;
   for (const Rename& rename : renames) {
     unsigned mode = 0;
-    if (fstatat(staging, rename.staged.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (rename.final.find('/') != std::string::npos ||
+        fstatat(staging, rename.staged.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
         checkTargetAt(destination, rename.final, mode) != TargetRefusal::none)
       continue;
     if (renameat(staging, rename.staged.c_str(), destination, rename.final.c_str()) == 0)
@@ -256,8 +257,13 @@ std::vector<fs::path> publish(StagingDirectory& staging, const fs::path& from) {
   int renamed = 0;
   for (std::size_t k = 0; k < renames.size(); ++k) {
     if (renameat(staging.lockDescriptor, renames[k].staged.c_str(), staging.destinationDescriptor,
-                 renames[k].final.c_str()) != 0)
-      fail("cannot write " + files[k].string() + ": " + systemError());
+                 renames[k].final.c_str()) != 0) {
+      const std::string problem = systemError();
+      // Part of the set is in place: the staging directory and its journal stay for the next
+      // run to finish, rather than leave old and new files mixed.
+      if (renamed > 0) staging.directory.clear();
+      fail("cannot write " + files[k].string() + ": " + problem);
+    }
     if (publishStep != nullptr) publishStep(++renamed);
   }
   if (!syncDirectoryEntries(staging.destinationDescriptor))

@@ -1,6 +1,7 @@
-// Saves that meet a kill, a full disk, a read-only directory or a directory under the map's name:
-// the real veldor program, driven by a key script. The map file on disk is always the whole old
-// map or the whole new one, and a failed save says why and asks for the name again.
+// Saves that meet a kill, a full disk, a read-only directory, a directory under the map's name or
+// a file, device, pipe or link that may not be replaced: the real veldor and vorlane programs,
+// driven by key scripts. The file on disk is always the whole old one or the whole new one, and
+// a failed save says why (and the editor asks for the name again).
 #include <fcntl.h>
 #include <signal.h>
 #include <linux/filter.h>
