@@ -447,7 +447,7 @@ class ProtectedTarget : public ::testing::TestWithParam<ProtectedCase> {
   std::map<std::string, std::string> shared, own;
 };
 
-TEST_P(ProtectedTarget, TheEditorRefusesToSaveOverIt) {
+TEST_P(ProtectedTarget, TheEditorRefusesItOrWritesThroughAnOwnLink) {
   ScratchDirectory dir;
   std::string why;
   if (!prepare(dir.path(), "TARGET.MAP", why)) GTEST_SKIP() << why;
@@ -477,7 +477,7 @@ TEST_P(ProtectedTarget, TheEditorRefusesToSaveOverIt) {
   expectUntouched("TARGET.MAP");
 }
 
-TEST_P(ProtectedTarget, TheConverterEndsWithErrorSeventy) {
+TEST_P(ProtectedTarget, TheConverterEndsWithErrorSeventyOrWritesThroughAnOwnLink) {
   ScratchDirectory dir;
   std::string why;
   if (!prepare(dir.path(), GetParam().file, why)) GTEST_SKIP() << why;
