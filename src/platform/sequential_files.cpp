@@ -2,7 +2,6 @@
 // replacing through a flushed temporary file renamed over the old one).
 #include "platform/sequential_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdlib>
+#include <utility>
 
+#include "platform/output_targets.h"
 #include "platform/platform.h"
 
 namespace {
@@ -51,12 +51,7 @@ bool noPendingError(Platform& platform, InputFile& file) {
 // A failed write: the file is closed and a temporary file removed before the handler hears of
 // it, so nothing is left half done even when the handler abandons the command.
 bool failWrite(Platform& platform, OutputFile& file, int number) {
-  file.failed = true;
-  file.pending.clear();
-  if (file.fd >= 0) ::close(file.fd);
-  file.fd = -1;
-  if (!file.temporaryPath.empty()) unlink(file.temporaryPath.c_str());
-  file.temporaryPath.clear();
+  abandonOutput(file);
   return failFileOperation(platform, number);
 }
 
@@ -82,73 +77,28 @@ bool flushPending(Platform& platform, OutputFile& file) {
   return true;
 }
 
-mode_t creationMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
+// The marker in the names of the temporary files a safe replacement writes.
+constexpr std::string_view TemporaryMarker = "viko-save";
 
-// A safe replacement writes ".NAME.XXXXXX" beside NAME (hidden, so listings pass it over).
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
-
-std::string baseNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-constexpr std::string_view TemporarySuffix = ".XXXXXX";
-
-// Removes the temporary files an earlier safe replacement of `target` left behind when it was
-// stopped (a kill, a power cut) before its rename.
-void removeLeftoverTemporaries(const std::string& target) {
-  const std::string directory = directoryOf(target);
-  const std::string prefix = "." + baseNameOf(target) + ".";
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (name.size() != prefix.size() + TemporarySuffix.size() - 1 || !name.starts_with(prefix))
-      continue;
-    const std::string path = joinHostPath(directory, name);
-    struct stat status {};
-    if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) unlink(path.c_str());
+// Opens a safe replacement of `hostPath`: checks the target, removes what earlier saves of it
+// left and creates the temporary file. 0 or the error number.
+int openSafeReplacement(OutputFile& file, const std::string& hostPath) {
+  OutputTarget target;
+  if (!findOutputTarget(hostPath, true, target)) {
+    if (target.refusal == TargetRefusal::directory) return FileNotFound;
+    if (target.refusal != TargetRefusal::none) return PermissionDenied;
+    return errorNumberForErrno(errno);
   }
-  closedir(dir);
-}
-
-// Opens a temporary file beside `target` for a safe replacement, with `mode` as its
-// permissions; -1 with errno on failure.
-int openTemporaryBeside(const std::string& target, mode_t mode, std::string& temporaryPath) {
-  removeLeftoverTemporaries(target);
-  std::string pattern =
-      joinHostPath(directoryOf(target), "." + baseNameOf(target) + std::string(TemporarySuffix));
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  // The new file gets the permissions of the one it replaces; a save that cannot give them
-  // fails rather than leave the map with other rights than before.
-  if (fchmod(fd, mode) != 0) {
-    const int failure = errno;
-    ::close(fd);
-    unlink(pattern.c_str());
-    errno = failure;
-    return -1;
+  removeLeftoverTemporaries(target, TemporaryMarker);
+  file.fd = createTemporaryBeside(target, TemporaryMarker, file.temporaryName);
+  if (file.fd < 0) {
+    const int number = errorNumberForErrno(errno);
+    closeOutputTarget(target);
+    return number;
   }
-  temporaryPath = pattern;
-  return fd;
-}
-
-// Makes a rename in `directory` durable; false with errno when the flush fails.
-bool syncDirectory(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot: no error
-  const int failure = errno;
-  ::close(fd);
-  errno = failure;
-  return synced;
+  file.directory = target.directory;
+  file.finalName = target.name;
+  return 0;
 }
 
 }  // namespace
@@ -257,25 +207,11 @@ bool openOutput(Platform& platform, OutputFile& file, std::string_view dosName, 
   if (resolved.error != 0) return failFileOperation(platform, resolved.error);
   OutputFile opened;
   opened.dosName = std::string(dosName);
-  opened.hostPath = resolved.hostPath;
-  struct stat status {};
-  const bool exists = stat(resolved.hostPath.c_str(), &status) == 0;
-  if (exists && S_ISDIR(status.st_mode)) return failFileOperation(platform, FileNotFound);
-  // Only a regular file (or a new one) is replaced through a temporary file; a device is
-  // written directly, never renamed over.
-  if (mode == WriteMode::safeReplace && (!exists || S_ISREG(status.st_mode))) {
-    if (exists) {
-      char* real = realpath(resolved.hostPath.c_str(), nullptr);  // keep a link, replace its file
-      if (real != nullptr) {
-        opened.hostPath = real;
-        std::free(real);
-      }
-    }
-    opened.fd = openTemporaryBeside(opened.hostPath,
-                                    exists ? (status.st_mode & 07777) : creationMode(),
-                                    opened.temporaryPath);
-    if (opened.fd < 0) return failFileOperation(platform, errorNumberForErrno(errno));
+  if (mode == WriteMode::safeReplace) {
+    if (const int number = openSafeReplacement(opened, resolved.hostPath))
+      return failFileOperation(platform, number);
   } else {
+    if (isHostDirectory(resolved.hostPath)) return failFileOperation(platform, FileNotFound);
     const int flags =
         O_WRONLY | O_CREAT | O_CLOEXEC | (mode == WriteMode::append ? O_APPEND : O_TRUNC);
     opened.fd = openWithoutWaiting(resolved.hostPath, flags, 0666);
@@ -304,31 +240,38 @@ bool closeOutput(Platform& platform, OutputFile& file) {
   if (file.failed) return false;  // already reported; the old file is untouched
   if (file.fd < 0) return failFileOperation(platform, BadFileNameOrNumber);
   if (!flushPending(platform, file)) return false;
-  const bool temporary = !file.temporaryPath.empty();
+  const bool temporary = file.directory >= 0;
   if (temporary) {
     if (const int fault = takeFault(platform.files.faults.syncError))
       return failWrite(platform, file, fault);
     if (fsync(file.fd) != 0) return failWrite(platform, file, errorNumberForErrno(errno));
-  }
-  const int fd = file.fd;
-  file.fd = -1;
-  if (::close(fd) != 0) return failWrite(platform, file, errorNumberForErrno(errno));
-  if (temporary) {
-    if (rename(file.temporaryPath.c_str(), file.hostPath.c_str()) != 0)
+    // Renamed while it is still open and locked: no cleanup can take it in between.
+    if (renameat(file.directory, file.temporaryName.c_str(), file.directory,
+                 file.finalName.c_str()) != 0)
       return failWrite(platform, file, errorNumberForErrno(errno));
-    file.temporaryPath.clear();
-    // The new file is in place; a directory that cannot be flushed leaves the rename's
-    // durability unknown, which is said rather than reported as a finished save.
-    if (!syncDirectory(directoryOf(file.hostPath))) return failFileOperation(platform, errorNumberForErrno(errno));
+    file.temporaryName.clear();
   }
+  const int fd = std::exchange(file.fd, -1);
+  const bool closed = ::close(fd) == 0;
+  int number = closed ? 0 : errorNumberForErrno(errno);
+  // The new file is in place; a directory that cannot be flushed leaves the rename's
+  // durability unknown, which is said rather than reported as a finished save.
+  if (temporary && number == 0 && !syncDirectoryEntries(file.directory))
+    number = errorNumberForErrno(errno);
+  if (number != 0) return failWrite(platform, file, number);
+  if (temporary) ::close(std::exchange(file.directory, -1));
   return true;
 }
 
 void abandonOutput(OutputFile& file) {
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;
-  if (!file.temporaryPath.empty()) unlink(file.temporaryPath.c_str());
-  file.temporaryPath.clear();
+  if (file.directory >= 0) {
+    if (!file.temporaryName.empty()) unlinkat(file.directory, file.temporaryName.c_str(), 0);
+    ::close(file.directory);
+  }
+  file.directory = -1;
+  file.temporaryName.clear();
   file.pending.clear();
   file.failed = true;
 }

@@ -32,16 +32,18 @@ bool readWholeFile(Platform& platform, std::string_view dosName, std::string& by
 enum class WriteMode {
   replace,        // truncate or create
   append,         // add to the end
-  safeReplace,    // write ".NAME.XXXXXX" beside it (removing ones an earlier save left), flush
-                  // it, rename it over the old one and flush the directory (closeOutput)
+  safeReplace,    // write a locked temporary file beside it (output_targets.h), flush it, rename
+                  // it over the old one and flush the directory (closeOutput); a file that may
+                  // not be written, a device, a pipe or a link not the user's own is refused (70)
 };
 struct OutputFile {
   int fd = -1;
   std::string dosName;
-  std::string hostPath;
-  std::string temporaryPath;  // safeReplace only
-  bool failed = false;        // a write failed; closeOutput then keeps the old file
-  std::string pending;        // written bytes not yet handed to the host
+  int directory = -1;          // safeReplace: the target's directory, open
+  std::string finalName;       // safeReplace: the target's name in it
+  std::string temporaryName;   // safeReplace: the temporary file's name in it
+  bool failed = false;         // a write failed; closeOutput then keeps the old file
+  std::string pending;         // written bytes not yet handed to the host
 };
 bool openOutput(Platform& platform, OutputFile& file, std::string_view dosName, WriteMode mode);
 bool writeBytes(Platform& platform, OutputFile& file, std::string_view bytes);

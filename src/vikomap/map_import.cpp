@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 #include "converter/map_grid.h"
 #include "map/fixed_width_lines.h"
@@ -158,6 +159,9 @@ void runImport(const ImportOptions& options, std::ostream& out) {
   for (const ImportMap& map : maps) targets.push_back(map.target);
   std::vector<ReadResult> results = readSources(options.read, targets);
 
+  // The maps of a grid are put in place together: a kill never leaves old and new ones mixed.
+  StagingDirectory staging(maps.front().path);
+  std::ostringstream report;
   std::vector<std::string> empty;
   for (std::size_t k = 0; k < maps.size(); ++k) {
     const ImportMap& map = maps[k];
@@ -183,20 +187,23 @@ void runImport(const ImportOptions& options, std::ostream& out) {
     for (ReadLabel& label : labels)
       if (!label.rangeGiven) label.showRange = showRange;
 
-    writeFileWhole(map.path, encodeImportedMap(map, result.features, labels));
+    writeStagedFile(staging.directory / fs::path(map.path).filename(),
+                    encodeImportedMap(map, result.features, labels));
     long keptPoints = 0;
     for (const MapFeature& feature : result.features) keptPoints += static_cast<long>(feature.points.size());
-    out << "wrote " << map.path << ": " << result.features.size() << " features in "
+    report << "wrote " << map.path << ": " << result.features.size() << " features in "
         << fitted.slotsAfter << " of " << options.pointBudget << " slots, " << labels.size()
         << " labels; kept " << keptPoints << " of " << readPoints << " points";
     if (fitted.pointsDropped + fitted.featuresDropped > 0)
-      out << " (dropped " << fitted.pointsDropped << " points and " << fitted.featuresDropped
+      report << " (dropped " << fitted.pointsDropped << " points and " << fitted.featuresDropped
           << " of " << readFeatures << " features to fit)";
     if (readLabels > static_cast<long>(labels.size()))
-      out << ", dropped " << readLabels - static_cast<long>(labels.size()) << " labels past "
+      report << ", dropped " << readLabels - static_cast<long>(labels.size()) << " labels past "
           << HostLabelLimit;
-    out << "\n";
+    report << "\n";
   }
+  publish(staging, staging.directory);
+  out << report.str();
   if (!empty.empty()) {
     std::string names;
     for (const std::string& name : empty) names += (names.empty() ? "" : ", ") + name;

@@ -1,7 +1,8 @@
 #pragma once
-// Files that appear only when whole: everything is written under a temporary name in the target's
-// own directory (so the rename stays on one file system) and renamed into place at the end; on
-// any failure the temporary files are removed and the target is left as it was.
+// Files that appear only when whole: everything is written under a temporary directory beside the
+// target (so the renames stay on one file system) and renamed into place at the end; on any
+// failure the temporary files are removed and the targets are left as they were. A target that
+// is a directory, a device, a pipe, a link or a file that may not be written is refused.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,12 +11,11 @@
 // The file's bytes; throws VikomapFailure when it cannot be opened.
 std::string readWholeFile(const std::filesystem::path& path);
 
-// Writes `bytes` to `path` through a temporary file and a rename; throws VikomapFailure.
-void writeFileWhole(const std::filesystem::path& path, std::string_view bytes);
-
-// A private directory beside `target` for writers that make several files (a Shapefile and its
-// sidecars). `publish` renames every file in it to the target's directory; the destructor removes
-// whatever is left.
+// A private directory beside `target` for writers that make one or several files (a Shapefile and
+// its sidecars, the maps of a grid). Made only once the target is found fit to be replaced; it
+// first cleans up what killed runs left in that directory and finishes a set they were putting in
+// place, saying so on standard error. Locked while it exists; the destructor removes whatever is
+// left in it. Throws VikomapFailure.
 struct StagingDirectory {
   explicit StagingDirectory(const std::filesystem::path& target);
   ~StagingDirectory();
@@ -25,8 +25,20 @@ struct StagingDirectory {
   std::filesystem::path directory;    // the temporary directory
   std::filesystem::path destination;  // the target's directory
   std::filesystem::path staged;       // the target's name inside the temporary directory
+  int destinationDescriptor = -1;     // the target's directory, open
+  int lockDescriptor = -1;            // the temporary directory, open and locked
 };
-// Renames the files of `from` (the staging directory or a directory made in it) into place;
-// returns their final paths.
+
+// Writes `bytes` as the file `path` (in a staging directory); throws VikomapFailure.
+void writeStagedFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Puts the files of `from` (the staging directory or a directory made in it) in place under the
+// same names in the destination, all or none: a set of several is listed in a journal first,
+// which the next run into the destination finishes after a kill. Returns their final paths.
 std::vector<std::filesystem::path> publish(StagingDirectory& staging,
                                            const std::filesystem::path& from);
+
+// Test seam: called after each rename of a set being published with the number done so far
+// (a test ends the process there as a kill would). Null: nothing is called.
+using PublishStep = void (*)(int renamed);
+void setPublishStep(PublishStep step);

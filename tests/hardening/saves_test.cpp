@@ -1,6 +1,7 @@
-// Saves that meet a kill, a full disk, a read-only directory or a directory under the map's name:
-// the real veldor program, driven by a key script. The map file on disk is always the whole old
-// map or the whole new one, and a failed save says why and asks for the name again.
+// Saves that meet a kill, a full disk, a read-only directory, a directory under the map's name or
+// a file, device, pipe or link that may not be replaced: the real veldor and vorlane programs,
+// driven by key scripts. The file on disk is always the whole old one or the whole new one, and
+// a failed save says why (and the editor asks for the name again).
 #include <fcntl.h>
 #include <signal.h>
 #include <linux/filter.h>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 
 #include "map/map_codec.h"
 #include "support/file_bytes.h"
+#include "support/protected_targets.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -91,7 +94,8 @@ bool stopAtEachOpening() {
 
 // Starts veldor headless in `directory` (drive C: too) on the key script `script`. A `traced`
 // program stops for its tracer (this process) at its start and at each file opening.
-pid_t startVeldor(const fs::path& directory, const fs::path& script, bool traced = false) {
+pid_t startVeldor(const fs::path& directory, const fs::path& script, bool traced = false,
+                  bool asOrdinaryUser = false) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
@@ -99,6 +103,7 @@ pid_t startVeldor(const fs::path& directory, const fs::path& script, bool traced
     dup2(devNull, 0);
     dup2(devNull, 1);
     dup2(devNull, 2);
+    if (asOrdinaryUser && !becomeOrdinaryUser()) _exit(124);
     if (traced && (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || !stopAtEachOpening()))
       _exit(125);
     const std::string drive = "C=" + directory.string();
@@ -118,7 +123,8 @@ int waitFor(pid_t pid) {
 std::vector<fs::path> leftoverTemporaries(const fs::path& directory) {
   std::vector<fs::path> found;
   for (const auto& entry : fs::directory_iterator(directory))
-    if (entry.path().filename().string().rfind(".TARGET.MAP.", 0) == 0) found.push_back(entry.path());
+    if (entry.path().filename().string().find(".viko-save-") != std::string::npos)
+      found.push_back(entry.path());
   return found;
 }
 
@@ -403,5 +409,125 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedSaveCase{"DirectoryUnderTheName", Failure::directoryUnderTheName,
                                      "-not-found", "53"}),
     [](const ::testing::TestParamInfo<FailedSaveCase>& row) { return row.param.name; });
+
+// What stands where a file is saved, and who saves: a save that may not replace it says
+// " WRITE PROTECTED!..." (error 70) and changes nothing; the user's own link to a file the user
+// may write is written through, the link kept.
+struct ProtectedCase {
+  const char* name;
+  const char* file;  // the converter's output that meets it (the editor saves TARGET.MAP)
+  Standing standing;
+  bool asOrdinaryUser;
+  bool writtenThrough;
+};
+
+void PrintTo(const ProtectedCase& c, std::ostream* out) { *out << c.name; }
+
+class ProtectedTarget : public ::testing::TestWithParam<ProtectedCase> {
+ protected:
+  // Makes the place and what stands there; false (with `why`) when this machine cannot.
+  bool prepare(const fs::path& root, const std::string& name, std::string& why) {
+    const ProtectedCase& c = GetParam();
+    if (c.asOrdinaryUser && !(why = whyNoOrdinaryUser()).empty()) return false;
+    place = makeOutputPlace(root, c.asOrdinaryUser);
+    why = makeStanding(place, c.standing, name, OldBytes);
+    shared = directoryRecord(place.shared);
+    own = directoryRecord(place.own);
+    return why.empty();
+  }
+  // Nothing changed where the refused file stands, nor where its links lead.
+  void expectUntouched(const std::string& name) {
+    EXPECT_EQ(directoryRecord(place.shared).at(name), shared.at(name));
+    EXPECT_EQ(directoryRecord(place.own), own);
+    EXPECT_TRUE(leftoverTemporaries(place.shared).empty());
+    EXPECT_TRUE(leftoverTemporaries(place.own).empty());
+  }
+  static constexpr const char* OldBytes = "the old file\r\n";
+  OutputPlace place;
+  std::map<std::string, std::string> shared, own;
+};
+
+TEST_P(ProtectedTarget, TheEditorRefusesItOrWritesThroughAnOwnLink) {
+  ScratchDirectory dir;
+  std::string why;
+  if (!prepare(dir.path(), "TARGET.MAP", why)) GTEST_SKIP() << why;
+  const fs::path screens = dir.path() / "screens";
+  fs::create_directories(screens);
+  fs::permissions(screens, fs::perms::all);
+  const std::string newMap = readFileBytes(fs::path(SAMPLES_DIR) / "DEMO.MAP");
+  writeFile(dir.path() / "SOURCE.MAP", newMap);
+  const fs::path shown = screens / "shown.txt";
+  writeFile(dir.path() / "keys.txt", " SOURCE\nFSC:\\SHARED\\TARGET.MAP\n<Text:" +
+                                         shown.string() + "><Esc>Q\n");
+  EXPECT_EQ(waitFor(startVeldor(dir.path(), dir.path() / "keys.txt", false,
+                                GetParam().asOrdinaryUser)),
+            0);
+  if (GetParam().writtenThrough) {
+    EXPECT_EQ(readFileBytes(linkedFile(place, "TARGET.MAP")), newMap);
+    EXPECT_EQ(directoryRecord(place.shared), shared);  // the link itself stays
+    EXPECT_EQ(fs::status(linkedFile(place, "TARGET.MAP")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+    return;
+  }
+  const std::string screen = readFileBytes(shown);
+  EXPECT_NE(screen.find(" WRITE PROTECTED!..."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Enter file name to save (C:\\SHARED\\TARGET.MAP)"), std::string::npos)
+      << screen;
+  expectUntouched("TARGET.MAP");
+}
+
+TEST_P(ProtectedTarget, TheConverterEndsWithErrorSeventyOrWritesThroughAnOwnLink) {
+  ScratchDirectory dir;
+  std::string why;
+  if (!prepare(dir.path(), GetParam().file, why)) GTEST_SKIP() << why;
+  fs::create_directories(dir.path() / "dlg");
+  for (const char* quad : {"CORVALN.DLG", "CORVALS.DLG"})
+    fs::copy_file(fs::path(SAMPLES_DIR) / "dlg" / quad, dir.path() / "dlg" / quad);
+  writeFile(dir.path() / "answers.txt", "\nnout\n39,30\n76,30\n5\n1   ");
+  const fs::path errors = dir.path() / "stderr.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int devNull = open("/dev/null", O_RDWR);
+    const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(devNull, 0);
+    dup2(devNull, 1);
+    dup2(errorFile, 2);
+    if (chdir(place.shared.c_str()) != 0) _exit(126);
+    if (GetParam().asOrdinaryUser && !becomeOrdinaryUser()) _exit(124);
+    const std::string drive = "C=" + dir.path().string();
+    const std::string answers = (dir.path() / "answers.txt").string();
+    execl(VORLANE_BINARY, "vorlane", "--headless", "--keys", answers.c_str(), "--drive",
+          drive.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const int status = waitFor(pid);
+  if (GetParam().writtenThrough) {
+    EXPECT_EQ(status, 0) << readFileBytes(errors);
+    EXPECT_NE(readFileBytes(linkedFile(place, GetParam().file)), OldBytes);
+    EXPECT_EQ(directoryRecord(place.shared).at(GetParam().file), shared.at(GetParam().file));
+    return;
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(readFileBytes(errors).find("error 70"), std::string::npos) << readFileBytes(errors);
+  expectUntouched(GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Standings, ProtectedTarget,
+    ::testing::Values(
+        ProtectedCase{"ReadOnlyFile", "temp", Standing::readOnlyFile, false, false},
+        ProtectedCase{"ReadOnlyFileOfAnOrdinaryUser", "out.dat", Standing::readOnlyFile, true,
+                      false},
+        ProtectedCase{"AnotherUsersFile", "out.map", Standing::othersFile, true, false},
+        ProtectedCase{"NamedPipe", "out.dat", Standing::namedPipe, false, false},
+        ProtectedCase{"Device", "out.map", Standing::device, false, false},
+        ProtectedCase{"LinkToNothing", "temp", Standing::danglingLink, false, false},
+        ProtectedCase{"LinkToAReadOnlyFile", "out.map", Standing::linkToReadOnly, false, false},
+        ProtectedCase{"LinkPlantedByAnotherUser", "temp", Standing::plantedLink, false, false},
+        ProtectedCase{"OwnLinkToAFile", "out.map", Standing::ownLinkToFile, false, true},
+        ProtectedCase{"OwnLinkOfAnOrdinaryUser", "out.dat", Standing::ownLinkToFile, true,
+                      true}),
+    [](const ::testing::TestParamInfo<ProtectedCase>& row) { return row.param.name; });
 
 }  // namespace

@@ -2,6 +2,8 @@
 // reading, writing, record files and listings as bytes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -199,14 +201,15 @@ TEST_F(FileTree, OpenErrorsAndTheNameLastOpened) {
 
 TEST_F(FileTree, DiskFullThroughDevFull) {
   const char* names[] = {"D:\\FULL", "\\DEV\\FULL"};
-  for (const WriteMode mode : {WriteMode::replace, WriteMode::safeReplace}) {
-    for (const char* name : names) {
-      OutputFile output;
-      ASSERT_TRUE(openOutput(*platform, output, name, mode)) << name;
-      writeLine(*platform, output, "a line");
-      EXPECT_FALSE(closeOutput(*platform, output)) << name;
-      EXPECT_EQ(takeErrors(), std::vector<int>{DiskFull}) << name;
-    }
+  for (const char* name : names) {
+    OutputFile output;
+    ASSERT_TRUE(openOutput(*platform, output, name, WriteMode::replace)) << name;
+    writeLine(*platform, output, "a line");
+    EXPECT_FALSE(closeOutput(*platform, output)) << name;
+    EXPECT_EQ(takeErrors(), std::vector<int>{DiskFull}) << name;
+    // A safe replacement never opens a device, nor follows a link to one.
+    EXPECT_FALSE(openOutput(*platform, output, name, WriteMode::safeReplace)) << name;
+    EXPECT_EQ(takeErrors(), std::vector<int>{PermissionDenied}) << name;
   }
   struct stat status {};
   ASSERT_EQ(stat("/dev/full", &status), 0);
@@ -214,7 +217,7 @@ TEST_F(FileTree, DiskFullThroughDevFull) {
 }
 
 // A named pipe with nobody at the other end never holds the program up: read, it is no file
-// (as a device is not); written, its device is missing.
+// (as a device is not); written, its device is missing; safely replaced, it is refused.
 TEST_F(FileTree, ANamedPipeWithoutAPartnerDoesNotBlock) {
   ASSERT_EQ(mkfifo((root / "start/PIPE").c_str(), 0600), 0);
   for (const char* name : {"PIPE", "/dev/zero"}) {
@@ -231,7 +234,7 @@ TEST_F(FileTree, ANamedPipeWithoutAPartnerDoesNotBlock) {
     OutputFile output;
     EXPECT_FALSE(openOutput(*platform, output, "PIPE", mode));
   }
-  EXPECT_EQ(takeErrors(), (std::vector<int>{DiskNotReady, DiskNotReady}));
+  EXPECT_EQ(takeErrors(), (std::vector<int>{DiskNotReady, PermissionDenied}));
 }
 
 TEST_F(FileTree, ReadOnlyMountIsWriteProtected) {
@@ -335,25 +338,43 @@ TEST_F(FileTree, SafeReplaceKeepsTheOldFileUntilTheNewOneIsComplete) {
   EXPECT_EQ(entriesIn(target.parent_path()), before);
 }
 
-// A save stopped before its rename leaves ".NAME.XXXXXX" beside the map; the next save of that
-// name removes it (and only what belongs to that name). The new file keeps the old one's rights.
-TEST_F(FileTree, SafeReplaceRemovesLeftoversAndKeepsThePermissions) {
+// A save stopped before its rename leaves its temporary file beside the map; the next save of
+// that name removes it, and nothing else: not another program's file of a similar name, not one
+// a live save holds locked, not another user's. The new file keeps the old one's rights.
+TEST_F(FileTree, SafeReplaceRemovesOnlyItsOwnLeftoversAndKeepsThePermissions) {
   const fs::path maps = root / "start/Maps";
-  put(maps / ".Balt.map.a1B2c3", "left by a killed save");
-  put(maps / ".OTHER.MAP.a1B2c3", "another map's");
-  put(maps / ".Balt.map.longer12", "not a temporary name");
+  struct Leftover {
+    const char* name;
+    bool removed;
+  };
+  const Leftover leftovers[] = {
+      {".Balt.map.viko-save-a1B2c3", true},    // left by a killed save
+      {".Balt.map.viko-save-LIVE00", false},   // a save in progress holds its lock
+      {".Balt.map.viko-save-OTHER0", false},   // another user's
+      {".OTHER.MAP.viko-save-a1B2c3", false},  // another map's
+      {".Balt.map.a1B2c3", false},             // not ours: no marker
+      {".Balt.map.backup", false},
+  };
+  for (const Leftover& leftover : leftovers) put(maps / leftover.name, leftover.name);
+  const int live = ::open((maps / ".Balt.map.viko-save-LIVE00").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(chown((maps / ".Balt.map.viko-save-OTHER0").c_str(), 65534, 65534), 0);
+  }
   fs::permissions(maps / "Balt.map", fs::perms::owner_read | fs::perms::owner_write |
                                          fs::perms::group_read);
   OutputFile output;
   ASSERT_TRUE(openOutput(*platform, output, "MAPS\\BALT.MAP", WriteMode::safeReplace));
-  EXPECT_FALSE(fs::exists(maps / ".Balt.map.a1B2c3"));
   ASSERT_TRUE(writeLine(*platform, output, "saved"));
   ASSERT_TRUE(closeOutput(*platform, output));
   EXPECT_EQ(readFileBytes(maps / "Balt.map"), "saved\r\n");
   EXPECT_EQ(fs::status(maps / "Balt.map").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_TRUE(fs::exists(maps / ".OTHER.MAP.a1B2c3"));
-  EXPECT_TRUE(fs::exists(maps / ".Balt.map.longer12"));
+  for (const Leftover& leftover : leftovers) {
+    if (!asRoot && std::string_view(leftover.name).ends_with("OTHER0")) continue;  // not made
+    EXPECT_EQ(fs::exists(maps / leftover.name), !leftover.removed) << leftover.name;
+  }
 
   // A flush that fails before the rename (a full disk) keeps the old file and leaves nothing.
   const int before = entriesIn(maps);
@@ -364,6 +385,7 @@ TEST_F(FileTree, SafeReplaceRemovesLeftoversAndKeepsThePermissions) {
   EXPECT_EQ(takeErrors(), std::vector<int>{DiskFull});
   EXPECT_EQ(readFileBytes(maps / "Balt.map"), "saved\r\n");
   EXPECT_EQ(entriesIn(maps), before);
+  ::close(live);
 }
 
 TEST_F(FileTree, RecordFiles) {

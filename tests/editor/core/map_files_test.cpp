@@ -288,14 +288,15 @@ TEST(SaveMap, NoNameAtAllIsNotASave) {
   EXPECT_EQ(h.row(41), " The map was NOT saved.");
 }
 
-TEST(SaveMap, AFullDeviceIsReportedAndTheQuestionComesBack) {
+// A device is never written as a map, nor renamed over: the host's always-full one is refused.
+TEST(SaveMap, ADeviceIsRefusedAsWriteProtectedAndTheQuestionComesBack) {
   EditorHarness h;
   h.useMap(SmallMap);
-  h.editor->state.mapFileName = "\\dev\\full";  // the host's always-full device
+  h.editor->state.mapFileName = "\\dev\\full";
   h.editor->state.modifiedCount = 2;
   h.keys("\n" + h.textShot("full.txt") + h.textShot("again.txt") + "C:\\KEPT.MAP\n");
   ASSERT_EQ(h.run(saveMap), -1);
-  EXPECT_TRUE(anyRowHas(h.textShotRows("full.txt"), " DISK FULL!..."));
+  EXPECT_TRUE(anyRowHas(h.textShotRows("full.txt"), " WRITE PROTECTED!..."));
   EXPECT_EQ(h.textShotRows("again.txt").at(40), "Enter file name to save (\\dev\\full)");
   EXPECT_EQ(h.readFile("KEPT.MAP"), SmallMap);
   EXPECT_EQ(h.editor->state.modifiedCount, 0);
