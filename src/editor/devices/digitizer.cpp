@@ -48,35 +48,21 @@ void dropPartialLine(Platform& platform) {
 
 bool isEscape(std::string_view key) { return key.size() == 1 && key[0] == EscapeKey; }
 
-// The echo test's check: any key ends it, Esc (or the window closing) gives the set-up up. The
-// window's quit key goes back, so the loop's quit dialogue follows.
-bool cancelsEcho(Platform& platform, const std::string& key) {
-  if (platform.presenter.closeRequested) {
-    platform.presenter.closeRequested = false;
-    if (!key.empty()) platform.keyboard.queue.push_front(key);
-    return true;
-  }
-  return isEscape(key);
-}
-
 enum class KeyLook { nothing, typedAhead, cancel, other };
 
-// Looks at the keyboard while a tablet line is awaited. Esc, or the window closing, cancels
-// (its quit key stays queued); with `keyEnds` any other key ends the wait and is taken. Other
-// keys stay where they are, for the questions and commands after the wait. Script directives
-// are acted on as the script reaches them; headless, a used-up script ends the program.
+// Looks at the keyboard while a tablet line is awaited. Esc cancels; with `keyEnds` any other
+// key ends the wait and is taken. Other keys stay where they are, for the questions and commands
+// after the wait; a window close is no key here. Script directives are acted on as the script
+// reaches them; headless, a used-up script ends the program.
 KeyLook lookAtKeys(Platform& platform, bool keyEnds) {
   if (keyEnds) {
     const std::string key = pollKey(platform);
-    if (cancelsEcho(platform, key)) return KeyLook::cancel;
+    if (isEscape(key)) return KeyLook::cancel;
     return key.empty() ? KeyLook::nothing : KeyLook::other;
   }
   pumpWindow(platform);
-  if (platform.presenter.closeRequested) {
-    platform.presenter.closeRequested = false;
-    return KeyLook::cancel;
-  }
   Keyboard& keyboard = platform.keyboard;
+  dropWindowCloses(keyboard);
   KeyScript& script = keyboard.script;
   if (script.next < script.steps.size()) {
     const ScriptStep& step = script.steps[script.next];
@@ -351,7 +337,7 @@ void setUpDigitizer(Editor& editor) {
   // The echo test: every line as it came, until a key. Esc gives the set-up up.
   for (;;) {
     const std::string key = pollKey(editor.platform);
-    if (cancelsEcho(editor.platform, key)) {
+    if (isEscape(key)) {
       dropPartialLine(editor.platform);
       giveUpSetUp(editor, opened);
       return;
