@@ -82,39 +82,7 @@ height=$((16#${header:40:8}))
 
 # Not blank: the help page has its background and its text in other colours.
 if command -v python3 >/dev/null 2>&1; then
-  colours=$(python3 - "$work/shot.png" <<'EOF'
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-position, idat = 8, b""
-while position < len(data):
-    length, kind = struct.unpack(">I4s", data[position:position + 8])
-    if kind == b"IDAT":
-        idat += data[position + 8:position + 8 + length]
-    position += 12 + length
-raw = zlib.decompress(idat)
-stride, previous, seen, offset = 640 * 3, bytearray(640 * 3), {}, 0
-for row in range(350):
-    kind, line = raw[offset], bytearray(raw[offset + 1:offset + 1 + stride])
-    offset += 1 + stride
-    for i in range(stride):
-        a = line[i - 3] if i >= 3 else 0
-        b = previous[i]
-        c = previous[i - 3] if i >= 3 else 0
-        if kind == 1: line[i] = (line[i] + a) & 255
-        elif kind == 2: line[i] = (line[i] + b) & 255
-        elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif kind == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    for i in range(0, stride, 3):
-        colour = bytes(line[i:i + 3])
-        seen[colour] = seen.get(colour, 0) + 1
-    previous = line
-# Colours covering at least 200 pixels: a shown page has a background and text.
-print(sum(1 for count in seen.values() if count >= 200))
-EOF
-)
+  read -r colours _ < <(python3 "$(dirname "$0")/page_colours.py" "$work/shot.png")
   [ "$colours" -ge 2 ] || fail "the screenshot is blank (only $colours colour)"
 else
   size=$(stat -c %s "$work/shot.png")
