@@ -31,10 +31,10 @@ std::string digitizerSettingsText(std::string_view portAnswer, std::string_view 
 enum class TabletWait {
   line,       // a line came
   key,        // a key other than Esc came (only when keys end the wait)
-  cancelled,  // Esc, the window closed, or the port is gone
+  cancelled,  // Esc, or the port is gone
 };
 // Waits for one whole line from the tablet. Esc cancels (what has arrived of a line is dropped);
-// a closed window cancels too and leaves its quit key for the main loop; headless, the end of the
+// a window close is no key and the wait goes on; headless, the end of the
 // key script ends the program, and keys typed ahead give a silent tablet up after the serial
 // port's silence limit. With `keyEnds`, any other key ends the wait (and is taken); otherwise
 // keys typed meanwhile stay for after the wait, and after a silence of TabletSilenceSeconds the
