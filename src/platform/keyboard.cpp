@@ -120,7 +120,9 @@ std::string pollCommandKey(Platform& platform) {
   return nextKey(platform, true, platform.windowCloseKey);
 }
 
-void dropWindowCloses(Keyboard& keyboard) { std::erase(keyboard.queue, std::string(WindowCloseMark)); }
+void dropWindowCloses(Keyboard& keyboard) {
+  std::erase(keyboard.queue, std::string(WindowCloseMark));
+}
 
 void dropTypeAhead(Platform& platform) {
   if (platform.presenter.headless) return;
@@ -131,9 +133,9 @@ void dropTypeAhead(Platform& platform) {
   const auto typed = [](const ScriptStep& step) {
     return step.kind == ScriptStep::Kind::key || step.kind == ScriptStep::Kind::mouse;
   };
-  auto begin = script.steps.begin() + static_cast<std::ptrdiff_t>(script.next);
-  auto end = std::find_if(begin, script.steps.end(),
-                          [](const ScriptStep& step) { return step.kind == ScriptStep::Kind::wait; });
+  const auto wait = [](const ScriptStep& step) { return step.kind == ScriptStep::Kind::wait; };
+  const auto begin = script.steps.begin() + static_cast<std::ptrdiff_t>(script.next);
+  const auto end = std::find_if(begin, script.steps.end(), wait);
   script.steps.erase(std::remove_if(begin, end, typed), end);
   keyboard.typeAheadUntil = steadySeconds(platform) + TypeAheadSeconds;
 }
