@@ -66,13 +66,14 @@ start ""
 wait_for 20 find_window typed || fail "no visible VORLANE window within 20 s (typed answers)"
 timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window (typed answers)"
 sleep 0.5
-# xdotool types a line break as nothing: Return between the lines.
-first=yes
-while IFS= read -r line; do
-  [ "$first" = yes ] || timeout 10 xdotool key --delay 120 Return
-  first=no
+# The same answers (xdotool types a line break as nothing: Return after each line); the radius's
+# Return and the map count after it go in one xdotool run, so that they keep their pace.
+for line in 'C:\NOSUCH' nbalt 39,30 76,30; do
   timeout 10 xdotool type --delay 120 "$line"
-done < <(printf "$answers\n")
+  timeout 10 xdotool key Return
+done
+timeout 10 xdotool type 5
+timeout 10 xdotool key --delay 120 Return 1
 sleep 1.5
 running || fail "the failure report closed at the map count typed ahead of it"
 close_window "$window" || fail "cannot send the window close request"
