@@ -20,7 +20,7 @@ xvfb_pid=""
 program_pid=""
 fail_logs=()
 cleanup() {
-  # SIGTERM reaches a window program as a window close (the quit key), which may only ask a
+  # SIGTERM reaches a window program as a window close, which at most brings the quit
   # question: kill it outright.
   [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null || true
   [ -n "$program_pid" ] && wait "$program_pid" 2>/dev/null || true
