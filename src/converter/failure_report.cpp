@@ -22,16 +22,24 @@ std::string failureLineFor(const Converter& converter, int errorNumber) {
   return "error " + std::to_string(errorNumber) + ", " + meaning + ": " + name;
 }
 
+// Keys typed before a failure page appeared (answers to questions never asked) would close it
+// unread: only a key typed at the page ends it. Closing the window ends the run as that key does,
+// with the failure's status.
+void waitAtFailurePage(Platform& platform, int status) {
+  try {
+    waitKeyAfterTypeAhead(platform);
+  } catch (const ProgramExit& exit) {
+    if (exit.status == 0) throw ProgramExit{status};
+    throw;
+  }
+}
+
 }  // namespace
 
 void endProgram(Converter& converter, int status) {
   Platform& platform = converter.platform;
   if (!platform.presenter.headless && !converter.run.answered && status != 0) {
-    // Keys typed before the report appeared (answers to questions never asked) would close it
-    // unread: only a key typed at the report ends it.
-    pumpWindow(platform);
-    platform.keyboard.queue.clear();
-    waitKey(platform);
+    waitAtFailurePage(platform, status);
   }
   throw ProgramExit{status};
 }
@@ -74,7 +82,7 @@ void reportNoData(Converter& converter) {
   }
   printText(display, "", true);
   printText(display, "Hit any key to STOP", true);
-  if (!run.answered) waitKey(converter.platform);
+  if (!run.answered) waitAtFailurePage(converter.platform, 1);
   throw ProgramExit{1};
 }
 

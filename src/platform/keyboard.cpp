@@ -52,9 +52,44 @@ bool serialInputMoving(Platform& platform) {
   return moving;
 }
 
+// Takes the next script step or queued key into `key`: "" for a script's <Wait:MS> or a mouse
+// step that gives no key. A window close queued before the next key is `closeKey` (empty: no key,
+// passed over). False when there is nothing to take.
+bool takeNextStep(Platform& platform, const std::string& closeKey, std::string& key) {
+  Keyboard& keyboard = platform.keyboard;
+  KeyScript& script = keyboard.script;
+  while (script.next < script.steps.size()) {
+    const ScriptStep& step = script.steps[script.next++];
+    keyboard.scriptEndSeconds = 0;  // steps added to a used-up script start its end afresh
+    if (step.kind == ScriptStep::Kind::key) {
+      key = step.key;
+      return true;
+    }
+    if (step.kind == ScriptStep::Kind::mouse) {
+      key = takeInHostMouse(platform, step.mouse);
+      return true;
+    }
+    actOnDirective(platform, step);
+    if (step.kind == ScriptStep::Kind::wait) {
+      key.clear();
+      return true;
+    }
+  }
+  while (!keyboard.queue.empty()) {
+    key = std::move(keyboard.queue.front());
+    keyboard.queue.pop_front();
+    if (key != WindowCloseMark) return true;
+    if (!closeKey.empty()) {
+      key = closeKey;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The next key, or "". `polling`: the caller also polls the serial port, so serial input still
 // on its way keeps a headless run going after the script.
-std::string nextKey(Platform& platform, bool polling) {
+std::string nextKey(Platform& platform, bool polling, const std::string& closeKey = "") {
   // Host mouse events last until the program asks again: only its main loop takes them.
   platform.hostMouse.events.clear();
   pumpWindow(platform);
@@ -63,19 +98,11 @@ std::string nextKey(Platform& platform, bool polling) {
     if (steadySeconds(platform) < keyboard.waitUntil) return "";
     keyboard.waitUntil = 0;
   }
-  KeyScript& script = keyboard.script;
-  while (script.next < script.steps.size()) {
-    const ScriptStep& step = script.steps[script.next++];
-    keyboard.scriptEndSeconds = 0;  // steps added to a used-up script start its end afresh
-    if (step.kind == ScriptStep::Kind::key) return step.key;
-    if (step.kind == ScriptStep::Kind::mouse) return takeInHostMouse(platform, step.mouse);
-    actOnDirective(platform, step);
-    if (step.kind == ScriptStep::Kind::wait) return "";
-  }
-  if (!keyboard.queue.empty()) {
-    std::string key = std::move(keyboard.queue.front());
-    keyboard.queue.pop_front();
-    return key;
+  std::string key;
+  while (takeNextStep(platform, closeKey, key)) {
+    const double now = steadySeconds(platform);
+    if (key.empty() || now >= keyboard.typeAheadUntil) return key;
+    keyboard.typeAheadUntil = now + TypeAheadSeconds;  // typed ahead: dropped
   }
   // Headless nobody can type: once the script is used up the program would wait for ever.
   if (platform.presenter.headless) {
@@ -88,6 +115,35 @@ std::string nextKey(Platform& platform, bool polling) {
 }  // namespace
 
 std::string pollKey(Platform& platform) { return nextKey(platform, true); }
+
+std::string pollCommandKey(Platform& platform) {
+  return nextKey(platform, true, platform.windowCloseKey);
+}
+
+void dropWindowCloses(Keyboard& keyboard) {
+  std::erase(keyboard.queue, std::string(WindowCloseMark));
+}
+
+void dropTypeAhead(Platform& platform) {
+  if (platform.presenter.headless) return;
+  pumpWindow(platform);
+  Keyboard& keyboard = platform.keyboard;
+  keyboard.queue.clear();
+  KeyScript& script = keyboard.script;
+  const auto typed = [](const ScriptStep& step) {
+    return step.kind == ScriptStep::Kind::key || step.kind == ScriptStep::Kind::mouse;
+  };
+  const auto wait = [](const ScriptStep& step) { return step.kind == ScriptStep::Kind::wait; };
+  const auto begin = script.steps.begin() + static_cast<std::ptrdiff_t>(script.next);
+  const auto end = std::find_if(begin, script.steps.end(), wait);
+  script.steps.erase(std::remove_if(begin, end, typed), end);
+  keyboard.typeAheadUntil = steadySeconds(platform) + TypeAheadSeconds;
+}
+
+std::string waitKeyAfterTypeAhead(Platform& platform) {
+  dropTypeAhead(platform);
+  return waitKey(platform);
+}
 
 void waitForInput(Platform& platform) {
   Keyboard& keyboard = platform.keyboard;

@@ -31,7 +31,8 @@ struct Platform {
   Presenter presenter;
   HostMouse hostMouse;           // clicks and wheel turns for a program that follows them
   ErrorSink errors;              // the program's error trap and the last number reported
-  std::string windowCloseKey;    // key given when the window is closed; empty: the program ends
+  std::string windowCloseKey;    // a window close where the program waits for a command (no key
+                                 // elsewhere); empty: a close ends the program at once
 };
 
 // Thrown to end the program with an exit status; caught by runProgram.

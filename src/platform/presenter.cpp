@@ -96,10 +96,12 @@ void takeTextInput(Platform& platform, const char* text) {
   }
 }
 
+// A program without a quit key ends at once; otherwise the close takes its place among the keys,
+// to be the quit key where the program waits for a command and no key anywhere else.
 void windowClosed(Platform& platform) {
   platform.presenter.closeRequested = true;
   if (platform.windowCloseKey.empty()) throw ProgramExit{0};
-  platform.keyboard.queue.push_back(platform.windowCloseKey);
+  platform.keyboard.queue.emplace_back(WindowCloseMark);
 }
 
 // The display's usable area, or an empty one when SDL cannot tell.

@@ -8,7 +8,8 @@
 #   - Alt-A, Alt-1, Shift-Left and Backspace each arrive once, so that "Q" and Enter then end it
 #     with status 0, which only the typed keys can do;
 #   - its screenshot is a 640 x 350 PNG showing the help page (background and text colours);
-#   - a second run loads a map; closing its window brings the quit question, "y" ends it with 0.
+#   - a second run loads a map and adds a point; closing its window brings the quit question, and
+#     closes in the quit dialogue answer nothing: y, y and Enter then save the map under its name.
 # Installs nothing (./test installs xvfb, xauth and xdotool); skips only when Xvfb or xdotool is
 # absent. Every wait is bounded.
 # Usage: window_test.sh PATH-TO-VELDOR
@@ -81,83 +82,26 @@ height=$((16#${header:40:8}))
 
 # Not blank: the help page has its background and its text in other colours.
 if command -v python3 >/dev/null 2>&1; then
-  colours=$(python3 - "$work/shot.png" <<'EOF'
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-position, idat = 8, b""
-while position < len(data):
-    length, kind = struct.unpack(">I4s", data[position:position + 8])
-    if kind == b"IDAT":
-        idat += data[position + 8:position + 8 + length]
-    position += 12 + length
-raw = zlib.decompress(idat)
-stride, previous, seen, offset = 640 * 3, bytearray(640 * 3), {}, 0
-for row in range(350):
-    kind, line = raw[offset], bytearray(raw[offset + 1:offset + 1 + stride])
-    offset += 1 + stride
-    for i in range(stride):
-        a = line[i - 3] if i >= 3 else 0
-        b = previous[i]
-        c = previous[i - 3] if i >= 3 else 0
-        if kind == 1: line[i] = (line[i] + a) & 255
-        elif kind == 2: line[i] = (line[i] + b) & 255
-        elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif kind == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    for i in range(0, stride, 3):
-        colour = bytes(line[i:i + 3])
-        seen[colour] = seen.get(colour, 0) + 1
-    previous = line
-# Colours covering at least 200 pixels: a shown page has a background and text.
-print(sum(1 for count in seen.values() if count >= 200))
-EOF
-)
+  read -r colours _ < <(python3 "$(dirname "$0")/page_colours.py" "$work/shot.png")
   [ "$colours" -ge 2 ] || fail "the screenshot is blank (only $colours colour)"
 else
   size=$(stat -c %s "$work/shot.png")
   [ "$size" -gt 4000 ] || fail "the screenshot is blank ($size bytes)"
 fi
 
-# Closing the window is the quit key: on the map page the quit question comes up and veldor
-# keeps running until it is answered. The close request (WM_DELETE_WINDOW, as a window manager
-# sends it) goes out through libX11 from python3.
+# Closing the window is the quit key where veldor waits for a command: on the map page the quit
+# question comes up. In the quit dialogue's questions a close is no key at all: each question
+# stays for the key typed after the close.
 if ! command -v python3 >/dev/null 2>&1; then
   echo "window test passed (window close skipped: no python3): window $window took the keys"
   exit 0
 fi
-close_window() {
-  python3 - "$1" <<'PY'
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XInternAtom.restype = ctypes.c_ulong
-x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
-x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                           ctypes.POINTER(ClientMessage)]
-x11.XFlush.argtypes = [ctypes.c_void_p]
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-event = ClientMessage(type=33, window=int(sys.argv[1]), format=32)  # 33: ClientMessage
-event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-x11.XSendEvent(display, event.window, 0, 0, ctypes.byref(event))
-x11.XFlush(display)
-PY
-}
 
 # A two-point map of our own for the map page.
 printf '%s\r\n' '39.5,""' '77,""' '900,"Pixels per degree"' '38.94444,"LAT of CENTER"' \
   '76.16,"LON of CENTER"' '33.33333,"Map range from center"' '1,"Reserved"' ASCII '0,0' \
   ' 11 ,Shore' '900,80' '940,200' ' 0,-1' '0,Labels begin here' >"$work/drive/SHORE.MAP"
+cp "$work/drive/SHORE.MAP" "$work/shore-before.map"
 (cd "$work/drive" && exec "$veldor" --silent --drive "C=$work/drive") >"$work/veldor.log" 2>&1 &
 program_pid=$!
 wait_for 20 find_window || fail "no visible VELDOR window within 20 s (second run)"
@@ -165,17 +109,31 @@ timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window
 load_map SHORE
 sleep 1
 veldor_running || fail "veldor ended on loading SHORE.MAP"
+# A point added at the cursor, so that the quit dialogue offers to save.
+timeout 10 xdotool key --clearmodifiers alt+a
+sleep 0.5
 close_window "$window" || fail "cannot send the window close request"
 sleep 1
 veldor_running || fail "closing the window ended veldor without the quit question"
-timeout 10 xdotool key --clearmodifiers y
+# "Really quit", "SAVE NOW? (Y)" and the file name, each after a close that must not answer it:
+# y, y and Enter save the map under its own name and end veldor.
+for key in y y Return; do
+  close_window "$window" || fail "cannot send the window close request"
+  sleep 0.5
+  veldor_running || fail "a window close in the quit dialogue ended veldor"
+  timeout 10 xdotool key --clearmodifiers "$key"
+  sleep 0.5
+done
 if wait_for 20 bash -c "! kill -0 $program_pid 2>/dev/null"; then
   wait "$program_pid" && status=0 || status=$?
   program_pid=""
 else
-  fail "veldor still runs 20 s after the window was closed and the quit question answered"
+  fail "veldor still runs 20 s after the quit dialogue was answered: a close was taken as a key"
 fi
 [ "$status" = 0 ] || fail "veldor ended with status $status after the window close, expected 0"
+written=$(ls "$work/drive")
+[ "$written" = SHORE.MAP ] || fail "the drive holds '$written', expected SHORE.MAP alone: a close typed into the file name"
+! cmp -s "$work/drive/SHORE.MAP" "$work/shore-before.map" || fail "SHORE.MAP was not saved"
 
 echo "window test passed: window $window took the keys, veldor ended 0, screenshot" \
-  "${width}x${height}; closing the window asked to quit"
+  "${width}x${height}; closing the window asked to quit and answered no question"

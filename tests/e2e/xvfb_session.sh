@@ -7,6 +7,7 @@
 #   wait_for SECONDS COMMAND...   waits up to SECONDS for COMMAND to succeed
 #   start_xvfb WIDTHxHEIGHT       a private X server on a free display, made the program's display
 #   load_map NAME                 in the focused veldor window: passes the opening page, loads NAME
+#   close_window WINDOW           asks the window to close, as a window manager does (python3)
 for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed (./test installs it)"
@@ -19,7 +20,7 @@ xvfb_pid=""
 program_pid=""
 fail_logs=()
 cleanup() {
-  # SIGTERM reaches a window program as a window close (the quit key), which may only ask a
+  # SIGTERM reaches a window program as a window close, which at most brings the quit
   # question: kill it outright.
   [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null || true
   [ -n "$program_pid" ] && wait "$program_pid" 2>/dev/null || true
@@ -85,4 +86,33 @@ load_map() {
   sleep 0.5
   timeout 10 xdotool type --delay 50 "$1"
   timeout 10 xdotool key Return
+}
+
+# The close request (WM_DELETE_WINDOW in a WM_PROTOCOLS client message, as a window manager sends
+# it; Xvfb runs none) goes out through libX11 from python3.
+close_window() {
+  python3 - "$1" <<'PY'
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                           ctypes.POINTER(ClientMessage)]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+event = ClientMessage(type=33, window=int(sys.argv[1]), format=32)  # 33: ClientMessage
+event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x11.XSendEvent(display, event.window, 0, 0, ctypes.byref(event))
+x11.XFlush(display)
+PY
 }

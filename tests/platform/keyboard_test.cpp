@@ -111,6 +111,45 @@ TEST(PollKey, WindowWithoutKeysReturnsNothingAtOnce) {
   EXPECT_EQ(pollKey(*platform), "x");
 }
 
+// A page that must be read (a failure report). In a window the keys typed before it and the rest
+// of that burst of typing are dropped, and so are the script's keys before its next <Wait:MS>; a
+// key after a pause ends it. Headless the script goes on in its own order.
+TEST(TypeAhead, InAWindowKeysTypedBeforeAPageAndInTheSameBurstAreDropped) {
+  {
+    SCOPED_TRACE("typed into the window");
+    auto platform = headlessPlatform();
+    platform->presenter.headless = false;  // a window that has no keys for us
+    Keyboard& keyboard = platform->keyboard;
+    keyboard.queue = {"1", "\r"};
+    dropTypeAhead(*platform);
+    keyboard.queue.push_back("a");
+    EXPECT_EQ(pollKey(*platform), "");
+    platform->clock.steadyFixedSeconds += TypeAheadSeconds / 2;
+    keyboard.queue.push_back("b");  // still typing
+    EXPECT_EQ(pollKey(*platform), "");
+    platform->clock.steadyFixedSeconds += TypeAheadSeconds;
+    keyboard.queue.push_back("c");
+    EXPECT_EQ(pollKey(*platform), "c");
+  }
+  {
+    SCOPED_TRACE("left in a window's script");
+    auto platform = headlessPlatform();
+    platform->presenter.headless = false;
+    useScript(*platform, "1\r<Wait:1000>x");
+    EXPECT_EQ(pollKey(*platform), "1");
+    dropTypeAhead(*platform);
+    EXPECT_EQ(pollKey(*platform), "");  // the wait began
+    platform->clock.steadyFixedSeconds += 1;
+    EXPECT_EQ(pollKey(*platform), "x");
+  }
+  {
+    SCOPED_TRACE("headless");
+    auto platform = headlessPlatform();
+    useScript(*platform, "1\r");
+    EXPECT_EQ(waitKeyAfterTypeAhead(*platform), "1");
+  }
+}
+
 TEST(PollKey, WaitDeliversNothingUntilItHasPassed) {
   auto platform = headlessPlatform();
   // Times in binary fractions of a second, so that the clock's sums are exact.

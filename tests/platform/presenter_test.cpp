@@ -258,8 +258,9 @@ TEST(Window, OnlyNewSerialBytesEndTheWait) {
   expectOnlyNewSerialBytesEndTheWait(*window.platform);
 }
 
-// Closing the window is the program's quit key, or ends a program that has none at once.
-TEST(Window, ClosingGivesTheQuitKeyOrEndsTheProgram) {
+// Closing the window is the program's quit key where it waits for a command and no key anywhere
+// else, in its place among the keys typed; a program that has no quit key ends at once.
+TEST(Window, ClosingGivesTheQuitKeyAtACommandOrEndsTheProgram) {
   DummyWindow window;
   if (!window.platform) GTEST_SKIP() << "SDL's dummy video driver cannot open a window here";
   Platform& platform = *window.platform;
@@ -267,9 +268,14 @@ TEST(Window, ClosingGivesTheQuitKeyOrEndsTheProgram) {
   quit.type = SDL_QUIT;
 
   platform.windowCloseKey = "Q";
+  pushTextInput("a");
   SDL_PushEvent(&quit);
-  pumpWindow(platform);
-  EXPECT_EQ(takeQueue(platform), std::vector<std::string>{"Q"});
+  pushTextInput("b");
+  SDL_PushEvent(&quit);
+  EXPECT_EQ(pollKey(platform), "a");
+  EXPECT_EQ(pollKey(platform), "b");  // the close before it was no key
+  EXPECT_EQ(pollCommandKey(platform), "Q");
+  EXPECT_EQ(pollCommandKey(platform), "");
   EXPECT_TRUE(platform.presenter.closeRequested);
 
   platform.windowCloseKey.clear();

@@ -117,7 +117,7 @@ void mainLoopTurn(Editor& editor) {
   followHostMouseWhenFree(editor);
   if (state.digitizerOpen && pendingBytes(platform) > DigitizerPollBytes) pollDigitizer(editor);
   if (state.mouseOpen && pendingBytes(platform) > MousePollBytes) readMousePacket(editor);
-  if (state.key.empty()) state.key = pollKey(platform);
+  if (state.key.empty()) state.key = pollCommandKey(platform);
   if (!state.key.empty()) {
     takeKey(editor);
   } else if (!takeHostMouse(editor, takeKey)) {

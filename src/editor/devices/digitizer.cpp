@@ -48,30 +48,15 @@ void dropPartialLine(Platform& platform) {
 
 bool isEscape(std::string_view key) { return key.size() == 1 && key[0] == EscapeKey; }
 
-// The echo test's check: Esc (or the window closing) gives the set-up up. The window's quit key
-// goes back, so the loop's quit dialogue follows.
-bool cancelsEcho(Platform& platform, const std::string& key) {
-  if (platform.presenter.closeRequested) {
-    platform.presenter.closeRequested = false;
-    if (!key.empty()) platform.keyboard.queue.push_front(key);
-    return true;
-  }
-  return isEscape(key);
-}
-
 enum class KeyLook { nothing, typedAhead, cancel };
 
-// Looks at the keyboard while a tablet line is awaited. Esc, or the window closing, cancels
-// (its quit key stays queued). Other keys stay where they are, for the questions and commands
-// after the wait. Script directives are acted on as the script reaches them; headless, a used-up
-// script ends the program.
+// Looks at the keyboard while a tablet line is awaited. Esc cancels. Other keys stay where they
+// are, for the questions and commands after the wait; a window close is no key here. Script
+// directives are acted on as the script reaches them; headless, a used-up script ends the program.
 KeyLook lookAtKeys(Platform& platform) {
   pumpWindow(platform);
-  if (platform.presenter.closeRequested) {
-    platform.presenter.closeRequested = false;
-    return KeyLook::cancel;
-  }
   Keyboard& keyboard = platform.keyboard;
+  dropWindowCloses(keyboard);
   KeyScript& script = keyboard.script;
   if (script.next < script.steps.size()) {
     const ScriptStep& step = script.steps[script.next];
@@ -347,7 +332,7 @@ void setUpDigitizer(Editor& editor) {
   // at once.
   for (;;) {
     const std::string key = pollKey(editor.platform);
-    if (cancelsEcho(editor.platform, key)) {
+    if (isEscape(key)) {
       dropPartialLine(editor.platform);
       giveUpSetUp(editor, opened);
       return;

@@ -30,10 +30,10 @@ std::string digitizerSettingsText(std::string_view portAnswer, std::string_view 
 
 enum class TabletWait {
   line,       // a line came
-  cancelled,  // Esc, the window closed, or the port is gone
+  cancelled,  // Esc, or the port is gone
 };
 // Waits for one whole line from the tablet. Esc cancels (what has arrived of a line is dropped);
-// a closed window cancels too and leaves its quit key for the main loop; headless, the end of the
+// a window close is no key and the wait goes on; headless, the end of the
 // key script ends the program, and keys typed ahead give a silent tablet up after the serial
 // port's silence limit. Other keys typed meanwhile stay for after the wait. Unless `echoing` (the
 // set-up's echo test, whose page says what to do), after a silence of TabletSilenceSeconds the

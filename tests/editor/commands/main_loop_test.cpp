@@ -326,6 +326,39 @@ TEST(QuitEditor, AsksToSaveOnlyAChangedMap) {
   }
 }
 
+// A window close is the quit key only where the loop waits for a command: in the quit dialogue's
+// questions and the file name it is no key, and the question stays for the keys after it.
+TEST(MainLoop, AWindowCloseIsTheQuitKeyOnlyAtTheCommandWait) {
+  const std::string close(WindowCloseMark);
+  struct Case {
+    const char* name;
+    int modified;
+    std::vector<std::string> typed;  // into the window, in this order
+    int status;                      // 3: the loop still waits for a command
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {"unchanged: a close does not answer the quit question", 0, {close, close, "N"}, 3, {}},
+      {"changed: nor the save question and the file name", 3,
+       {close, "Y", close, "Y", close, "\r"}, 0, {"OLD.MAP"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorHarness h;
+    showMap(h);
+    h.editor->state.modifiedCount = c.modified;
+    h.editor->state.mapFileName = "C:\\OLD.MAP";
+    h.platform->windowCloseKey = "Q";  // as veldor's window has it
+    for (const std::string& key : c.typed) h.platform->keyboard.queue.push_back(key);
+    EXPECT_EQ(h.run(mainLoop), c.status);
+    EXPECT_TRUE(h.platform->keyboard.queue.empty());
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(h.directory))
+      written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, c.written);  // saved under the name offered, not one a close typed
+  }
+}
+
 TEST(MainLoop, ASaveGivenUpSaysSoOnTheRedrawnMap) {
   // FILES Save and the quit dialogue both redraw the map after the save question.
   for (const char* keys : {"FS<Esc>", "Q\n\n<Esc>"}) {

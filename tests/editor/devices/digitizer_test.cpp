@@ -372,7 +372,7 @@ TEST(DigitizerWaits, EscCancelsASilentTabletAndNothingIsAdded) {
   }
 }
 
-TEST(DigitizerWaits, ASilenceIsShownOnTheStatusRowAndAClosedWindowEndsTheWaitForTheQuit) {
+TEST(DigitizerWaits, ASilenceIsShownOnTheStatusRowAndAClosedWindowDoesNotEndTheWait) {
   {
     SCOPED_TRACE("silence");
     DeviceRig rig;
@@ -390,14 +390,15 @@ TEST(DigitizerWaits, ASilenceIsShownOnTheStatusRowAndAClosedWindowEndsTheWaitFor
     rig.openTablet();
     Editor& e = *rig.h.editor;
     const int points = e.document.pointCount;
-    rig.h.keys("<F4>");
-    // The window's close as the presenter reports it: the flag and the quit key.
-    rig.h.platform->presenter.closeRequested = true;
-    rig.h.platform->keyboard.queue.push_back("Q");
-    EXPECT_EQ(rig.h.run(mainLoop), 3);  // the quit dialogue waits for its answer
+    rig.h.keys("<F4><Wait:3000>" + rig.h.textShot("closed.txt") + "<Esc>");
+    // The window's close as the presenter queues it: no key during the wait, which goes on.
+    rig.h.platform->keyboard.queue.emplace_back(WindowCloseMark);
+    EXPECT_EQ(rig.h.run(mainLoop), 3);
     EXPECT_EQ(e.document.pointCount, points);
     EXPECT_TRUE(rig.h.platform->keyboard.queue.empty());
-    EXPECT_EQ(rig.tones(), std::vector<int>{AttentionTone});  // the quit question's beep
+    EXPECT_EQ(rig.h.textShotRows("closed.txt").at(42),
+              "DIGITIZER NOT ANSWERING.  Press a button on it, or Esc to cancel.");
+    EXPECT_EQ(rig.tones(), std::vector<int>{});  // no quit question
   }
 }
 
