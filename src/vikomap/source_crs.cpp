@@ -86,6 +86,14 @@ std::string crsLabel(const OGRSpatialReference& crs) {
 
 OGREnvelope plausibleArea(const OGRSpatialReference& crs) {
   double west = -180, south = -90, east = 180, north = 90;
+  OGRSpatialReference lonLat = wgs84();
+  OGREnvelope area;
+  // WGS 84 itself (most sources) without PROJ's database, which costs megabytes to open.
+  if (crs.IsSame(&lonLat)) {
+    area.Merge(3 * west, 3 * south);
+    area.Merge(3 * east, 3 * north);
+    return area;
+  }
   double areaWest = 0, areaSouth = 0, areaEast = 0, areaNorth = 0;
   if (crs.GetAreaOfUse(&areaWest, &areaSouth, &areaEast, &areaNorth, nullptr) &&
       areaWest >= -180 && areaEast <= 180 && areaSouth >= -90 && areaNorth <= 90 &&
@@ -93,8 +101,6 @@ OGREnvelope plausibleArea(const OGRSpatialReference& crs) {
     west = areaWest, south = areaSouth, east = areaEast, north = areaNorth;
     if (east < west) east += 360;  // across the antimeridian
   }
-  OGRSpatialReference lonLat = wgs84();
-  OGREnvelope area;
   struct Destroy {
     void operator()(OGRCoordinateTransformation* transform) const {
       OGRCoordinateTransformation::DestroyCT(transform);
