@@ -46,11 +46,12 @@ struct LayerPlan {
   int rankField = -1;
 };
 
+using Place = std::pair<double, double>;  // longitude, latitude
+
 // A line part in WGS 84 added to one target's Features: pixels, X = 0 moved to 1 (0 marks the
 // FeatureStart), a pixel stored once when repeated, kept only with two distinct pixels.
-template <typename Places>
-void addLine(const Places& places, const ReadTarget& target, int colour, const std::string& name,
-             ReadResult& result) {
+void addLine(const std::vector<Place>& places, const ReadTarget& target, int colour,
+             const std::string& name, ReadResult& result) {
   MapFeature feature;
   feature.colour = colour;
   // The map keeps a few columns of a name: a long one is not held for nothing.
@@ -130,8 +131,6 @@ bool clipSegment(double x0, double y0, double x1, double y1, const OGREnvelope& 
   }
   return true;
 }
-
-using Place = std::pair<double, double>;  // longitude, latitude
 
 // One line part clipped to one box, segment by segment (linear in its vertices): the pieces
 // inside, in their order along the line. A closed line that starts inside the box has its last

@@ -61,8 +61,10 @@ struct ReadResult {
 };
 
 // Once a box's Features take this many slots they are fitted to half as many (by the same
-// simplifier as the map), so that memory stays bounded whatever falls in the box.
-constexpr long FitWhileReadingSlots = 1L << 16;
+// simplifier as the map, never below the largest map), so that memory stays bounded whatever
+// falls in the box.
+constexpr long FitWhileReadingSlots = 40000;
+static_assert(FitWhileReadingSlots / 2 >= MaxPointSlots);
 
 // What the read met besides the maps' contents.
 struct ReadReport {
