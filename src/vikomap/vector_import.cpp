@@ -326,6 +326,13 @@ void planCrs(LayerPlan& plan, const OGRSpatialReference* given, const std::vecto
   }
 }
 
+// Keeps GDAL's first failure message in the string the handler was pushed with: when a source
+// does not open, the last message is often only a summary of it ("Failed to read GeoJSON data").
+void CPL_STDCALL keepFirstFailure(CPLErr type, CPLErrorNum, const char* message) {
+  auto* first = static_cast<std::string*>(CPLGetErrorHandlerUserData());
+  if (type >= CE_Failure && first->empty() && message != nullptr) *first = message;
+}
+
 std::vector<SourcePlan> planSources(const ReadOptions& options, const OGREnvelope& all,
                                     std::vector<std::string>& warnings) {
   startGdal();
@@ -342,9 +349,18 @@ std::vector<SourcePlan> planSources(const ReadOptions& options, const OGREnvelop
     SourcePlan source;
     source.name = name;
     CPLErrorReset();
+    std::string firstFailure;
+    CPLPushErrorHandlerEx(keepFirstFailure, &firstFailure);
     source.dataset.reset(static_cast<GDALDataset*>(
         GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
-    if (!source.dataset) fail(gdalMessage("cannot open " + name + " as vector data"));
+    CPLPopErrorHandler();
+    if (!source.dataset) {
+      const std::string context = "cannot open " + name + " as vector data";
+      if (firstFailure.empty()) fail(gdalMessage(context));
+      CPLErrorReset();
+      std::replace(firstFailure.begin(), firstFailure.end(), '\n', ' ');
+      fail(context + ": " + firstFailure);
+    }
     CPLErrorReset();
     std::vector<std::string> files;
     char** fileList = source.dataset->GetFileList();

@@ -178,6 +178,25 @@ TEST(Import, ALineThatCrossesItselfAtEveryStepIsClippedInLinearTime) {
   }
 }
 
+TEST(Import, AGeoJsonRecordPastGdalsLimitIsRefusedWithGdalsReason) {
+  // vikomap's own limit holds the memory of a read; a lower one here keeps the fixture small.
+  startGdal();
+  const std::string limit = CPLGetConfigOption("OGR_GEOJSON_MAX_OBJ_SIZE", "");
+  CPLSetConfigOption("OGR_GEOJSON_MAX_OBJ_SIZE", "1");
+  ScratchDirectory scratch;
+  std::string coordinates;
+  for (int k = 0; k < 40000; ++k) coordinates += (k ? "," : "") + position(-76.6 + k * 1e-6, 39.5);
+  const fs::path source = scratch.path() / "large.geojson";
+  writeGeoJson(source, "", {coordinates});
+  const fs::path maps = scratch.path() / "maps";
+  fs::create_directory(maps);
+  expectRefusal(importOf(source, maps / "OUT.MAP"),
+                "cannot open " + source.string() + " as vector data: At line 1, character ", maps);
+  const VikomapRun run = runCommand(importOf(source, maps / "OUT.MAP"));
+  EXPECT_THAT(run.err, HasSubstr("GeoJSON object too complex/large"));
+  CPLSetConfigOption("OGR_GEOJSON_MAX_OBJ_SIZE", limit.c_str());
+}
+
 struct CrsRefusal {
   const char* name;
   const char* geoJsonCrs;       // a GeoJSON source with this "crs" (nullptr: a Shapefile)
