@@ -28,7 +28,7 @@ void runExport(const ExportOptions& options, std::ostream& out) {
   const LoadedMap map = loadMapFile(options.map);
   // Exporting part of a map would pass for all of it.
   if (!map.problem.empty()) fail(options.map + ": " + map.problem);
-  const ExportResult result = exportMap(*map.document, options.out, options.format);
+  const ExportResult result = exportMap(*map.document, options.out, options.format, options.map);
   out << "wrote " << options.out << ": " << result.features << " features, " << result.labels
       << " labels";
   if (result.emptyFeatures > 0)
@@ -98,6 +98,12 @@ int runVikomap(int argc, const char* const* argv, std::ostream& out, std::ostrea
                         "keep the labels of the highest value of this field when over 199");
   importing->add_option("--points", importOptions.pointBudget,
                         "point slots the map may hold, markers counted (default 3000)");
+  importing->add_option("--s_srs", importOptions.read.sourceCrs,
+                        "the CRS of every source, instead of its own or for one without "
+                        "(EPSG:26918, WKT, a PROJ string or a .prj file)");
+  importing->add_flag("--strict", importOptions.read.strict,
+                      "fail on a record whose coordinates are not finite or lie far outside the "
+                      "area of use of its CRS, instead of skipping it");
 
   DlgOptions dlgOptions;
   CLI::App* dlg = app.add_subcommand(
@@ -140,7 +146,7 @@ int runVikomap(int argc, const char* const* argv, std::ostream& out, std::ostrea
       if (!colourFromText(defaultColour, importOptions.read.defaultColour))
         fail("bad --default-colour \"" + defaultColour + "\"");
       importOptions.read.progress = isatty(STDERR_FILENO) != 0;
-      runImport(importOptions, out);
+      runImport(importOptions, out, err);
     } else if (*dlg) {
       runDlg(dlgOptions, out);
     }

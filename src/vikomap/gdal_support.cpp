@@ -15,6 +15,11 @@ void startGdal() {
   std::call_once(once, [] {
     GDALAllRegister();
     CPLSetErrorHandler(CPLQuietErrorHandler);
+    // GDAL's GeoJSON reader streams a FeatureCollection but builds each record whole, at some
+    // twenty times its text: records are limited to what keeps a read well below 200 MB (unless
+    // the user sets the limit).
+    if (CPLGetConfigOption("OGR_GEOJSON_MAX_OBJ_SIZE", nullptr) == nullptr)
+      CPLSetConfigOption("OGR_GEOJSON_MAX_OBJ_SIZE", GeoJsonRecordLimitMegabytes);
   });
 }
 

@@ -8,7 +8,9 @@
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 
-// Registers the drivers (once per process) and keeps GDAL from printing its own messages.
+// Registers the drivers (once per process), keeps GDAL from printing its own messages and limits
+// the size of one GeoJSON record (GDAL's estimate of its memory, in MB) unless the user did.
+constexpr const char* GeoJsonRecordLimitMegabytes = "40";
 void startGdal();
 // `context` followed by GDAL's last error message, when it gave one.
 std::string gdalMessage(const std::string& context);

@@ -9,6 +9,7 @@
 #include "vikomap/failure.h"
 #include "vikomap/gdal_support.h"
 #include "vikomap/map_features.h"
+#include "vikomap/same_file.h"
 #include "vikomap/whole_files.h"
 
 namespace fs = std::filesystem;
@@ -80,7 +81,8 @@ double gisDegrees(float value) { return std::strtod(numberText(value).c_str(), n
 double gisLongitude(float mapLon) { return -gisDegrees(mapLon); }
 
 ExportResult exportMap(const MapDocument& document, const fs::path& out,
-                       const std::string& format) {
+                       const std::string& format, const fs::path& input) {
+  refuseInputAsOutput(out, {input});
   const std::string driverName = format.empty() ? driverNameForPath(out) : format;
   if (driverName.empty())
     fail("cannot tell the format from the name " + out.filename().string() +
@@ -158,6 +160,10 @@ ExportResult exportMap(const MapDocument& document, const fs::path& out,
     if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal)
       fail(gdalMessage("cannot write " + out.string()));
   }
-  result.files = publish(staging, form.filePerLayer ? layerDirectory : staging.directory);
+  const fs::path made = form.filePerLayer ? layerDirectory : staging.directory;
+  // A Shapefile's sidecars or its labels' file are outputs too.
+  for (const fs::directory_entry& entry : fs::directory_iterator(made))
+    refuseInputAsOutput(staging.destination / entry.path().filename(), {input});
+  result.files = publish(staging, made);
   return result;
 }

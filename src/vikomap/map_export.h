@@ -21,6 +21,7 @@ struct ExportResult {
   std::vector<std::filesystem::path> files;
 };
 // Writes the map to `out` with the driver `format` (a GDAL short name; empty: from the
-// extension). Nothing appears at `out` unless the whole export succeeded.
+// extension). Nothing appears at `out` unless the whole export succeeded; nothing is written when
+// one of the files it makes would replace `input` (the map file read).
 ExportResult exportMap(const MapDocument& document, const std::filesystem::path& out,
-                       const std::string& format);
+                       const std::string& format, const std::filesystem::path& input = {});

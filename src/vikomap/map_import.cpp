@@ -12,6 +12,7 @@
 #include "vikomap/centre_and_radius.h"
 #include "vikomap/failure.h"
 #include "vikomap/map_summary.h"
+#include "vikomap/same_file.h"
 #include "vikomap/simplify.h"
 #include "vikomap/whole_files.h"
 
@@ -153,15 +154,22 @@ std::string encodeImportedMap(const ImportMap& map, const std::vector<MapFeature
   return joinedLines(lines);
 }
 
-void runImport(const ImportOptions& options, std::ostream& out) {
+void runImport(const ImportOptions& options, std::ostream& out, std::ostream& err) {
   const std::vector<ImportMap> maps = planImportMaps(options);
   std::vector<ReadTarget> targets;
-  for (const ImportMap& map : maps) targets.push_back(map.target);
-  std::vector<ReadResult> results = readSources(options.read, targets);
+  ReadOptions read = options.read;
+  for (const ImportMap& map : maps) {
+    targets.push_back(map.target);
+    read.outputs.push_back(map.path);
+    if (!options.like.empty()) refuseInputAsOutput(map.path, {options.like});
+  }
+  ReadReport report;
+  std::vector<ReadResult> results = readSources(read, targets, &report);
+  for (const std::string& warning : report.warnings) err << "vikomap: warning: " << warning << "\n";
 
   // The maps of a grid are put in place together: a kill never leaves old and new ones mixed.
   StagingDirectory staging(maps.front().path);
-  std::ostringstream report;
+  std::ostringstream written;  // the summary lines, said once the maps are in place
   std::vector<std::string> empty;
   for (std::size_t k = 0; k < maps.size(); ++k) {
     const ImportMap& map = maps[k];
@@ -170,19 +178,11 @@ void runImport(const ImportOptions& options, std::ostream& out) {
       empty.push_back(map.path);
       continue;
     }
-    long readPoints = 0;
-    for (const MapFeature& feature : result.features) readPoints += static_cast<long>(feature.points.size());
-    const long readFeatures = static_cast<long>(result.features.size());
     const SimplifyResult fitted = simplifyToBudget(result.features, options.pointBudget);
+    const long pointsDropped = result.pointsDropped + fitted.pointsDropped;
+    const long featuresDropped = result.featuresDropped + fitted.featuresDropped;
 
     std::vector<ReadLabel>& labels = result.labels;
-    const long readLabels = static_cast<long>(labels.size());
-    if (!options.read.labelRankField.empty())
-      std::stable_sort(labels.begin(), labels.end(),
-                       [](const ReadLabel& a, const ReadLabel& b) { return a.rank > b.rank; });
-    if (labels.size() > static_cast<std::size_t>(HostLabelLimit)) labels.resize(HostLabelLimit);
-    std::stable_sort(labels.begin(), labels.end(),
-                     [](const ReadLabel& a, const ReadLabel& b) { return a.order < b.order; });
     const float showRange = defaultShowRange(map.target.header.mapRange);
     for (ReadLabel& label : labels)
       if (!label.rangeGiven) label.showRange = showRange;
@@ -191,19 +191,24 @@ void runImport(const ImportOptions& options, std::ostream& out) {
                     encodeImportedMap(map, result.features, labels));
     long keptPoints = 0;
     for (const MapFeature& feature : result.features) keptPoints += static_cast<long>(feature.points.size());
-    report << "wrote " << map.path << ": " << result.features.size() << " features in "
+    written << "wrote " << map.path << ": " << result.features.size() << " features in "
         << fitted.slotsAfter << " of " << options.pointBudget << " slots, " << labels.size()
-        << " labels; kept " << keptPoints << " of " << readPoints << " points";
-    if (fitted.pointsDropped + fitted.featuresDropped > 0)
-      report << " (dropped " << fitted.pointsDropped << " points and " << fitted.featuresDropped
-          << " of " << readFeatures << " features to fit)";
-    if (readLabels > static_cast<long>(labels.size()))
-      report << ", dropped " << readLabels - static_cast<long>(labels.size()) << " labels past "
-          << HostLabelLimit;
-    report << "\n";
+        << " labels; kept " << keptPoints << " of " << result.pointsRead << " points";
+    if (pointsDropped + featuresDropped > 0)
+      written << " (dropped " << pointsDropped << " points and " << featuresDropped << " of "
+              << result.featuresRead << " features to fit)";
+    if (result.labelsRead > static_cast<long>(labels.size()))
+      written << ", dropped " << result.labelsRead - static_cast<long>(labels.size())
+              << " labels past " << HostLabelLimit;
+    written << "\n";
   }
   publish(staging, staging.directory);
-  out << report.str();
+  out << written.str();
+  if (report.skippedRecords > 0)
+    out << "skipped " << report.skippedRecords
+        << (report.skippedRecords == 1 ? " record" : " records")
+        << " whose coordinates are not finite, lie far outside the area of use of their CRS or do "
+           "not turn into WGS 84\n";
   if (!empty.empty()) {
     std::string names;
     for (const std::string& name : empty) names += (names.empty() ? "" : ", ") + name;

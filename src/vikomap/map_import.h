@@ -34,6 +34,7 @@ std::string encodeImportedMap(const ImportMap& map, const std::vector<MapFeature
                               const std::vector<ReadLabel>& labels);
 
 // The whole import: reads the sources once, then fits and writes each map, with one closing line
-// per map on `out`. A map whose box holds nothing is not written; the run then fails after the
-// others are written.
-void runImport(const ImportOptions& options, std::ostream& out);
+// per map on `out` (and one for the records skipped), warnings on `err`. An output that is one
+// of the inputs is refused before anything is read. A map whose box holds nothing is not
+// written; the run then fails after the others are written.
+void runImport(const ImportOptions& options, std::ostream& out, std::ostream& err);

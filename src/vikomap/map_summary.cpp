@@ -1,14 +1,20 @@
 #include "vikomap/map_summary.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "map/map_codec.h"
 #include "map/number_text.h"
 #include "vikomap/failure.h"
-#include "vikomap/whole_files.h"
 
 namespace {
+
+// The most of a map file the editor reads: a map of every slot in use stays well below it.
+constexpr std::size_t MaxMapFileBytes = std::size_t{4} << 20;
 
 // "39.5 N", "76.16 W": a latitude north positive, a longitude west positive.
 std::string latitudeText(float lat) {
@@ -18,10 +24,40 @@ std::string longitudeText(float lon) {
   return numberText(std::fabs(lon)) + (lon < 0 ? " E" : " W");
 }
 
+// The map file's bytes, read only as far as a map can reach.
+std::string readMapBytes(const std::filesystem::path& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (descriptor >= 0) ::close(descriptor);
+    fail("cannot open " + path.string());
+  }
+  std::string bytes;
+  char chunk[64 * 1024];
+  bool tooLarge = false, failed = false;
+  for (;;) {
+    const ssize_t count = ::read(descriptor, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) failed = true;
+    if (count <= 0) break;
+    if (bytes.size() + static_cast<std::size_t>(count) > MaxMapFileBytes) {
+      tooLarge = true;
+      break;
+    }
+    bytes.append(chunk, static_cast<std::size_t>(count));
+  }
+  ::close(descriptor);
+  if (failed) fail("cannot read " + path.string());
+  if (tooLarge)
+    fail(path.string() + " is larger than a map file can be (" +
+         std::to_string(MaxMapFileBytes >> 20) + " MiB): not read");
+  return bytes;
+}
+
 }  // namespace
 
 LoadedMap loadMapFile(const std::filesystem::path& path) {
-  const std::string bytes = readWholeFile(path);
+  const std::string bytes = readMapBytes(path);
   LoadedMap map;
   map.document = std::make_unique<MapDocument>();
   const MapDecodeResult result = decodeMap(bytes, *map.document);

@@ -6,8 +6,8 @@
 
 #include "map/map_document.h"
 
-// A map file read whole; throws VikomapFailure when it does not open, is not a map file or holds
-// a value that cannot be read.
+// A map file read whole; throws VikomapFailure when it does not open, is larger than the editor
+// reads of a map (4 MiB), is not a map file or holds a value that cannot be read.
 struct LoadedMap {
   std::unique_ptr<MapDocument> document;
   bool compressed = false;

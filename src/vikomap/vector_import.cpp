@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -14,6 +17,9 @@
 #include "vikomap/colours.h"
 #include "vikomap/failure.h"
 #include "vikomap/gdal_support.h"
+#include "vikomap/same_file.h"
+#include "vikomap/simplify.h"
+#include "vikomap/source_crs.h"
 
 namespace {
 
@@ -24,10 +30,14 @@ struct TransformDeleter {
 };
 using TransformHandle = std::unique_ptr<OGRCoordinateTransformation, TransformDeleter>;
 
-// A layer with what reading it needs: its transformation and its field indexes.
+// A layer with what reading it needs: its CRS and transformation, and its field indexes.
 struct LayerPlan {
   OGRLayer* layer = nullptr;
-  TransformHandle toWgs84;  // null: the layer is in WGS 84 already (or has no CRS)
+  std::string source;       // the source's name, for messages
+  OGRSpatialReference crs;  // the layer's CRS (WGS 84 when it has none)
+  TransformHandle toWgs84;  // null: the layer is in WGS 84 already
+  OGREnvelope area;         // where its coordinates can lie (plausibleArea)
+  bool lonLatGuessed = false;  // no CRS: read as longitude and latitude while they are
   int nameField = -1;
   int ownColourField = -1;  // a "colour" field as vikomap's own export writes it
   std::vector<int> ruleFields;
@@ -36,31 +46,30 @@ struct LayerPlan {
   int rankField = -1;
 };
 
-struct BoxGeometry {
-  OGRPolygon polygon;
-  OGREnvelope envelope;
-};
+using Place = std::pair<double, double>;  // longitude, latitude
 
 // A line part in WGS 84 added to one target's Features: pixels, X = 0 moved to 1 (0 marks the
 // FeatureStart), a pixel stored once when repeated, kept only with two distinct pixels.
-void addLine(const OGRLineString& line, const ReadTarget& target, int colour,
+void addLine(const std::vector<Place>& places, const ReadTarget& target, int colour,
              const std::string& name, ReadResult& result) {
   MapFeature feature;
   feature.colour = colour;
-  feature.name = name;
-  const int count = line.getNumPoints();
-  feature.points.reserve(static_cast<std::size_t>(count));
-  for (int k = 0; k < count; ++k) {
-    MapPixel pixel = toMapPixel(target.header, static_cast<float>(line.getY(k)),
-                                static_cast<float>(-line.getX(k)));
+  // The map keeps a few columns of a name: a long one is not held for nothing.
+  feature.name = name.substr(0, MaxLineEntryLength);
+  feature.points.reserve(places.size());
+  for (const auto& [lon, lat] : places) {
+    MapPixel pixel = toMapPixel(target.header, static_cast<float>(lat), static_cast<float>(-lon));
     if (pixel.x == 0) pixel.x = 1;
     if (!feature.points.empty() && feature.points.back().x == pixel.x &&
         feature.points.back().y == pixel.y)
       continue;
     feature.points.push_back(pixel);
   }
-  result.sourcePoints += count;
-  if (feature.points.size() >= 2) result.features.push_back(std::move(feature));
+  result.sourcePoints += static_cast<long>(places.size());
+  if (feature.points.size() < 2) return;
+  ++result.featuresRead;
+  result.pointsRead += static_cast<long>(feature.points.size());
+  result.features.push_back(std::move(feature));
 }
 
 // The line parts of a geometry: lines as they are, polygons as the outlines of their rings.
@@ -72,7 +81,6 @@ void collectLines(const OGRGeometry& geometry, std::vector<const OGRLineString*>
   } else if (type == wkbPolygon) {
     // Rings run one way whatever the format stores (Shapefiles turn them round): the outline
     // anticlockwise, the holes clockwise, as GeoJSON has them.
-    // The ring as a plain line: GEOS clips lines, not rings.
     bool outline = true;
     for (const OGRLinearRing* ring : *geometry.toPolygon()) {
       auto oriented = std::make_unique<OGRLineString>();
@@ -98,38 +106,110 @@ void collectPoints(const OGRGeometry& geometry, std::vector<const OGRPoint*>& po
     for (const OGRGeometry* part : *geometry.toGeometryCollection()) collectPoints(*part, points);
 }
 
-// One line part clipped to one box: the pieces inside, in their order along the line; pieces
-// that the overlay split where the line touches itself are joined again.
-void clipLine(const OGRLineString& line, const BoxGeometry& box, const ReadTarget& target,
+// The part of the segment from (x0, y0) to (x1, y1) inside the box (edges included), as the
+// parameters t0 <= t1 of its ends along the segment (Liang-Barsky); false when none is inside.
+bool clipSegment(double x0, double y0, double x1, double y1, const OGREnvelope& box, double& t0,
+                 double& t1) {
+  t0 = 0;
+  t1 = 1;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - box.MinX, box.MaxX - x0, y0 - box.MinY, box.MaxY - y0};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double r = q[k] / p[k];
+    if (p[k] < 0) {
+      if (r > t1) return false;
+      t0 = std::max(t0, r);
+    } else {
+      if (r < t0) return false;
+      t1 = std::min(t1, r);
+    }
+  }
+  return true;
+}
+
+// One line part clipped to one box, segment by segment (linear in its vertices): the pieces
+// inside, in their order along the line. A closed line that starts inside the box has its last
+// piece run on into its first.
+void clipLine(const OGRLineString& line, const OGREnvelope& box, const ReadTarget& target,
               int colour, const std::string& name, ReadResult& result) {
   OGREnvelope envelope;
   line.getEnvelope(&envelope);
-  if (!envelope.Intersects(box.envelope)) return;
-  if (box.envelope.Contains(envelope)) {
-    addLine(line, target, colour, name, result);
+  if (!envelope.Intersects(box)) return;
+  const int count = line.getNumPoints();
+  if (box.Contains(envelope)) {
+    std::vector<Place> places(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) places[static_cast<std::size_t>(k)] = {line.getX(k), line.getY(k)};
+    addLine(places, target, colour, name, result);
     return;
   }
-  std::unique_ptr<OGRGeometry> inside(line.Intersection(&box.polygon));
-  if (!inside) return;
-  std::vector<const OGRLineString*> pieces;
-  std::vector<std::unique_ptr<OGRGeometry>> owned;
-  collectLines(*inside, pieces, owned);
-  const auto meets = [](const OGRLineString& a, const OGRLineString& b) {
-    return a.getX(a.getNumPoints() - 1) == b.getX(0) && a.getY(a.getNumPoints() - 1) == b.getY(0);
+  // A place along a segment, exactly at its ends and kept on the box's edges in between.
+  const auto at = [&box](double x0, double y0, double x1, double y1, double t) -> Place {
+    if (t == 0) return {x0, y0};
+    if (t == 1) return {x1, y1};
+    return {std::clamp(x0 + t * (x1 - x0), box.MinX, box.MaxX),
+            std::clamp(y0 + t * (y1 - y0), box.MinY, box.MaxY)};
   };
-  std::vector<OGRLineString> joined;
-  for (const OGRLineString* piece : pieces) {
-    if (piece->getNumPoints() < 2) continue;
-    if (!joined.empty() && meets(joined.back(), *piece)) joined.back().addSubLineString(piece, 1);
-    else joined.push_back(*piece);
+  std::vector<std::vector<Place>> pieces;
+  bool open = false;  // the last piece goes on at the next segment's start
+  for (int k = 0; k + 1 < count; ++k) {
+    const double x0 = line.getX(k), y0 = line.getY(k), x1 = line.getX(k + 1), y1 = line.getY(k + 1);
+    double t0 = 0, t1 = 0;
+    if (!clipSegment(x0, y0, x1, y1, box, t0, t1)) {
+      open = false;
+      continue;
+    }
+    if (!open || t0 > 0) pieces.push_back({at(x0, y0, x1, y1, t0)});
+    pieces.back().push_back(at(x0, y0, x1, y1, t1));
+    open = t1 == 1;
   }
-  // A closed line that starts inside the box: its last piece runs on into its first.
-  if (joined.size() > 1 && line.get_IsClosed() && meets(joined.back(), joined.front())) {
-    joined.back().addSubLineString(&joined.front(), 1);
-    joined.front() = std::move(joined.back());
-    joined.pop_back();
+  if (pieces.size() > 1 && line.get_IsClosed() && pieces.back().back() == pieces.front().front()) {
+    pieces.back().insert(pieces.back().end(), pieces.front().begin() + 1, pieces.front().end());
+    pieces.front() = std::move(pieces.back());
+    pieces.pop_back();
   }
-  for (const OGRLineString& piece : joined) addLine(piece, target, colour, name, result);
+  for (const std::vector<Place>& piece : pieces) addLine(piece, target, colour, name, result);
+}
+
+// Whether a geometry's coordinates can be taken: every x and y finite and inside an area, every
+// z finite. The first problem met is told; one pass over the vertices.
+enum class Places { Within, Outside, NotFinite };
+
+Places placesOf(const OGRGeometry& geometry, const OGREnvelope& area) {
+  const auto check = [&area](double x, double y, double z) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return Places::NotFinite;
+    if (x < area.MinX || x > area.MaxX || y < area.MinY || y > area.MaxY) return Places::Outside;
+    return Places::Within;
+  };
+  const OGRwkbGeometryType type = wkbFlatten(geometry.getGeometryType());
+  if (type == wkbPoint) {
+    const OGRPoint& point = *geometry.toPoint();
+    return point.IsEmpty() ? Places::Within : check(point.getX(), point.getY(), point.getZ());
+  }
+  if (type == wkbLineString || type == wkbLinearRing || type == wkbCircularString) {
+    const OGRSimpleCurve& curve = *geometry.toSimpleCurve();
+    for (int k = 0; k < curve.getNumPoints(); ++k) {
+      const Places places = check(curve.getX(k), curve.getY(k), curve.getZ(k));
+      if (places != Places::Within) return places;
+    }
+    return Places::Within;
+  }
+  const auto all = [&area](const auto& parts) {
+    for (const OGRGeometry* part : parts) {
+      const Places places = placesOf(*part, area);
+      if (places != Places::Within) return places;
+    }
+    return Places::Within;
+  };
+  if (type == wkbCompoundCurve) return all(*geometry.toCompoundCurve());
+  if (OGR_GT_IsSubClassOf(type, wkbCurvePolygon)) return all(*geometry.toCurvePolygon());
+  if (OGR_GT_IsSubClassOf(type, wkbGeometryCollection)) return all(*geometry.toGeometryCollection());
+  if (OGR_GT_IsSubClassOf(type, wkbPolyhedralSurface)) return all(*geometry.toPolyhedralSurface());
+  return Places::Outside;  // a kind of geometry that holds no place a map can take
 }
 
 bool isNumber(const std::string& text, double& value) {
@@ -168,13 +248,11 @@ void planFields(LayerPlan& plan, const ReadOptions& options, bool rangeIsField) 
 
 // The spatial filter of a layer: the targets' boxes together, in the layer's own CRS.
 void setSpatialFilter(LayerPlan& plan, const OGREnvelope& all) {
-  const OGRSpatialReference* reference = plan.layer->GetSpatialRef();
-  if (reference == nullptr || !plan.toWgs84) {
+  if (!plan.toWgs84) {
     plan.layer->SetSpatialFilterRect(all.MinX, all.MinY, all.MaxX, all.MaxY);
     return;
   }
-  OGRSpatialReference source = *reference;
-  source.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  const OGRSpatialReference& source = plan.crs;
   OGRSpatialReference target = wgs84();
   TransformHandle fromWgs84(OGRCreateCoordinateTransformation(&target, &source));
   if (!fromWgs84) return;  // no filter: every record is read and clipped
@@ -198,10 +276,71 @@ void setSpatialFilter(LayerPlan& plan, const OGREnvelope& all) {
   if (any) plan.layer->SetSpatialFilterRect(envelope.MinX, envelope.MinY, envelope.MaxX, envelope.MaxY);
 }
 
-std::vector<SourcePlan> planSources(const ReadOptions& options, const OGREnvelope& all) {
+// The CRS a layer is read in: --s_srs, else its own, else (when the source names none) WGS 84
+// while its coordinates are longitude and latitude. A CRS the source names but GDAL does not
+// know is refused rather than taken for WGS 84.
+void planCrs(LayerPlan& plan, const OGRSpatialReference* given, const std::vector<std::string>& files,
+             std::vector<std::string>& warnings) {
+  const std::string layerName = plan.layer->GetName();
+  const OGRSpatialReference* own = plan.layer->GetSpatialRef();
+  if (given != nullptr) {
+    plan.crs = *given;
+  } else if (own != nullptr) {
+    plan.crs = *own;
+  } else {
+    // A Shapefile's .prj that GDAL could not read leaves the layer without a CRS.
+    for (const std::string& file : files) {
+      std::filesystem::path path(file);
+      if (path.stem() != layerName || lowerCase(path.extension().string()) != ".shp") continue;
+      for (const char* extension : {".prj", ".PRJ"}) {
+        VSIStatBufL status;
+        path.replace_extension(extension);
+        if (VSIStatL(path.c_str(), &status) == 0)
+          fail("unknown CRS in " + path.string() + " (give --s_srs)");
+      }
+    }
+    plan.crs = wgs84();
+    plan.lonLatGuessed = true;
+    OGREnvelope extent;
+    if (plan.layer->GetExtent(&extent, FALSE) == OGRERR_NONE &&
+        !(extent.MinX >= -180 && extent.MaxX <= 180 && extent.MinY >= -90 && extent.MaxY <= 90))
+      fail(plan.source + " (layer " + layerName +
+           ") has no CRS and its coordinates are not longitude and latitude: give --s_srs");
+    warnings.push_back(plan.source + " (layer " + layerName +
+                       ") has no CRS: read as WGS 84 longitude and latitude (--s_srs gives another)");
+  }
+  plan.crs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  if (plan.lonLatGuessed) {
+    plan.area = OGREnvelope();
+    plan.area.Merge(-180, -90);
+    plan.area.Merge(180, 90);
+  } else {
+    plan.area = plausibleArea(plan.crs);
+  }
+  OGRSpatialReference target = wgs84();
+  if (!plan.crs.IsSame(&target)) {
+    plan.toWgs84.reset(OGRCreateCoordinateTransformation(&plan.crs, &target));
+    if (!plan.toWgs84)
+      fail(gdalMessage("cannot turn the CRS of " + plan.source + " (layer " + layerName +
+                       ") into WGS 84"));
+  }
+}
+
+// Keeps GDAL's first failure message in the string the handler was pushed with: when a source
+// does not open, the last message is often only a summary of it ("Failed to read GeoJSON data").
+void CPL_STDCALL keepFirstFailure(CPLErr type, CPLErrorNum, const char* message) {
+  auto* first = static_cast<std::string*>(CPLGetErrorHandlerUserData());
+  if (type >= CE_Failure && first->empty() && message != nullptr) *first = message;
+}
+
+std::vector<SourcePlan> planSources(const ReadOptions& options, const OGREnvelope& all,
+                                    std::vector<std::string>& warnings) {
   startGdal();
   double rangeValue = 0;
   const bool rangeIsField = !options.labelRange.empty() && !isNumber(options.labelRange, rangeValue);
+  std::unique_ptr<OGRSpatialReference> given;
+  if (!options.sourceCrs.empty())
+    given = std::make_unique<OGRSpatialReference>(crsFromText(options.sourceCrs, "(--s_srs)"));
   std::vector<SourcePlan> plans;
   std::set<std::string> layersSeen;
   // Field names found in any layer read, lower case (OGR matches them without regard to case).
@@ -210,11 +349,33 @@ std::vector<SourcePlan> planSources(const ReadOptions& options, const OGREnvelop
     SourcePlan source;
     source.name = name;
     CPLErrorReset();
+    std::string firstFailure;
+    CPLPushErrorHandlerEx(keepFirstFailure, &firstFailure);
     source.dataset.reset(static_cast<GDALDataset*>(
         GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
-    if (!source.dataset) fail(gdalMessage("cannot open " + name + " as vector data"));
-    const char* driver = source.dataset->GetDriverName();
-    source.interleaved = driver != nullptr && std::string(driver) == "OSM";
+    CPLPopErrorHandler();
+    if (!source.dataset) {
+      const std::string context = "cannot open " + name + " as vector data";
+      if (firstFailure.empty()) fail(gdalMessage(context));
+      CPLErrorReset();
+      std::replace(firstFailure.begin(), firstFailure.end(), '\n', ' ');
+      fail(context + ": " + firstFailure);
+    }
+    CPLErrorReset();
+    std::vector<std::string> files;
+    char** fileList = source.dataset->GetFileList();
+    for (char** file = fileList; file != nullptr && *file != nullptr; ++file) files.emplace_back(*file);
+    CSLDestroy(fileList);
+    std::vector<std::filesystem::path> inputs(files.begin(), files.end());
+    inputs.emplace_back(name);
+    for (const std::string& output : options.outputs) refuseInputAsOutput(output, inputs);
+    const std::string driver = source.dataset->GetDriverName();
+    source.interleaved = driver == "OSM";
+    // GDAL reads a GeoJSON "crs" it does not know as WGS 84.
+    if (driver == "GeoJSON" && !given) {
+      const std::string crsName = geoJsonCrsName(name);
+      if (!crsName.empty()) crsFromText(crsName, "in " + name + " (give --s_srs)");
+    }
     for (OGRLayer* layer : source.dataset->GetLayers()) {
       const std::string layerName = layer->GetName();
       if (!options.layers.empty() &&
@@ -223,17 +384,8 @@ std::vector<SourcePlan> planSources(const ReadOptions& options, const OGREnvelop
       layersSeen.insert(layerName);
       LayerPlan plan;
       plan.layer = layer;
-      if (const OGRSpatialReference* reference = layer->GetSpatialRef()) {
-        OGRSpatialReference sourceReference = *reference;
-        sourceReference.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-        OGRSpatialReference target = wgs84();
-        if (!sourceReference.IsSame(&target)) {
-          plan.toWgs84.reset(OGRCreateCoordinateTransformation(&sourceReference, &target));
-          if (!plan.toWgs84)
-            fail(gdalMessage("cannot turn the CRS of " + name + " (layer " + layerName +
-                             ") into WGS 84"));
-        }
-      }
+      plan.source = name;
+      planCrs(plan, given.get(), files, warnings);
       OGRFeatureDefn* definition = layer->GetLayerDefn();
       for (int k = 0; k < definition->GetFieldCount(); ++k)
         fieldsSeen.insert(lowerCase(definition->GetFieldDefn(k)->GetNameRef()));
@@ -302,13 +454,89 @@ struct Progress {
   }
 };
 
-void readRecord(OGRFeature& record, LayerPlan& plan, const ReadOptions& options,
-                const double* constantRange,
-                const std::vector<ReadTarget>& targets, const std::vector<BoxGeometry>& boxes,
-                std::vector<ReadResult>& results, long& order) {
+// What a read builds up: each target's result, with the slots its Features take.
+struct ReadState {
+  const ReadOptions& options;
+  const std::vector<ReadTarget>& targets;
+  const std::vector<OGREnvelope>& boxes;
+  const double* constantRange;  // --label-range as a number
+  std::vector<ReadResult> results;
+  std::vector<long> slots;         // slotsOf(results[t].features)
+  std::vector<std::size_t> counted;  // Features already in `slots`
+  long order = 0;
+  ReadReport report;
+};
+
+// A record whose coordinates cannot be taken: skipped and counted, or (strict) the end of the read.
+void refuseRecord(const OGRFeature& record, const LayerPlan& plan, ReadState& state,
+                  const std::string& why) {
+  if (!state.options.strict) {
+    ++state.report.skippedRecords;
+    return;
+  }
+  const std::string which =
+      record.GetFID() == OGRNullFID ? "a record" : "record " + std::to_string(record.GetFID());
+  fail(plan.source + ": " + which + " of layer " + plan.layer->GetName() + " " + why +
+       " (without --strict it is skipped)");
+}
+
+// Labels of a higher rank come first, and on equal ranks the one read first.
+bool rankedBefore(const ReadLabel& a, const ReadLabel& b) {
+  return a.rank != b.rank ? a.rank > b.rank : a.order < b.order;
+}
+
+// Keeps the HostLabelLimit labels that rank first, as a heap whose top ranks last.
+void keepLabel(ReadResult& result, ReadLabel label) {
+  ++result.labelsRead;
+  std::vector<ReadLabel>& labels = result.labels;
+  if (labels.size() < static_cast<std::size_t>(HostLabelLimit)) {
+    labels.push_back(std::move(label));
+    std::push_heap(labels.begin(), labels.end(), rankedBefore);
+  } else if (rankedBefore(label, labels.front())) {
+    std::pop_heap(labels.begin(), labels.end(), rankedBefore);
+    labels.back() = std::move(label);
+    std::push_heap(labels.begin(), labels.end(), rankedBefore);
+  }
+}
+
+// Fits a target's Features down once they take FitWhileReadingSlots, so that what is held stays
+// bounded; the simplifier keeps the same points the map's own fitting would take first.
+void fitWhileReading(ReadState& state, std::size_t t) {
+  ReadResult& result = state.results[t];
+  for (std::size_t f = state.counted[t]; f < result.features.size(); ++f)
+    state.slots[t] += 1 + static_cast<long>(result.features[f].points.size());
+  state.counted[t] = result.features.size();
+  if (state.slots[t] <= FitWhileReadingSlots) return;
+  const SimplifyResult fitted = simplifyToBudget(result.features, FitWhileReadingSlots / 2,
+                                                 std::numeric_limits<long>::max());
+  result.pointsDropped += fitted.pointsDropped;
+  result.featuresDropped += fitted.featuresDropped;
+  state.slots[t] = fitted.slotsAfter;
+  state.counted[t] = result.features.size();
+}
+
+void readRecord(OGRFeature& record, LayerPlan& plan, ReadState& state) {
+  const ReadOptions& options = state.options;
+  const std::vector<ReadTarget>& targets = state.targets;
   OGRGeometry* geometry = record.GetGeometryRef();
   if (geometry == nullptr || geometry->IsEmpty()) return;
-  if (plan.toWgs84 && geometry->transform(plan.toWgs84.get()) != OGRERR_NONE) return;
+  // Checked before any reprojection: GDAL's can spin for ever on such values.
+  switch (placesOf(*geometry, plan.area)) {
+    case Places::Within:
+      break;
+    case Places::NotFinite:
+      return refuseRecord(record, plan, state, "has a coordinate that is not finite");
+    case Places::Outside:
+      if (plan.lonLatGuessed)
+        fail(plan.source + " (layer " + plan.layer->GetName() +
+             ") has no CRS and its coordinates are not longitude and latitude: give --s_srs");
+      return refuseRecord(record, plan, state,
+                          "has coordinates far outside the area of use of " + crsLabel(plan.crs));
+  }
+  if (plan.toWgs84 && geometry->transform(plan.toWgs84.get()) != OGRERR_NONE) {
+    CPLErrorReset();
+    return refuseRecord(record, plan, state, "has coordinates that do not turn into WGS 84");
+  }
   const std::string name = plan.nameField >= 0 && record.IsFieldSetAndNotNull(plan.nameField) &&
                                    *record.GetFieldAsString(plan.nameField) != '\0'
                                ? record.GetFieldAsString(plan.nameField)
@@ -318,8 +546,11 @@ void readRecord(OGRFeature& record, LayerPlan& plan, const ReadOptions& options,
   collectLines(*geometry, lines, owned);
   if (!lines.empty()) {
     const int colour = colourOf(record, plan, options);
-    for (std::size_t t = 0; t < targets.size(); ++t)
-      for (const OGRLineString* line : lines) clipLine(*line, boxes[t], targets[t], colour, name, results[t]);
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+      for (const OGRLineString* line : lines)
+        clipLine(*line, state.boxes[t], targets[t], colour, name, state.results[t]);
+      fitWhileReading(state, t);
+    }
   }
   if (plan.labelField < 0 || !record.IsFieldSetAndNotNull(plan.labelField)) return;
   const std::string text = labelTextFor(record.GetFieldAsString(plan.labelField));
@@ -327,7 +558,7 @@ void readRecord(OGRFeature& record, LayerPlan& plan, const ReadOptions& options,
   std::vector<const OGRPoint*> points;
   collectPoints(*geometry, points);
   for (const OGRPoint* point : points) {
-    ++order;
+    ++state.order;
     for (std::size_t t = 0; t < targets.size(); ++t) {
       const ReadTarget& target = targets[t];
       const double lon = point->getX(), lat = point->getY();
@@ -340,14 +571,14 @@ void readRecord(OGRFeature& record, LayerPlan& plan, const ReadOptions& options,
       if (plan.rangeField >= 0 && record.IsFieldSetAndNotNull(plan.rangeField)) {
         label.showRange = static_cast<float>(record.GetFieldAsDouble(plan.rangeField));
         label.rangeGiven = true;
-      } else if (constantRange != nullptr) {
-        label.showRange = static_cast<float>(*constantRange);
+      } else if (state.constantRange != nullptr) {
+        label.showRange = static_cast<float>(*state.constantRange);
         label.rangeGiven = true;
       }
       if (plan.rankField >= 0 && record.IsFieldSetAndNotNull(plan.rankField))
         label.rank = record.GetFieldAsDouble(plan.rankField);
-      label.order = order;
-      results[t].labels.push_back(std::move(label));
+      label.order = state.order;
+      keepLabel(state.results[t], std::move(label));
     }
   }
 }
@@ -375,27 +606,22 @@ std::string labelTextFor(const std::string& text) {
 }
 
 std::vector<ReadResult> readSources(const ReadOptions& options,
-                                    const std::vector<ReadTarget>& targets) {
+                                    const std::vector<ReadTarget>& targets, ReadReport* report) {
   OGREnvelope all;
-  std::vector<BoxGeometry> boxes(targets.size());
+  std::vector<OGREnvelope> boxes(targets.size());
   for (std::size_t t = 0; t < targets.size(); ++t) {
     const ReadTarget& target = targets[t];
-    OGRLinearRing ring;
-    ring.addPoint(target.west, target.south);
-    ring.addPoint(target.east, target.south);
-    ring.addPoint(target.east, target.north);
-    ring.addPoint(target.west, target.north);
-    ring.addPoint(target.west, target.south);
-    boxes[t].polygon.addRing(&ring);
-    boxes[t].polygon.getEnvelope(&boxes[t].envelope);
-    all.Merge(boxes[t].envelope);
+    boxes[t].Merge(target.west, target.south);
+    boxes[t].Merge(target.east, target.north);
+    all.Merge(boxes[t]);
   }
-  std::vector<SourcePlan> sources = planSources(options, all);
   // --label-range as a number is every label's show range; as a field name, each record's.
   double rangeValue = 0;
   const double* constantRange = isNumber(options.labelRange, rangeValue) ? &rangeValue : nullptr;
-  std::vector<ReadResult> results(targets.size());
-  long order = 0;
+  ReadState state{options, targets, boxes, constantRange, std::vector<ReadResult>(targets.size()),
+                  std::vector<long>(targets.size(), 1), std::vector<std::size_t>(targets.size(), 0),
+                  0, ReadReport{}};
+  std::vector<SourcePlan> sources = planSources(options, all, state.report.warnings);
   for (SourcePlan& source : sources) {
     Progress progress;
     progress.on = options.progress;
@@ -419,18 +645,23 @@ std::vector<ReadResult> readSources(const ReadOptions& options,
         if (!record) break;
         progress.tick();
         for (LayerPlan& plan : source.layers)
-          if (plan.layer == layer) readRecord(*record, plan, options, constantRange, targets, boxes, results, order);
+          if (plan.layer == layer) readRecord(*record, plan, state);
       }
     } else {
       for (LayerPlan& plan : source.layers) {
         plan.layer->ResetReading();
         while (std::unique_ptr<OGRFeature> record{plan.layer->GetNextFeature()}) {
           progress.tick();
-          readRecord(*record, plan, options, constantRange, targets, boxes, results, order);
+          readRecord(*record, plan, state);
         }
       }
     }
     progress.done();
   }
-  return results;
+  // The labels kept, in the sources' order.
+  for (ReadResult& result : state.results)
+    std::sort(result.labels.begin(), result.labels.end(),
+              [](const ReadLabel& a, const ReadLabel& b) { return a.order < b.order; });
+  if (report != nullptr) *report = std::move(state.report);
+  return std::move(state.results);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Reading GIS vector sources for maps: every source OGR opens, in any CRS (turned into WGS 84),
 // read only where it falls in the maps' boxes (a spatial filter), lines and polygon outlines
-// clipped to each box (GEOS) and turned into map pixels, points into labels.
+// clipped to each box and turned into map pixels, points into labels. Records stream through:
+// what is kept grows with what falls in the boxes, and is fitted down while reading when large.
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct ReadOptions {
   std::string labelField;                // points become labels with this field's text
   std::string labelRange;                // a number, or a field holding the show range
   std::string labelRankField;            // labels of the highest value first
+  std::string sourceCrs;                 // every layer's CRS instead of its own (--s_srs)
+  bool strict = false;                   // a hostile record fails the read instead of being skipped
+  std::vector<std::string> outputs;      // files no source may be (refused before reading)
   bool progress = false;                 // a progress line on standard error
 };
 
@@ -47,14 +51,36 @@ struct ReadLabel {
 
 struct ReadResult {
   std::vector<MapFeature> features;  // two distinct pixels at least, none stored twice in a row
-  std::vector<ReadLabel> labels;
+  std::vector<ReadLabel> labels;     // the HostLabelLimit of the highest rank (first read on ties)
+  long labelsRead = 0;               // labels inside the box, kept or not
   long sourcePoints = 0;             // vertices inside the box before the pixels merged
+  long featuresRead = 0;             // Features and their points as read, before any fitting
+  long pointsRead = 0;
+  long pointsDropped = 0;            // fitted away while reading (see FitWhileReadingSlots)
+  long featuresDropped = 0;
+};
+
+// Once a box's Features take this many slots they are fitted to half as many (by the same
+// simplifier as the map, never below the largest map), so that memory stays bounded whatever
+// falls in the box.
+constexpr long FitWhileReadingSlots = 40000;
+static_assert(FitWhileReadingSlots / 2 >= MaxPointSlots);
+
+// What the read met besides the maps' contents.
+struct ReadReport {
+  long skippedRecords = 0;            // hostile coordinates, or none that turn into WGS 84
+  std::vector<std::string> warnings;  // one line each
 };
 
 // One result per target, in the targets' order. Throws VikomapFailure on a source that does not
-// open, a layer or field that no source has, or an attribute filter OGR refuses.
+// open, is one of the outputs, names a CRS that is not known or has none and coordinates that are
+// not longitude and latitude; on a layer or field that no source has, an attribute filter OGR
+// refuses, a read error, or (strict) a record whose coordinates are not finite or lie far outside
+// the area of use of its CRS (without strict such a record is skipped and counted). Every record
+// takes time linear in its vertices.
 std::vector<ReadResult> readSources(const ReadOptions& options,
-                                    const std::vector<ReadTarget>& targets);
+                                    const std::vector<ReadTarget>& targets,
+                                    ReadReport* report = nullptr);
 
 // A label's text as a map file can hold it: commas, line ends and byte 26 (a map file's end)
 // become blanks, at most the characters a line entry of the editor takes.

@@ -211,6 +211,43 @@ TEST(Import, ThePointBudgetHoldsExactlyAndKeepsEndPoints) {
   }
 }
 
+TEST(Import, FeaturesPastWhatIsHeldWhileReadingAreFittedAndKeepTheirEnds) {
+  // 500 lines of 100 points, each pixel apart: more slots than a read holds before fitting.
+  ScratchDirectory scratch;
+  const auto source = scratch.path() / "many.geojson";
+  std::set<std::pair<int, int>> ends;  // the pixels each line starts and ends on
+  {
+    std::ofstream file(source);
+    file << "{\"type\":\"FeatureCollection\",\"features\":[";
+    for (int line = 0; line < 500; ++line) {
+      file << (line ? "," : "") << "{\"type\":\"Feature\",\"properties\":{},\"geometry\":"
+           << "{\"type\":\"LineString\",\"coordinates\":[";
+      for (int k = 0; k < 100; ++k)
+        file << (k ? "," : "") << "[" << -76.64 + 0.0025 * k + 0.00002 * line << ","
+             << 39.42 + 0.00031 * line + 0.002 * std::sin(k * 0.9 + line) << "]";
+      file << "]}}";
+    }
+    file << "]}";
+  }
+  const auto full = scratch.path() / "FULL.MAP";
+  ASSERT_EQ(runCommand(importArguments({source.string()}, full, {"--points", "18000"})).status, 0);
+  const auto out = scratch.path() / "MANY.MAP";
+  const VikomapRun run = runCommand(importArguments({source.string()}, out, {}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr(" in 3000 of 3000 slots, 0 labels; kept "));
+  EXPECT_THAT(run.out, HasSubstr(" of 50000 points (dropped "));
+  for (const ExpectedFeature& feature : featuresOf(*readMap(full))) {
+    ends.insert(feature.points.front());
+    ends.insert(feature.points.back());
+  }
+  const auto fitted = featuresOf(*readMap(out));
+  ASSERT_FALSE(fitted.empty());
+  for (const ExpectedFeature& feature : fitted) {
+    EXPECT_EQ(ends.count(feature.points.front()), 1u);
+    EXPECT_EQ(ends.count(feature.points.back()), 1u);
+  }
+}
+
 TEST(Import, AnAttributeFilterChoosesWhatIsRead) {
   ScratchDirectory scratch;
   const auto out = scratch.path() / "WATER.MAP";
