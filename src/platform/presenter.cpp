@@ -111,22 +111,31 @@ ScreenArea usableArea() {
 
 }  // namespace
 
-WindowPlacement placeWindow(const ScreenArea& area, const WindowFrame& frame, int largestScale,
+WindowPlacement placeWindow(const ScreenArea& area, const WindowFrame& frame, double scale,
                             bool fitted) {
   WindowPlacement placement;
-  placement.scale = std::max(1, largestScale);
-  const auto outerWidth = [&](int scale) { return scale * WindowLogicalWidth + frame.left + frame.right; };
-  const auto outerHeight = [&](int scale) {
-    return scale * WindowLogicalHeight + frame.top + frame.bottom;
-  };
-  if (fitted && area.width > 0 && area.height > 0) {
-    while (placement.scale > 1 && (outerWidth(placement.scale) > area.width ||
-                                   outerHeight(placement.scale) > area.height)) {
-      --placement.scale;
+  placement.scale = fitted ? 1 : scale;
+  const int frameWidth = frame.left + frame.right;
+  const int frameHeight = frame.top + frame.bottom;
+  if (area.width > 0 && area.height > 0) {
+    const double largest = std::min(double(area.width - frameWidth) / WindowLogicalWidth,
+                                    double(area.height - frameHeight) / WindowLogicalHeight);
+    if (fitted) {
+      placement.scale = std::min({largest, DisplayShare * area.width / WindowLogicalWidth,
+                                  DisplayShare * area.height / WindowLogicalHeight});
+    } else if (scale > largest) {
+      placement.scale = largest;
+      placement.shrunk = true;
     }
+    placement.scale = std::max(placement.scale, MinimumScale);
   }
-  placement.x = area.x + frame.left + std::max(0, (area.width - outerWidth(placement.scale)) / 2);
-  placement.y = area.y + frame.top + std::max(0, (area.height - outerHeight(placement.scale)) / 2);
+  // Whole pixels, not above the scale (a hair added so that exact products stay whole).
+  constexpr double Hair = 1e-9;
+  placement.width = static_cast<int>(placement.scale * WindowLogicalWidth + Hair);
+  placement.height = static_cast<int>(placement.scale * WindowLogicalHeight + Hair);
+  placement.x = area.x + frame.left + std::max(0, (area.width - placement.width - frameWidth) / 2);
+  placement.y =
+      area.y + frame.top + std::max(0, (area.height - placement.height - frameHeight) / 2);
   return placement;
 }
 
@@ -149,6 +158,11 @@ bool openWindow(Platform& platform) {
   Presenter& presenter = platform.presenter;
   if (presenter.headless) return true;
   if (presenter.window) return true;
+  // The page is one small texture: the software renderer draws it without loading a GL driver
+  // and its threads. These are defaults only: SDL_RENDER_DRIVER (or
+  // SDL_FRAMEBUFFER_ACCELERATION) in the user's environment still chooses another.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "%s: cannot open a window: %s\n", platform.options.programName.c_str(),
                  SDL_GetError());
@@ -164,8 +178,7 @@ bool openWindow(Platform& platform) {
   const ScreenArea area = usableArea();
   WindowPlacement placement = placeWindow(area, {}, presenter.scale, presenter.fitToScreen);
   backend->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                     SDL_WINDOWPOS_UNDEFINED, placement.scale * WindowLogicalWidth,
-                                     placement.scale * WindowLogicalHeight,
+                                     SDL_WINDOWPOS_UNDEFINED, placement.width, placement.height,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (backend->window) {
     WindowFrame frame;
@@ -174,8 +187,14 @@ bool openWindow(Platform& platform) {
       frame = GuessedFrame;  // not told before the window is shown: room for a title bar
     }
     placement = placeWindow(area, frame, presenter.scale, presenter.fitToScreen);
-    SDL_SetWindowSize(backend->window, placement.scale * WindowLogicalWidth,
-                      placement.scale * WindowLogicalHeight);
+    if (placement.shrunk) {
+      std::fprintf(stderr,
+                   "%s: --scale %g does not fit the screen (%d x %d usable): the window is "
+                   "%d x %d instead\n",
+                   platform.options.programName.c_str(), presenter.scale, area.width, area.height,
+                   placement.width, placement.height);
+    }
+    SDL_SetWindowSize(backend->window, placement.width, placement.height);
     SDL_SetWindowPosition(backend->window, placement.x, placement.y);
     SDL_ShowWindow(backend->window);
     presenter.scale = placement.scale;

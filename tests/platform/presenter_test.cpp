@@ -137,36 +137,39 @@ TEST(Window, RedrawsOnlyOnChangeAndAtMostSixtyTimesASecond) {
   EXPECT_EQ(platform.presenter.presentCount, settled);
 }
 
-// Without --scale the window takes the largest scale up to 2 that fits the usable area with its
-// frame, and lies wholly on it; a scale given is kept even where it does not fit.
-TEST(WindowPlacement, LargestFittingScaleCentredOnTheScreen) {
+// Without --scale the window is the largest 4:3 one that fits 90 % of the usable area, centred on
+// it; a scale asked for is kept where it fits with the frame and shrunk to fit where not.
+TEST(WindowPlacement, FitsItsShareOfTheScreenOrTheScaleAskedFor) {
   struct Row {
     const char* name;
     ScreenArea area;
     WindowFrame frame;
-    int largestScale;
+    double scale;
     bool fitted;
-    WindowPlacement expected;
+    int width, height, x, y;
+    bool shrunk;
   } rows[] = {
-      {"laptop 1366 x 768", {0, 0, 1366, 768}, {}, 2, true, {1, 363, 144}},
-      {"laptop with a panel and a title bar", {0, 27, 1366, 741}, {30, 2, 2, 2}, 2, true,
-       {1, 363, 171}},
-      {"full HD", {0, 0, 1920, 1080}, {32, 0, 0, 0}, 2, true, {2, 320, 76}},
-      {"just too low for 2 with its title bar", {0, 0, 1920, 980}, {32, 0, 0, 0}, 2, true,
-       {1, 640, 266}},
-      {"a second screen to the right", {1920, 0, 1280, 1024}, {}, 2, true, {2, 1920, 32}},
-      {"nothing fits", {0, 0, 600, 400}, {}, 2, true, {1, 0, 0}},
-      {"display unknown", {}, {}, 2, true, {2, 0, 0}},
-      {"--scale 3 forced on a small screen", {0, 0, 1366, 768}, {20, 0, 0, 0}, 3, false,
-       {3, 0, 20}},
-      {"--scale 1 forced on a large screen", {0, 0, 1920, 1080}, {}, 1, false, {1, 640, 300}},
+      {"laptop 1366 x 768", {0, 0, 1366, 768}, {}, 1, true, 921, 691, 222, 38, false},
+      {"laptop with a panel and a title bar", {0, 27, 1366, 741}, {30, 2, 2, 2}, 1, true, 889,
+       666, 238, 78, false},
+      {"full HD", {0, 0, 1920, 1080}, {32, 0, 0, 0}, 1, true, 1296, 972, 312, 70, false},
+      {"a second screen to the right", {1920, 0, 1280, 1024}, {}, 1, true, 1152, 864, 1984, 80,
+       false},
+      {"display unknown", {}, {}, 1, true, 640, 480, 0, 0, false},
+      {"a tiny screen", {0, 0, 100, 80}, {}, 1, true, 160, 120, 0, 0, false},
+      {"--scale 2 on the laptop", {0, 0, 1366, 768}, {32, 0, 0, 0}, 2, false, 981, 736, 192, 32,
+       true},
+      {"--scale 1.5 on full HD", {0, 0, 1920, 1080}, {}, 1.5, false, 960, 720, 480, 180, false},
+      {"--scale 3 on an unknown display", {}, {}, 3, false, 1920, 1440, 0, 0, false},
   };
   for (const Row& row : rows) {
-    const WindowPlacement placement =
-        placeWindow(row.area, row.frame, row.largestScale, row.fitted);
-    EXPECT_EQ(placement.scale, row.expected.scale) << row.name;
-    EXPECT_EQ(placement.x, row.expected.x) << row.name;
-    EXPECT_EQ(placement.y, row.expected.y) << row.name;
+    SCOPED_TRACE(row.name);
+    const WindowPlacement placement = placeWindow(row.area, row.frame, row.scale, row.fitted);
+    EXPECT_EQ(placement.width, row.width);
+    EXPECT_EQ(placement.height, row.height);
+    EXPECT_EQ(placement.x, row.x);
+    EXPECT_EQ(placement.y, row.y);
+    EXPECT_EQ(placement.shrunk, row.shrunk);
   }
 }
 
