@@ -46,8 +46,9 @@ eval "$geometry"
 [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1366 ] && [ $((Y + HEIGHT)) -le 768 ] ||
   fail "window at ${X},${Y} (${WIDTH}x${HEIGHT}) does not lie on the 1366x768 screen"
 # The software renderer draws the page: no GL library is loaded into the program.
-! grep -qE 'libGL|libEGL|_dri\.so' "/proc/$program_pid/maps" ||
-  fail "a GL driver is loaded: $(grep -oE '[^/ ]*(libGL|libEGL|_dri\.so)[^/ ]*$' "/proc/$program_pid/maps" | sort -u | tr '\n' ' ')"
+gl_libraries=$(grep -oE '[^/ ]*(libGL|libEGL|_dri\.so)[^/ ]*$' "/proc/$program_pid/maps" |
+  sort -u | tr '\n' ' ') || true
+[ -z "$gl_libraries" ] || fail "GL libraries are loaded: $gl_libraries"
 
 # Keys go to the focused window through the XTEST extension, as a keyboard's would.
 timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
