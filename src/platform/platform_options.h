@@ -19,10 +19,10 @@ struct PlatformOptions {
   std::vector<std::pair<char, std::string>> drives;  // --drive X=DIR
   std::string com1 = "/dev/ttyS0";
   std::string com2 = "/dev/ttyS1";
-  double scale = 1;         // --scale N: the window's scale, shrunk only where it cannot fit
-  bool scaleGiven = false;  // otherwise the window takes its share of the display
-  bool takesMapName = false;       // set before parsing: one optional MAP argument is accepted
-  std::string mapName;             // the MAP argument as given, "" when none
+  double scale = 1;           // --scale N: the window's scale, shrunk only where it cannot fit
+  bool scaleGiven = false;    // otherwise the window takes its share of the display
+  bool takesMapName = false;  // set before parsing: one optional MAP argument is accepted
+  std::string mapName;        // the MAP argument as given, "" when none
 };
 
 // Parses the platform options. Returns -1 to go on, or the exit status to end with at once

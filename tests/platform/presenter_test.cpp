@@ -62,6 +62,27 @@ void pushTextInput(const char* text) {
   SDL_PushEvent(&event);
 }
 
+// A left button event at (x, y) of the renderer's 640 x 480 frame (no window named, so SDL leaves
+// the place as it is).
+void pushLeftButton(Uint32 type, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.button.x = x;
+  event.button.y = y;
+  SDL_PushEvent(&event);
+}
+
+void pushMotion(int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.state = SDL_BUTTON_LMASK;
+  event.motion.x = x;
+  event.motion.y = y;
+  SDL_PushEvent(&event);
+}
+
 std::vector<std::string> takeQueue(Platform& platform) {
   std::vector<std::string> keys(platform.keyboard.queue.begin(), platform.keyboard.queue.end());
   platform.keyboard.queue.clear();
@@ -135,6 +156,33 @@ TEST(Window, RedrawsOnlyOnChangeAndAtMostSixtyTimesASecond) {
   SDL_Delay(20);
   pumpWindow(platform);
   EXPECT_EQ(platform.presenter.presentCount, settled);
+}
+
+// A left press let go where it went down is a click there; one that moved on the way is a drag
+// from where it went down to where it was let go, in page pixels.
+TEST(Window, APressThatMovesIsADragAndOneThatStaysAClick) {
+  DummyWindow window;
+  if (!window.platform) GTEST_SKIP() << "SDL's dummy video driver cannot open a window here";
+  Platform& platform = *window.platform;
+  platform.hostMouse.on = true;
+  pushLeftButton(SDL_MOUSEBUTTONDOWN, 100, 96);
+  pushMotion(150, 200);
+  pushLeftButton(SDL_MOUSEBUTTONUP, 160, 240);
+  pushLeftButton(SDL_MOUSEBUTTONDOWN, 300, 48);
+  pushLeftButton(SDL_MOUSEBUTTONUP, 301, 49);
+  pumpWindow(platform);
+  HostMouseEvent event;
+  ASSERT_TRUE(takeHostMouseEvent(platform, event));
+  EXPECT_EQ(event.kind, HostMouseEvent::Kind::drag);
+  EXPECT_EQ(event.x, 100);
+  EXPECT_EQ(event.y, 70);
+  EXPECT_EQ(event.toX, 160);
+  EXPECT_EQ(event.toY, 175);
+  ASSERT_TRUE(takeHostMouseEvent(platform, event));
+  EXPECT_EQ(event.kind, HostMouseEvent::Kind::click);
+  EXPECT_EQ(event.x, 300);
+  EXPECT_EQ(event.y, 35);
+  EXPECT_FALSE(takeHostMouseEvent(platform, event));
 }
 
 // Without --scale the window is the largest 4:3 one that fits 90 % of the usable area, centred on

@@ -7,6 +7,7 @@
 
 // Whether the host mouse is followed now (the platform drops its events when not).
 void followHostMouseWhenFree(Editor& editor);
-// Takes the host mouse's events of this turn. A wheel turn away from a picture of the map is
-// given as its key to `dispatch` (editor.state.key set). False when there was none.
+// Takes the host mouse's events of this turn. A wheel turn while no drawn map is shown (the
+// pointer is on no place) is given as its key to `dispatch` (editor.state.key set). False when
+// there was none.
 bool takeHostMouse(Editor& editor, void (*dispatch)(Editor&));
