@@ -61,6 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  "<Up><Up>E<Click:100,340>"}),
     [](const ::testing::TestParamInfo<SameAsKeys>& row) { return row.param.name; });
 
+// A map page drawn from the small map, ready for the host mouse.
+void drawSmallMap(EditorHarness& h) {
+  h.useMap(SmallMap);
+  h.editor->state.screenMode = ScreenMode::map;
+  redrawMap(*h.editor);
+}
+
 TEST(HostMouse, IsIgnoredWhileASerialPointingDeviceIsSetUp) {
   struct Row {
     const char* name;
@@ -74,24 +81,22 @@ TEST(HostMouse, IsIgnoredWhileASerialPointingDeviceIsSetUp) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EditorHarness h;
-    h.useMap(SmallMap);
+    drawSmallMap(h);
     Editor& editor = *h.editor;
-    editor.state.screenMode = ScreenMode::map;
-    redrawMap(editor);
     editor.state.mouseOpen = row.serialMouse;
     editor.state.digitizerOpen = row.tablet;
     const float latitude = editor.cursor.cursorLat;
+    const Viewport view = editor.view;
     h.keys("<Click:320,100>");
     h.run(mainLoopTurn);
     EXPECT_EQ(editor.cursor.cursorLat != latitude, row.moves);
+    h.keys("<Drag:10,10,50,50>");
+    h.run(mainLoopTurn);
+    EXPECT_EQ(editor.view.centreLat != view.centreLat, row.moves);
+    h.keys("<Wheel:1@100,100>");
+    h.run(mainLoopTurn);
+    EXPECT_EQ(editor.view.range != view.range, row.moves);
   }
-}
-
-// A map page drawn from the small map, ready for the host mouse.
-void drawSmallMap(EditorHarness& h) {
-  h.useMap(SmallMap);
-  h.editor->state.screenMode = ScreenMode::map;
-  redrawMap(*h.editor);
 }
 
 void runScript(EditorHarness& h, const char* script) {
