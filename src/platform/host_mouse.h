@@ -1,35 +1,44 @@
 #pragma once
-// The host mouse: left clicks and wheel turns in the window, and the key script's <Click:X,Y>
-// and <Wheel:N>, all in page pixels (0 <= X < 640, 0 <= Y < 350; N > 0 turns away from the user).
-// They last until the program next asks for a key. Only a program that follows the host mouse
-// turns it on (the editor, while no serial pointing device is set up); a click on a letter of the
-// command line on the last text row is then typed as that letter.
+// The host mouse: left clicks, wheel turns and drags with the left button in the window, and the
+// key script's <Click:X,Y>, <Wheel:N>, <Wheel:N@X,Y> and <Drag:X1,Y1,X2,Y2>, all in page pixels
+// (0 <= X < 640, 0 <= Y < 350; N > 0 turns away from the user). They last until the program next
+// asks for a key. Only a program that follows the host mouse turns it on (the editor, while no
+// serial pointing device is set up); a click on a letter of the command line on the last text
+// row is then typed as that letter.
 #include <deque>
 #include <string>
 #include <string_view>
 
-struct Display;
+#include "platform/display.h"
+
 struct Platform;
 
 struct HostMouseEvent {
-  enum class Kind { click, wheel } kind = Kind::click;
-  int x = 0;      // click: page pixel
+  enum class Kind { click, wheel, drag } kind = Kind::click;
+  int x = 0;      // the page pixel clicked, the pointer's during a wheel turn, a drag's start
   int y = 0;
+  int toX = 0;    // drag: where the button was let go
+  int toY = 0;
   int turns = 0;  // wheel
+  bool atPointer = false;  // wheel: at the pointer's last place (x and y are filled in on taking)
 };
 
 struct HostMouse {
   bool on = false;
   std::deque<HostMouseEvent> events;  // not yet taken by the program
+  // Where the last click, wheel turn or drag left the pointer: the page centre before any.
+  int pointerX = ScreenWidth / 2;
+  int pointerY = ScreenHeight / 2;
 };
 
-// The argument of a <Click:X,Y> or <Wheel:N> token (without the brackets); false for any other.
+// The argument of a <Click:X,Y>, <Wheel:N>, <Wheel:N@X,Y> or <Drag:X1,Y1,X2,Y2> token (without
+// the brackets); false for any other.
 bool parseHostMouseToken(std::string_view token, HostMouseEvent& event);
 // The letter that a click at page pixel (x, y) types: the first letter of the command-line item
 // under it ("EDIT CMDS:  Add, Begin, ..." on the last row of the graphics text), or 0.
 char commandLetterAt(const Display& display, int x, int y);
-// Takes a click or wheel turn in (nothing while the host mouse is off). Returns the letter a click
-// on a command line types, else "" (the event then waits for takeHostMouseEvent).
+// Takes an event in (nothing while the host mouse is off). Returns the letter a click on a
+// command line types, else "" (the event then waits for takeHostMouseEvent).
 std::string takeInHostMouse(Platform& platform, const HostMouseEvent& event);
 // The oldest event not yet taken; false when there is none.
 bool takeHostMouseEvent(Platform& platform, HostMouseEvent& event);

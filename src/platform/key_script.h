@@ -1,6 +1,7 @@
 #pragma once
 // Key scripts: UTF-8 text where every character is one key, a line break is Enter and <NAME> is
-// a special key or a directive (<Shot:PATH>, <Text:PATH>, <Wait:MS>, <Click:X,Y>, <Wheel:N>).
+// a special key or a directive (<Shot:PATH>, <Text:PATH>, <Wait:MS>, <Click:X,Y>, <Wheel:N>,
+// <Wheel:N@X,Y>, <Drag:X1,Y1,X2,Y2>).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,7 +14,7 @@ struct ScriptStep {
   enum class Kind { key, shot, text, wait, mouse } kind = Kind::key;
   std::string key;       // kind key
   std::string argument;  // path for shot/text; milliseconds for wait
-  HostMouseEvent mouse;  // kind mouse: a click or wheel turn of the host mouse
+  HostMouseEvent mouse;  // kind mouse: a click, wheel turn or drag of the host mouse
 };
 
 struct KeyScript {

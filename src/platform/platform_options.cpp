@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/png_writer.h"
 
@@ -50,8 +51,9 @@ constexpr std::array<OptionRow, 8> OptionTable{{
     {"--com1", OptionKind::text, "DEV", "the serial device behind COM1 (default /dev/ttyS0)"},
     {"--com2", OptionKind::text, "DEV", "the serial device behind COM2 (default /dev/ttyS1)"},
     {"--scale", OptionKind::scale, "N",
-     "window size N x 640 by N x 480 (default: the largest N up to 2\n"
-     "whose window fits the screen, else 1)"},
+     "window size N x 640 by N x 480, N may have decimals (1.5); default:\n"
+     "the largest 4:3 window that fits 90 % of the screen. A window that\n"
+     "cannot fit is shrunk to fit, with a note"},
     {"--silent", OptionKind::flag, "", "no sound (tones are still recorded)"},
 }};
 
@@ -62,13 +64,13 @@ std::string* textTarget(PlatformOptions& options, std::string_view name) {
   return &options.com2;
 }
 
-bool readScale(const std::string& text, int& scale) {
-  if (text.empty() || text.size() > 3) return false;
-  for (const char digit : text) {
-    if (!std::isdigit(static_cast<unsigned char>(digit))) return false;
-  }
-  scale = std::stoi(text);
-  return scale >= 1 && scale <= MaximumScale;
+// A plain decimal number ("2", "1.5", ".75"): no sign, exponent or other spelling.
+bool readScale(const std::string& text, double& scale) {
+  if (text.empty() || text.size() > 8 || text == ".") return false;
+  if (text.find_first_not_of("0123456789.") != std::string::npos) return false;
+  if (text.find('.') != text.rfind('.')) return false;
+  scale = std::strtod(text.c_str(), nullptr);
+  return scale >= MinimumScale && scale <= MaximumScale;
 }
 
 // The parser for one run; `failure` receives the message of a value that a check refused.
@@ -101,11 +103,12 @@ void addOptions(CLI::App& app, PlatformOptions& options, std::string& failure) {
             },
             row.meaning);
         option->check([refuse](const std::string& value) {
-          int scale = 0;
-          return readScale(value, scale)
-                     ? std::string()
-                     : refuse("--scale wants a whole number from 1 to " +
-                              std::to_string(MaximumScale) + ", not '" + value + "'");
+          double scale = 0;
+          if (readScale(value, scale)) return std::string();
+          char limits[64];
+          std::snprintf(limits, sizeof limits, "%g to %g", MinimumScale, MaximumScale);
+          return refuse("--scale wants a number from " + std::string(limits) + ", not '" + value +
+                        "'");
         });
         break;
       case OptionKind::drive:

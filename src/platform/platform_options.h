@@ -6,8 +6,9 @@
 #include <utility>
 #include <vector>
 
-constexpr int MaximumScale = 16;  // --scale: beyond this no display is large enough
-constexpr int LargestFittedScale = 2;  // without --scale: the largest scale tried
+// --scale: beyond these no display is large enough, or the page is too small to read.
+constexpr double MaximumScale = 16;
+constexpr double MinimumScale = 0.25;
 
 struct PlatformOptions {
   std::string programName = "program";  // "veldor" or "vorlane": messages and the window title
@@ -18,10 +19,10 @@ struct PlatformOptions {
   std::vector<std::pair<char, std::string>> drives;  // --drive X=DIR
   std::string com1 = "/dev/ttyS0";
   std::string com2 = "/dev/ttyS1";
-  int scale = LargestFittedScale;  // the window's scale, or the largest one tried to fit
-  bool scaleGiven = false;         // --scale N forces N; otherwise the window fits the display
-  bool takesMapName = false;       // set before parsing: one optional MAP argument is accepted
-  std::string mapName;             // the MAP argument as given, "" when none
+  double scale = 1;           // --scale N: the window's scale, shrunk only where it cannot fit
+  bool scaleGiven = false;    // otherwise the window takes its share of the display
+  bool takesMapName = false;  // set before parsing: one optional MAP argument is accepted
+  std::string mapName;        // the MAP argument as given, "" when none
 };
 
 // Parses the platform options. Returns -1 to go on, or the exit status to end with at once

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <cstdio>
@@ -38,6 +39,15 @@ struct WindowBackend {
   // arrives once. Cleared by the next key press.
   bool pressGaveKey = false;
   SerialWatch serialWatch;  // ends a wait when the serial device sends
+  // The left button: where it went down (in the renderer's 640 x 480 frame) and, once it has
+  // moved far enough to be a drag, how far the picture is shown shifted with the pointer.
+  struct LeftButton {
+    bool held = false;
+    bool dragging = false;
+    bool released = false;  // a drag just ended: the shift lasts until the map is drawn anew
+    int x = 0, y = 0;
+    int shiftX = 0, shiftY = 0;
+  } leftButton;
 };
 
 WindowBackend* backendOf(Platform& platform) {
@@ -74,7 +84,9 @@ void present(Platform& platform, WindowBackend& backend) {
   }
   SDL_SetRenderDrawColor(backend.renderer, 0, 0, 0, 255);
   SDL_RenderClear(backend.renderer);
-  SDL_RenderCopy(backend.renderer, backend.texture, nullptr, nullptr);
+  const SDL_Rect target{backend.leftButton.shiftX, backend.leftButton.shiftY, WindowLogicalWidth,
+                       WindowLogicalHeight};
+  SDL_RenderCopy(backend.renderer, backend.texture, nullptr, &target);
   SDL_RenderPresent(backend.renderer);
   platform.presenter.shownChanges = display.changes;
   platform.presenter.lastPresentSeconds = monotonicSeconds();
@@ -104,6 +116,69 @@ void windowClosed(Platform& platform) {
   platform.keyboard.queue.emplace_back(WindowCloseMark);
 }
 
+// The host mouse in the window. The renderer gives window places in its 640 x 480 logical frame,
+// which the page fills; a place in the bars beside it is taken at the page's nearest edge.
+constexpr int DragDistance = 3;  // logical pixels the pointer moves before a press is a drag
+
+int pageX(int logicalX) { return std::clamp(logicalX, 0, ScreenWidth - 1); }
+int pageY(int logicalY) {
+  return std::clamp(logicalY * ScreenHeight / WindowLogicalHeight, 0, ScreenHeight - 1);
+}
+
+void pressLeftButton(WindowBackend& backend, int x, int y) {
+  if (x < 0 || x >= WindowLogicalWidth || y < 0 || y >= WindowLogicalHeight) return;
+  backend.leftButton = {};
+  backend.leftButton.held = true;
+  backend.leftButton.x = x;
+  backend.leftButton.y = y;
+}
+
+// While the program follows the mouse, the picture moves with the pointer during a drag.
+void moveWithLeftButton(Platform& platform, WindowBackend& backend, int x, int y) {
+  WindowBackend::LeftButton& button = backend.leftButton;
+  if (!button.held) return;
+  if (std::abs(x - button.x) >= DragDistance || std::abs(y - button.y) >= DragDistance)
+    button.dragging = true;
+  if (button.dragging && platform.hostMouse.on) {
+    button.shiftX = x - button.x;
+    button.shiftY = y - button.y;
+    backend.exposed = true;
+  }
+}
+
+// A press let go where it went down is a click there; one that moved is a drag.
+void releaseLeftButton(Platform& platform, WindowBackend& backend, int x, int y) {
+  WindowBackend::LeftButton& button = backend.leftButton;
+  if (!button.held) return;
+  moveWithLeftButton(platform, backend, x, y);
+  button.held = false;
+  HostMouseEvent event;
+  event.x = pageX(button.x);
+  event.y = pageY(button.y);
+  if (button.dragging) {
+    event.kind = HostMouseEvent::Kind::drag;
+    event.toX = pageX(x);
+    event.toY = pageY(y);
+    button.released = true;
+  }
+  std::string letter = takeInHostMouse(platform, event);
+  if (!letter.empty()) platform.keyboard.queue.push_back(std::move(letter));
+}
+
+// A wheel turn at the pointer's place when it turned.
+void turnWheel(Platform& platform, WindowBackend& backend, const SDL_MouseWheelEvent& wheel) {
+  const int turns = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+  if (turns == 0) return;
+  float x = 0, y = 0;
+  SDL_RenderWindowToLogical(backend.renderer, wheel.mouseX, wheel.mouseY, &x, &y);
+  HostMouseEvent event;
+  event.kind = HostMouseEvent::Kind::wheel;
+  event.x = pageX(static_cast<int>(std::floor(x)));
+  event.y = pageY(static_cast<int>(std::floor(y)));
+  event.turns = turns;
+  takeInHostMouse(platform, event);
+}
+
 // The display's usable area, or an empty one when SDL cannot tell.
 ScreenArea usableArea() {
   SDL_Rect bounds{};
@@ -113,22 +188,31 @@ ScreenArea usableArea() {
 
 }  // namespace
 
-WindowPlacement placeWindow(const ScreenArea& area, const WindowFrame& frame, int largestScale,
+WindowPlacement placeWindow(const ScreenArea& area, const WindowFrame& frame, double scale,
                             bool fitted) {
   WindowPlacement placement;
-  placement.scale = std::max(1, largestScale);
-  const auto outerWidth = [&](int scale) { return scale * WindowLogicalWidth + frame.left + frame.right; };
-  const auto outerHeight = [&](int scale) {
-    return scale * WindowLogicalHeight + frame.top + frame.bottom;
-  };
-  if (fitted && area.width > 0 && area.height > 0) {
-    while (placement.scale > 1 && (outerWidth(placement.scale) > area.width ||
-                                   outerHeight(placement.scale) > area.height)) {
-      --placement.scale;
+  placement.scale = fitted ? 1 : scale;
+  const int frameWidth = frame.left + frame.right;
+  const int frameHeight = frame.top + frame.bottom;
+  if (area.width > 0 && area.height > 0) {
+    const double largest = std::min(double(area.width - frameWidth) / WindowLogicalWidth,
+                                    double(area.height - frameHeight) / WindowLogicalHeight);
+    if (fitted) {
+      placement.scale = std::min({largest, DisplayShare * area.width / WindowLogicalWidth,
+                                  DisplayShare * area.height / WindowLogicalHeight});
+    } else if (scale > largest) {
+      placement.scale = largest;
+      placement.shrunk = true;
     }
+    placement.scale = std::max(placement.scale, MinimumScale);
   }
-  placement.x = area.x + frame.left + std::max(0, (area.width - outerWidth(placement.scale)) / 2);
-  placement.y = area.y + frame.top + std::max(0, (area.height - outerHeight(placement.scale)) / 2);
+  // Whole pixels, not above the scale (a hair added so that exact products stay whole).
+  constexpr double Hair = 1e-9;
+  placement.width = static_cast<int>(placement.scale * WindowLogicalWidth + Hair);
+  placement.height = static_cast<int>(placement.scale * WindowLogicalHeight + Hair);
+  placement.x = area.x + frame.left + std::max(0, (area.width - placement.width - frameWidth) / 2);
+  placement.y =
+      area.y + frame.top + std::max(0, (area.height - placement.height - frameHeight) / 2);
   return placement;
 }
 
@@ -151,6 +235,11 @@ bool openWindow(Platform& platform) {
   Presenter& presenter = platform.presenter;
   if (presenter.headless) return true;
   if (presenter.window) return true;
+  // The page is one small texture: the software renderer draws it without loading a GL driver
+  // and its threads. These are defaults only: SDL_RENDER_DRIVER (or
+  // SDL_FRAMEBUFFER_ACCELERATION) in the user's environment still chooses another.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "%s: cannot open a window: %s\n", platform.options.programName.c_str(),
                  SDL_GetError());
@@ -166,8 +255,7 @@ bool openWindow(Platform& platform) {
   const ScreenArea area = usableArea();
   WindowPlacement placement = placeWindow(area, {}, presenter.scale, presenter.fitToScreen);
   backend->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                     SDL_WINDOWPOS_UNDEFINED, placement.scale * WindowLogicalWidth,
-                                     placement.scale * WindowLogicalHeight,
+                                     SDL_WINDOWPOS_UNDEFINED, placement.width, placement.height,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (backend->window) {
     WindowFrame frame;
@@ -176,8 +264,14 @@ bool openWindow(Platform& platform) {
       frame = GuessedFrame;  // not told before the window is shown: room for a title bar
     }
     placement = placeWindow(area, frame, presenter.scale, presenter.fitToScreen);
-    SDL_SetWindowSize(backend->window, placement.scale * WindowLogicalWidth,
-                      placement.scale * WindowLogicalHeight);
+    if (placement.shrunk) {
+      std::fprintf(stderr,
+                   "%s: --scale %g does not fit the screen (%d x %d usable): the window is "
+                   "%d x %d instead\n",
+                   platform.options.programName.c_str(), presenter.scale, area.width, area.height,
+                   placement.width, placement.height);
+    }
+    SDL_SetWindowSize(backend->window, placement.width, placement.height);
     SDL_SetWindowPosition(backend->window, placement.x, placement.y);
     SDL_ShowWindow(backend->window);
     presenter.scale = placement.scale;
@@ -255,6 +349,11 @@ void stopWatchingSerial(Platform& platform) {
 void pumpWindow(Platform& platform) {
   WindowBackend* backend = backendOf(platform);
   if (platform.presenter.headless || !backend) return;
+  // The program has taken the drag and drawn the map anew since: it is shown unshifted.
+  if (backend->leftButton.released) {
+    backend->leftButton = {};
+    backend->exposed = true;
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -274,22 +373,19 @@ void pumpWindow(Platform& platform) {
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
-        // The renderer gives window places in its 640 x 480 logical frame; the page fills it.
-        if (event.button.button == SDL_BUTTON_LEFT && event.button.x >= 0 &&
-            event.button.x < WindowLogicalWidth && event.button.y >= 0 &&
-            event.button.y < WindowLogicalHeight) {
-          const HostMouseEvent click{HostMouseEvent::Kind::click, event.button.x,
-                                     event.button.y * ScreenHeight / WindowLogicalHeight, 0};
-          std::string letter = takeInHostMouse(platform, click);
-          if (!letter.empty()) platform.keyboard.queue.push_back(std::move(letter));
-        }
+        if (event.button.button == SDL_BUTTON_LEFT)
+          pressLeftButton(*backend, event.button.x, event.button.y);
         break;
-      case SDL_MOUSEWHEEL: {
-        const int turns =
-            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-        if (turns != 0) takeInHostMouse(platform, {HostMouseEvent::Kind::wheel, 0, 0, turns});
+      case SDL_MOUSEMOTION:
+        moveWithLeftButton(platform, *backend, event.motion.x, event.motion.y);
         break;
-      }
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT)
+          releaseLeftButton(platform, *backend, event.button.x, event.button.y);
+        break;
+      case SDL_MOUSEWHEEL:
+        turnWheel(platform, *backend, event.wheel);
+        break;
       case SDL_QUIT:
         windowClosed(platform);
         break;

@@ -12,8 +12,8 @@ constexpr double EntryCursorBlinkSeconds = 0.5;
 
 struct Presenter {
   bool headless = true;
-  int scale = 2;                 // the window's scale, or the largest tried when fitting
-  bool fitToScreen = false;      // choose the largest scale up to `scale` that fits the display
+  double scale = 1;              // the window's scale (--scale), as asked for or as placed
+  bool fitToScreen = false;      // no scale asked for: the window takes its share of the display
   bool entryCursor = false;      // a line entry runs: the window shows a blinking underline
   bool entryCursorShown = false;  // the blink's phase in the last picture
   std::uint64_t shownChanges = ~std::uint64_t{0};  // display.changes when last presented
@@ -32,13 +32,19 @@ struct WindowFrame {
   int top = 0, left = 0, bottom = 0, right = 0;
 };
 struct WindowPlacement {
-  int scale = 1;
-  int x = 0, y = 0;  // the top-left corner of the window's inside
+  double scale = 1;
+  int width = 0, height = 0;  // the window's inside: scale x 640 by scale x 480
+  int x = 0, y = 0;           // the top-left corner of the window's inside
+  bool shrunk = false;        // the scale asked for did not fit and was made smaller
 };
-// `largestScale` fitted: the largest whole scale up to it whose window with its frame fits the
-// area (1 when none does); otherwise `largestScale` as it is. The window is centred on the area
-// and, where it is larger, placed at its top-left corner, so that its title bar stays reachable.
-WindowPlacement placeWindow(const ScreenArea& area, const WindowFrame& frame, int largestScale,
+// The share of the usable area a window takes when no scale is asked for.
+constexpr double DisplayShare = 0.9;
+// `fitted`: the largest 4:3 window whose inside fits DisplayShare of the area and which fits the
+// area with its frame. Otherwise `scale` as asked for, shrunk to the largest that fits the area
+// with its frame where it does not. An unknown area (empty) takes `scale`, or 1 when fitted.
+// The window is centred on the area and, where it is larger, placed at its top-left corner, so
+// that its title bar stays reachable.
+WindowPlacement placeWindow(const ScreenArea& area, const WindowFrame& frame, double scale,
                             bool fitted);
 
 // Draws the entry cursor into the shown colour indexes: an underline in the foreground colour

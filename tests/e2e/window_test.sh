@@ -2,7 +2,8 @@
 # The real veldor window end to end: starts Xvfb on a free display, runs veldor in a window
 # (--silent, --screenshot, drive C: a temporary directory), types into it with xdotool and checks
 # that the keys arrived and the page was shown:
-#   - on a 1366 x 768 screen the window (no --scale) takes scale 1, 640 x 480, wholly on screen;
+#   - on a 1366 x 768 screen the window (no --scale) is 921 x 691 (4:3 in 90 % of the height),
+#     wholly on screen, drawn without a GL driver loaded;
 #   - the window appears and veldor waits on its version page ("HIT any key to continue...");
 #   - a space brings the help page with the load question, where veldor waits again;
 #   - Alt-A, Alt-1, Shift-Left and Backspace each arrive once, so that "Q" and Enter then end it
@@ -38,13 +39,17 @@ find_window() {
 }
 wait_for 20 find_window || fail "no visible VELDOR window within 20 s"
 
-# A laptop's 1366 x 768 screen has no room for scale 2 (1280 x 960): the window is 640 x 480 and
-# lies wholly on the screen.
+# On a laptop's 1366 x 768 screen the window takes 90 % of the height at 4:3 and lies wholly on
+# the screen.
 geometry=$(timeout 10 xdotool getwindowgeometry --shell "$window") || fail "no window geometry"
 eval "$geometry"
-[ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}, expected 640x480"
+[ "$WIDTH" = 921 ] && [ "$HEIGHT" = 691 ] || fail "window is ${WIDTH}x${HEIGHT}, expected 921x691"
 [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1366 ] && [ $((Y + HEIGHT)) -le 768 ] ||
   fail "window at ${X},${Y} (${WIDTH}x${HEIGHT}) does not lie on the 1366x768 screen"
+# The software renderer draws the page: no GL library is loaded into the program.
+gl_libraries=$(grep -oE '[^/ ]*(libGL|libEGL|_dri\.so)[^/ ]*$' "/proc/$program_pid/maps" |
+  sort -u | tr '\n' ' ') || true
+[ -z "$gl_libraries" ] || fail "GL libraries are loaded: $gl_libraries"
 
 # Keys go to the focused window through the XTEST extension, as a keyboard's would.
 timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"

@@ -9,6 +9,7 @@
 
 #include "editor/commands/main_loop.h"
 #include "editor/core/map_drawing.h"
+#include "editor/core/viewport.h"
 #include "platform/key_script.h"
 #include "support/editor_harness.h"
 #include "support/file_bytes.h"
@@ -60,6 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  "<Up><Up>E<Click:100,340>"}),
     [](const ::testing::TestParamInfo<SameAsKeys>& row) { return row.param.name; });
 
+// A map page drawn from the small map, ready for the host mouse.
+void drawSmallMap(EditorHarness& h) {
+  h.useMap(SmallMap);
+  h.editor->state.screenMode = ScreenMode::map;
+  redrawMap(*h.editor);
+}
+
 TEST(HostMouse, IsIgnoredWhileASerialPointingDeviceIsSetUp) {
   struct Row {
     const char* name;
@@ -73,16 +81,83 @@ TEST(HostMouse, IsIgnoredWhileASerialPointingDeviceIsSetUp) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EditorHarness h;
-    h.useMap(SmallMap);
+    drawSmallMap(h);
     Editor& editor = *h.editor;
-    editor.state.screenMode = ScreenMode::map;
-    redrawMap(editor);
     editor.state.mouseOpen = row.serialMouse;
     editor.state.digitizerOpen = row.tablet;
     const float latitude = editor.cursor.cursorLat;
+    const Viewport view = editor.view;
     h.keys("<Click:320,100>");
     h.run(mainLoopTurn);
     EXPECT_EQ(editor.cursor.cursorLat != latitude, row.moves);
+    h.keys("<Drag:10,10,50,50>");
+    h.run(mainLoopTurn);
+    EXPECT_EQ(editor.view.centreLat != view.centreLat, row.moves);
+    h.keys("<Wheel:1@100,100>");
+    h.run(mainLoopTurn);
+    EXPECT_EQ(editor.view.range != view.range, row.moves);
+  }
+}
+
+void runScript(EditorHarness& h, const char* script) {
+  h.keys(script);
+  while (h.keysLeft() > 0) ASSERT_EQ(h.run(mainLoopTurn), -1);
+}
+
+void expectShownAt(const Editor& editor, LatLon place, float x, float y) {
+  const ScreenPoint shown = lonLatToScreen(editor, place.lon, place.lat);
+  EXPECT_NEAR(shown.x, x, 0.05f);
+  EXPECT_NEAR(shown.y, y, 0.05f);
+}
+
+// The place under the pointer stays under it through the zoom, and the Cursor moves there; a
+// wheel without a place turns where the last click or drag left the pointer.
+TEST(HostMouse, WheelZoomsAboutThePlaceUnderThePointer) {
+  struct Row {
+    const char* script;
+    float x, y;  // the pointer
+    float rangeFactor;
+  } rows[] = {{"<Wheel:1@500,80>", 500, 80, 0.5f},
+              {"<Wheel:-2@100,300>", 100, 300, 4},
+              {"<Click:200,90><Wheel:1>", 200, 90, 0.5f}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.script);
+    EditorHarness h;
+    drawSmallMap(h);
+    Editor& editor = *h.editor;
+    const float range = editor.view.range;
+    LatLon place;
+    ASSERT_TRUE(screenToLonLat(editor, row.x, row.y, place));
+    runScript(h, row.script);
+    EXPECT_EQ(editor.view.range, range * row.rangeFactor);
+    expectShownAt(editor, place, row.x, row.y);
+    EXPECT_NEAR(editor.cursor.cursorLon, place.lon, 1e-5f);
+    EXPECT_NEAR(editor.cursor.cursorLat, place.lat, 1e-5f);
+  }
+}
+
+// The place under the drag's start is drawn under its end; the Cursor keeps its place on the
+// map. A frozen picture (a CD overlay on screen) does not move.
+TEST(HostMouse, DragMovesTheMapWithThePointer) {
+  for (const bool frozen : {false, true}) {
+    SCOPED_TRACE(frozen ? "frozen" : "drawn");
+    EditorHarness h;
+    drawSmallMap(h);
+    Editor& editor = *h.editor;
+    editor.state.displayFrozen = frozen;
+    const Cursor cursor = editor.cursor;
+    const Viewport view = editor.view;
+    LatLon place;
+    ASSERT_TRUE(screenToLonLat(editor, 300, 200, place));
+    runScript(h, "<Drag:300,200,340,150>");
+    if (frozen) {
+      expectShownAt(editor, place, 300, 200);
+    } else {
+      expectShownAt(editor, place, 340, 150);
+    }
+    EXPECT_EQ(editor.view.range, view.range);
+    EXPECT_EQ(editor.cursor.cursorLon, cursor.cursorLon);
+    EXPECT_EQ(editor.cursor.cursorLat, cursor.cursorLat);
   }
 }
 
@@ -94,7 +169,11 @@ TEST(HostMouse, ScriptTokensKeepToThePage) {
   const Row rows[] = {{"<Click:0,0>", true},    {"<Click:639,349>", true}, {"<Click:640,0>", false},
                       {"<Click:0,350>", false}, {"<Click:-1,5>", false},   {"<Click:5>", false},
                       {"<Wheel:3>", true},      {"<Wheel:-2>", true},      {"<Wheel:0>", false},
-                      {"<Wheel:x>", false}};
+                      {"<Wheel:x>", false},     {"<Wheel:1@639,349>", true},
+                      {"<Wheel:1@640,0>", false}, {"<Wheel:1@5>", false},
+                      {"<Wheel:@5,5>", false},    {"<Drag:0,0,639,349>", true},
+                      {"<Drag:1,2,3>", false},    {"<Drag:1,2,3,350>", false},
+                      {"<Drag:1,2,3,4,5>", false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.token);
     KeyScript script;

@@ -46,7 +46,7 @@ TEST(PlatformOptions, GoodOptionsAreTaken) {
   PlatformOptions options;
   ASSERT_EQ(parse({"--headless", "--keys", "script.txt", "--screenshot=out.png", "--drive",
                    "c=/tmp", "--drive", "X=maps", "--com1", "/dev/pts/5", "--com2=/dev/pts/6",
-                   "--scale", "3", "--silent"},
+                   "--scale", "1.5", "--silent"},
                   options),
             -1);
   EXPECT_EQ(options.programName, "veldor");
@@ -59,7 +59,8 @@ TEST(PlatformOptions, GoodOptionsAreTaken) {
   EXPECT_EQ(options.drives[1], (std::pair<char, std::string>{'X', "maps"}));
   EXPECT_EQ(options.com1, "/dev/pts/5");
   EXPECT_EQ(options.com2, "/dev/pts/6");
-  EXPECT_EQ(options.scale, 3);
+  EXPECT_EQ(options.scale, 1.5);
+  EXPECT_TRUE(options.scaleGiven);
 }
 
 TEST(PlatformOptions, DefaultsWithoutOptions) {
@@ -70,7 +71,7 @@ TEST(PlatformOptions, DefaultsWithoutOptions) {
   EXPECT_EQ(options.keysFile, "");
   EXPECT_EQ(options.com1, "/dev/ttyS0");
   EXPECT_EQ(options.com2, "/dev/ttyS1");
-  EXPECT_EQ(options.scale, 2);
+  EXPECT_FALSE(options.scaleGiven);
   EXPECT_TRUE(options.drives.empty());
 }
 
@@ -91,9 +92,11 @@ TEST(PlatformOptions, BadOptionsEndWithStatusTwoAndSaySo) {
       {"stray argument", {"map.dat"}, "unexpected argument 'map.dat'"},
       {"keys without a file", {"--keys"}, "--keys needs a value"},
       {"screenshot without a file", {"--headless", "--screenshot"}, "--screenshot needs a value"},
-      {"scale not a number", {"--scale", "big"}, "--scale wants a whole number"},
-      {"scale zero", {"--scale", "0"}, "--scale wants a whole number"},
-      {"scale too big", {"--scale=99"}, "--scale wants a whole number"},
+      {"scale not a number", {"--scale", "big"}, "--scale wants a number from 0.25 to 16"},
+      {"scale zero", {"--scale", "0"}, "--scale wants a number"},
+      {"scale too big", {"--scale=99"}, "--scale wants a number"},
+      {"scale with two points", {"--scale=1.5.2"}, "--scale wants a number"},
+      {"scale with an exponent", {"--scale=1e1"}, "--scale wants a number"},
       {"drive without a letter", {"--drive", "1=/tmp"}, "--drive wants X=DIR"},
       {"drive without a directory", {"--drive", "C="}, "--drive wants X=DIR"},
       {"drive without equals", {"--drive", "C/tmp"}, "--drive wants X=DIR"},

@@ -62,6 +62,27 @@ void pushTextInput(const char* text) {
   SDL_PushEvent(&event);
 }
 
+// A left button event at (x, y) of the renderer's 640 x 480 frame (no window named, so SDL leaves
+// the place as it is).
+void pushLeftButton(Uint32 type, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.button.x = x;
+  event.button.y = y;
+  SDL_PushEvent(&event);
+}
+
+void pushMotion(int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.state = SDL_BUTTON_LMASK;
+  event.motion.x = x;
+  event.motion.y = y;
+  SDL_PushEvent(&event);
+}
+
 std::vector<std::string> takeQueue(Platform& platform) {
   std::vector<std::string> keys(platform.keyboard.queue.begin(), platform.keyboard.queue.end());
   platform.keyboard.queue.clear();
@@ -137,36 +158,66 @@ TEST(Window, RedrawsOnlyOnChangeAndAtMostSixtyTimesASecond) {
   EXPECT_EQ(platform.presenter.presentCount, settled);
 }
 
-// Without --scale the window takes the largest scale up to 2 that fits the usable area with its
-// frame, and lies wholly on it; a scale given is kept even where it does not fit.
-TEST(WindowPlacement, LargestFittingScaleCentredOnTheScreen) {
+// A left press let go where it went down is a click there; one that moved on the way is a drag
+// from where it went down to where it was let go, in page pixels.
+TEST(Window, APressThatMovesIsADragAndOneThatStaysAClick) {
+  DummyWindow window;
+  if (!window.platform) GTEST_SKIP() << "SDL's dummy video driver cannot open a window here";
+  Platform& platform = *window.platform;
+  platform.hostMouse.on = true;
+  pushLeftButton(SDL_MOUSEBUTTONDOWN, 100, 96);
+  pushMotion(150, 200);
+  pushLeftButton(SDL_MOUSEBUTTONUP, 160, 240);
+  pushLeftButton(SDL_MOUSEBUTTONDOWN, 300, 48);
+  pushLeftButton(SDL_MOUSEBUTTONUP, 301, 49);
+  pumpWindow(platform);
+  HostMouseEvent event;
+  ASSERT_TRUE(takeHostMouseEvent(platform, event));
+  EXPECT_EQ(event.kind, HostMouseEvent::Kind::drag);
+  EXPECT_EQ(event.x, 100);
+  EXPECT_EQ(event.y, 70);
+  EXPECT_EQ(event.toX, 160);
+  EXPECT_EQ(event.toY, 175);
+  ASSERT_TRUE(takeHostMouseEvent(platform, event));
+  EXPECT_EQ(event.kind, HostMouseEvent::Kind::click);
+  EXPECT_EQ(event.x, 300);
+  EXPECT_EQ(event.y, 35);
+  EXPECT_FALSE(takeHostMouseEvent(platform, event));
+}
+
+// Without --scale the window is the largest 4:3 one that fits 90 % of the usable area, centred on
+// it; a scale asked for is kept where it fits with the frame and shrunk to fit where not.
+TEST(WindowPlacement, FitsItsShareOfTheScreenOrTheScaleAskedFor) {
   struct Row {
     const char* name;
     ScreenArea area;
     WindowFrame frame;
-    int largestScale;
+    double scale;
     bool fitted;
-    WindowPlacement expected;
+    int width, height, x, y;
+    bool shrunk;
   } rows[] = {
-      {"laptop 1366 x 768", {0, 0, 1366, 768}, {}, 2, true, {1, 363, 144}},
-      {"laptop with a panel and a title bar", {0, 27, 1366, 741}, {30, 2, 2, 2}, 2, true,
-       {1, 363, 171}},
-      {"full HD", {0, 0, 1920, 1080}, {32, 0, 0, 0}, 2, true, {2, 320, 76}},
-      {"just too low for 2 with its title bar", {0, 0, 1920, 980}, {32, 0, 0, 0}, 2, true,
-       {1, 640, 266}},
-      {"a second screen to the right", {1920, 0, 1280, 1024}, {}, 2, true, {2, 1920, 32}},
-      {"nothing fits", {0, 0, 600, 400}, {}, 2, true, {1, 0, 0}},
-      {"display unknown", {}, {}, 2, true, {2, 0, 0}},
-      {"--scale 3 forced on a small screen", {0, 0, 1366, 768}, {20, 0, 0, 0}, 3, false,
-       {3, 0, 20}},
-      {"--scale 1 forced on a large screen", {0, 0, 1920, 1080}, {}, 1, false, {1, 640, 300}},
+      {"laptop 1366 x 768", {0, 0, 1366, 768}, {}, 1, true, 921, 691, 222, 38, false},
+      {"laptop with a panel and a title bar", {0, 27, 1366, 741}, {30, 2, 2, 2}, 1, true, 889,
+       666, 238, 78, false},
+      {"full HD", {0, 0, 1920, 1080}, {32, 0, 0, 0}, 1, true, 1296, 972, 312, 70, false},
+      {"a second screen to the right", {1920, 0, 1280, 1024}, {}, 1, true, 1152, 864, 1984, 80,
+       false},
+      {"display unknown", {}, {}, 1, true, 640, 480, 0, 0, false},
+      {"a tiny screen", {0, 0, 100, 80}, {}, 1, true, 160, 120, 0, 0, false},
+      {"--scale 2 on the laptop", {0, 0, 1366, 768}, {32, 0, 0, 0}, 2, false, 981, 736, 192, 32,
+       true},
+      {"--scale 1.5 on full HD", {0, 0, 1920, 1080}, {}, 1.5, false, 960, 720, 480, 180, false},
+      {"--scale 3 on an unknown display", {}, {}, 3, false, 1920, 1440, 0, 0, false},
   };
   for (const Row& row : rows) {
-    const WindowPlacement placement =
-        placeWindow(row.area, row.frame, row.largestScale, row.fitted);
-    EXPECT_EQ(placement.scale, row.expected.scale) << row.name;
-    EXPECT_EQ(placement.x, row.expected.x) << row.name;
-    EXPECT_EQ(placement.y, row.expected.y) << row.name;
+    SCOPED_TRACE(row.name);
+    const WindowPlacement placement = placeWindow(row.area, row.frame, row.scale, row.fitted);
+    EXPECT_EQ(placement.width, row.width);
+    EXPECT_EQ(placement.height, row.height);
+    EXPECT_EQ(placement.x, row.x);
+    EXPECT_EQ(placement.y, row.y);
+    EXPECT_EQ(placement.shrunk, row.shrunk);
   }
 }
 

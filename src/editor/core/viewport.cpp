@@ -38,6 +38,9 @@ void clampRange(Editor& editor) {
   if (range > MaxViewRange) range = MaxViewRange;
 }
 
+// Horizontal screen pixels per vertical one for the same distance at a view centre's latitude.
+float lonFactorAt(float centreLat) { return LonAspect * std::cos(centreLat / DegreesPerRadian); }
+
 // A float map coordinate as a 16-bit value, saturated so that far-off screen positions stay
 // representable instead of wrapping.
 std::int16_t saturatedPixel(float value) {
@@ -81,6 +84,24 @@ LatLon mapPixelToDegrees(const Editor& editor, float x, float y) {
   return place;
 }
 
+bool screenToLonLat(const Editor& editor, float x, float y, LatLon& place) {
+  const Viewport& view = editor.view;
+  const float across = view.screenPerDegree * view.lonFactor;
+  if (!(view.screenPerDegree > 0) || !(across > 0) || !std::isfinite(across)) return false;
+  place.lon = view.centreLon - (x - ScreenCentreX) / across;
+  place.lat = view.centreLat - (y - ScreenCentreY) / view.screenPerDegree;
+  return true;
+}
+
+void centreViewToShow(Editor& editor, LatLon place, ScreenPoint at) {
+  clampRange(editor);
+  Viewport& view = editor.view;
+  const float perDegree = ViewScale / view.range;
+  view.centreLat = place.lat + (at.y - ScreenCentreY) / perDegree;
+  const float across = perDegree * lonFactorAt(view.centreLat);
+  view.centreLon = across > 0 ? place.lon + (at.x - ScreenCentreX) / across : place.lon;
+}
+
 void setViewForMap(Editor& editor) {
   const MapHeader& header = editor.document.header;
   // The largest power of two not above the map's range; a range that is not a positive number
@@ -107,7 +128,7 @@ void updateViewScales(Editor& editor) {
   const MapHeader& header = editor.document.header;
   view.verticalScale = ViewScale / (header.pixelsPerDegree * view.range);
   view.screenPerDegree = ViewScale / view.range;
-  view.lonFactor = LonAspect * std::cos(view.centreLat / DegreesPerRadian);
+  view.lonFactor = lonFactorAt(view.centreLat);
   view.horizontalScale = view.verticalScale * view.lonFactor;
   view.centreX = (header.originLon - view.centreLon) * header.pixelsPerDegree;
   view.centreY = (header.originLat - view.centreLat) * header.pixelsPerDegree;

@@ -18,6 +18,12 @@ ScreenPoint mapToScreen(const Editor& editor, float x, float y);
 ScreenPoint lonLatToScreen(const Editor& editor, float lon, float lat);
 MapPixel screenToMap(const Editor& editor, float x, float y);
 LatLon mapPixelToDegrees(const Editor& editor, float x, float y);
+// The place shown at screen point (x, y) of the picture on the screen; false, `place` untouched,
+// while the view has no usable scale.
+bool screenToLonLat(const Editor& editor, float x, float y, LatLon& place);
+// Centres the view so that `place` is shown at screen point `at` once redrawn: with the range
+// clamped as the redraw clamps it, and the cosine of the new centre's latitude.
+void centreViewToShow(Editor& editor, LatLon place, ScreenPoint at);
 // The view a freshly loaded or created map gets: range from mapRange, centre and cursor on the
 // map centre.
 void setViewForMap(Editor& editor);
