@@ -240,6 +240,9 @@ bool openWindow(Platform& platform) {
   // SDL_FRAMEBUFFER_ACCELERATION) in the user's environment still chooses another.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // Ctrl-C and SIGTERM end the program as they do headless. SDL would turn them into a window
+  // close, which at a question or a "hit any key" page is no key at all, so they would go unheard.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "%s: cannot open a window: %s\n", platform.options.programName.c_str(),
                  SDL_GetError());

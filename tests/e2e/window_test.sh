@@ -10,7 +10,8 @@
 #     with status 0, which only the typed keys can do;
 #   - its screenshot is a 640 x 350 PNG showing the help page (background and text colours);
 #   - a second run loads a map and adds a point; closing its window brings the quit question, and
-#     closes in the quit dialogue answer nothing: y, y and Enter then save the map under its name.
+#     closes in the quit dialogue answer nothing: y, y and Enter then save the map under its name;
+#   - a third run on its version page ends on a SIGTERM.
 # Installs nothing (./test installs xvfb, xauth and xdotool); skips only when Xvfb or xdotool is
 # absent. Every wait is bounded.
 # Usage: window_test.sh PATH-TO-VELDOR
@@ -140,5 +141,15 @@ written=$(ls "$work/drive")
 [ "$written" = SHORE.MAP ] || fail "the drive holds '$written', expected SHORE.MAP alone: a close typed into the file name"
 ! cmp -s "$work/drive/SHORE.MAP" "$work/shore-before.map" || fail "SHORE.MAP was not saved"
 
+# A SIGTERM (a shutdown, kill) ends veldor even while a page waits for a key, where a window
+# close is no key: the signal is not turned into a close.
+(cd "$work/drive" && exec "$veldor" --silent --drive "C=$work/drive") >"$work/veldor.log" 2>&1 &
+program_pid=$!
+wait_for 20 find_window || fail "no visible VELDOR window within 20 s (third run)"
+kill -TERM "$program_pid"
+wait_for 10 bash -c "! kill -0 $program_pid 2>/dev/null" ||
+  fail "veldor still runs 10 s after a SIGTERM on its version page"
+program_pid=""
+
 echo "window test passed: window $window took the keys, veldor ended 0, screenshot" \
-  "${width}x${height}; closing the window asked to quit and answered no question"
+  "${width}x${height}; closing the window asked to quit and answered no question; SIGTERM ended it"
