@@ -96,7 +96,7 @@ struct LineWalk {
 // more along a row, each written at once (for steeper lines the runs are too short to pay for
 // the division that finds each one). A run ends at the step where the remainder passes twice the
 // major extent: the smallest k >= 1 with remainder + k x twoMinor >= twoMajor.
-void walkFlatRuns(LineWalk walk, std::uint8_t colour) {
+void walkFlatRuns(const LineWalk& walk, std::uint8_t colour) {
   std::uint8_t* pixel = walk.pixel;
   long long remainder = walk.remainder;
   for (long long steps = walk.steps;;) {
@@ -113,29 +113,68 @@ void walkFlatRuns(LineWalk walk, std::uint8_t colour) {
   }
 }
 
-void walkLine(LineWalk walk, std::uint8_t colour, std::uint16_t pattern) {
-  std::uint8_t* pixel = walk.pixel;
-  long long remainder = walk.remainder;
-  if (pattern == SolidPattern && (walk.majorStep == 1 || walk.majorStep == -1) &&
-      FlatRunSlope * walk.twoMinor <= walk.twoMajor) {
-    walkFlatRuns(walk, colour);
-    return;
-  }
-  // The steps are branch-free: whether the minor coordinate moves is as good as random from
-  // pixel to pixel, so a mask costs less than a mispredicted jump.
-  if (pattern == SolidPattern) {
-    for (long long steps = walk.steps;;) {
-      *pixel = colour;
-      if (--steps == 0) break;
-      remainder += walk.twoMinor;
-      const std::ptrdiff_t moves = -static_cast<std::ptrdiff_t>(remainder >= walk.twoMajor);
-      pixel += walk.majorStep + (walk.minorStep & moves);
-      remainder -= walk.twoMajor & moves;
+// The minor offset after k steps is floor((remainder + k x twoMinor) / twoMajor). In 32.32 fixed
+// point, with the start and the slope rounded up, it comes out exactly as long as the rounding
+// error, below (k + 1) / 2^32, stays under the least distance 1 / twoMajor between such a
+// fraction and the next whole number: true for every line of page size. Each pixel then
+// depends only on one addition of the step before, not on a compare-and-subtract chain.
+constexpr int FixedPointBits = 32;
+constexpr std::uint64_t FixedPointHalf = std::uint64_t{1} << (FixedPointBits - 1);
+
+bool fixedPointExact(const LineWalk& walk) {
+  return (walk.steps + 1) * walk.twoMajor < (1LL << FixedPointBits);
+}
+
+template <bool Patterned>
+void walkFixedSteps(std::uint8_t* pixel, std::ptrdiff_t majorStep, std::ptrdiff_t minorStep,
+                    long long steps, std::uint64_t position, std::uint64_t slope,
+                    std::uint8_t colour, unsigned bits) {
+  for (long long step = 0; step < steps; ++step) {
+    if (!Patterned || (bits & 0x8000u)) {
+      pixel[static_cast<std::ptrdiff_t>(position >> FixedPointBits) * minorStep] = colour;
     }
+    if (Patterned) bits = ((bits << 1) | (bits >> 15)) & 0xFFFFu;
+    position += slope;
+    pixel += majorStep;
+  }
+}
+
+void walkFixedPoint(const LineWalk& walk, std::uint8_t colour, std::uint16_t pattern,
+                    unsigned bits, std::uint64_t position, std::uint64_t slope) {
+  if (pattern == SolidPattern) {
+    walkFixedSteps<false>(walk.pixel, walk.majorStep, walk.minorStep, walk.steps, position, slope,
+                          colour, bits);
+  } else {
+    walkFixedSteps<true>(walk.pixel, walk.majorStep, walk.minorStep, walk.steps, position, slope,
+                         colour, bits);
+  }
+}
+
+bool flatSolid(const LineWalk& walk, std::uint16_t pattern) {
+  return pattern == SolidPattern && (walk.majorStep == 1 || walk.majorStep == -1) &&
+         FlatRunSlope * walk.twoMinor <= walk.twoMajor;
+}
+
+void walkLine(const LineWalk& walk, std::uint8_t colour, std::uint16_t pattern) {
+  if (flatSolid(walk, pattern)) {
+    walkFlatRuns(walk, colour);
     return;
   }
   const unsigned phase = walk.phase & 15;
   unsigned bits = static_cast<std::uint16_t>((pattern << phase) | (pattern >> ((16 - phase) & 15)));
+  if (fixedPointExact(walk)) {
+    const auto twoMajor = static_cast<std::uint64_t>(walk.twoMajor);
+    const auto up = [twoMajor](long long value) {
+      return ((static_cast<std::uint64_t>(value) << FixedPointBits) + twoMajor - 1) / twoMajor;
+    };
+    walkFixedPoint(walk, colour, pattern, bits, up(walk.remainder), up(walk.twoMinor));
+    return;
+  }
+  // Longer walks step the remainder itself. The steps are branch-free: whether the minor
+  // coordinate moves is as good as random from pixel to pixel, so a mask costs less than a
+  // mispredicted jump.
+  std::uint8_t* pixel = walk.pixel;
+  long long remainder = walk.remainder;
   for (long long steps = walk.steps;;) {
     if (bits & 0x8000u) *pixel = colour;
     if (--steps == 0) break;
@@ -147,19 +186,37 @@ void walkLine(LineWalk walk, std::uint8_t colour, std::uint16_t pattern) {
   }
 }
 
+// 2^32 / major rounded up, for the major extents of lines on the page. A line from the page's
+// pixel 0 starts at the offset fraction 1/2 exactly, and minor x this slope errs by less than
+// minor / 2^32 a step: over at most 640 steps always below 1 / (2 major), so exact as above.
+constexpr std::array<std::uint64_t, ScreenWidth> slopeReciprocals() {
+  std::array<std::uint64_t, ScreenWidth> reciprocals{};
+  for (std::uint64_t major = 1; major < ScreenWidth; ++major) {
+    reciprocals[major] = ((std::uint64_t{1} << FixedPointBits) + major - 1) / major;
+  }
+  return reciprocals;
+}
+constexpr std::array<std::uint64_t, ScreenWidth> SlopeReciprocals = slopeReciprocals();
+
 // A line with both ends on the page: nothing to clip, so ints and no divisions.
 void drawInsideSegment(Page& page, int x1, int y1, int x2, int y2, std::uint8_t colour,
                        std::uint16_t pattern) {
-  int dx = x2 - x1, dy = y2 - y1;
-  std::ptrdiff_t stepX = 1, stepY = ScreenWidth;
-  if (dx < 0) dx = -dx, stepX = -1;
-  if (dy < 0) dy = -dy, stepY = -ScreenWidth;
-  const bool xMajor = dx >= dy;
-  const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-  const int unit = major > 0 ? major : 1;
-  walkLine({page.pixels.data() + y1 * ScreenWidth + x1, xMajor ? stepX : stepY,
-            xMajor ? stepY : stepX, major + 1LL, unit, 2LL * unit, 2LL * minor, 0},
-           colour, pattern);
+  // The directions without branches: they are as good as random from line to line.
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int signX = dx >> 31, signY = dy >> 31;  // -1 for a negative extent, else 0
+  const int width = (dx ^ signX) - signX, height = (dy ^ signY) - signY;
+  const std::ptrdiff_t stepX = signX | 1, stepY = (signY | 1) * ScreenWidth;
+  const bool xMajor = width >= height;
+  const int major = std::max(width, height), minor = std::min(width, height);
+  const int unit = std::max(major, 1);
+  const LineWalk walk{page.pixels.data() + y1 * ScreenWidth + x1, xMajor ? stepX : stepY,
+                      xMajor ? stepY : stepX, major + 1LL, unit, 2LL * unit, 2LL * minor, 0};
+  if (flatSolid(walk, pattern)) {
+    walkFlatRuns(walk, colour);
+    return;
+  }
+  walkFixedPoint(walk, colour, pattern, pattern, FixedPointHalf,
+                 static_cast<std::uint64_t>(minor) * SlopeReciprocals[major]);
 }
 
 // One straight segment between integer pixels anywhere: the Bresenham pixels of the whole
