@@ -198,25 +198,28 @@ constexpr std::array<std::uint64_t, ScreenWidth> slopeReciprocals() {
 }
 constexpr std::array<std::uint64_t, ScreenWidth> SlopeReciprocals = slopeReciprocals();
 
-// A line with both ends on the page: nothing to clip, so ints and no divisions.
+// A line with both ends on the page: nothing to clip, so ints and no divisions. The directions
+// and which axis is the major one are taken without branches: they are as good as random from
+// line to line.
 void drawInsideSegment(Page& page, int x1, int y1, int x2, int y2, std::uint8_t colour,
                        std::uint16_t pattern) {
-  // The directions without branches: they are as good as random from line to line.
   const int dx = x2 - x1, dy = y2 - y1;
   const int signX = dx >> 31, signY = dy >> 31;  // -1 for a negative extent, else 0
   const int width = (dx ^ signX) - signX, height = (dy ^ signY) - signY;
   const std::ptrdiff_t stepX = signX | 1, stepY = (signY | 1) * ScreenWidth;
-  const bool xMajor = width >= height;
+  const std::ptrdiff_t xMajor = -static_cast<std::ptrdiff_t>(width >= height);
+  const std::ptrdiff_t majorStep = (stepX & xMajor) | (stepY & ~xMajor);
+  const std::ptrdiff_t minorStep = (stepY & xMajor) | (stepX & ~xMajor);
   const int major = std::max(width, height), minor = std::min(width, height);
-  const int unit = std::max(major, 1);
-  const LineWalk walk{page.pixels.data() + y1 * ScreenWidth + x1, xMajor ? stepX : stepY,
-                      xMajor ? stepY : stepX, major + 1LL, unit, 2LL * unit, 2LL * minor, 0};
-  if (flatSolid(walk, pattern)) {
-    walkFlatRuns(walk, colour);
-    return;
+  std::uint8_t* pixel = page.pixels.data() + y1 * ScreenWidth + x1;
+  const std::uint64_t slope = static_cast<std::uint64_t>(minor) * SlopeReciprocals[major];
+  if (pattern == SolidPattern) {
+    walkFixedSteps<false>(pixel, majorStep, minorStep, major + 1, FixedPointHalf, slope, colour,
+                          pattern);
+  } else {
+    walkFixedSteps<true>(pixel, majorStep, minorStep, major + 1, FixedPointHalf, slope, colour,
+                         pattern);
   }
-  walkFixedPoint(walk, colour, pattern, pattern, FixedPointHalf,
-                 static_cast<std::uint64_t>(minor) * SlopeReciprocals[major]);
 }
 
 // One straight segment between integer pixels anywhere: the Bresenham pixels of the whole
@@ -522,6 +525,16 @@ void drawLine(Display& display, float x1, float y1, float x2, float y2, int colo
               std::uint16_t pattern) {
   Page& page = display.pages[display.activePage];
   const std::uint8_t index = colourIndex(colour);
+  // Most lines of a map have both ends on the page: there a non-negative coordinate rounds as
+  // its truncation plus a half (exact in double), and nothing needs clipping.
+  const auto onPage = [](float value, int size) { return value >= 0 && value < size - 0.5f; };
+  if (kind == LineKind::line && onPage(x1, ScreenWidth) && onPage(x2, ScreenWidth) &&
+      onPage(y1, ScreenHeight) && onPage(y2, ScreenHeight)) {
+    const auto pixel = [](float value) { return static_cast<int>(double{value} + 0.5); };
+    drawInsideSegment(page, pixel(x1), pixel(y1), pixel(x2), pixel(y2), index, pattern);
+    pageChanged(display);
+    return;
+  }
   if (kind == LineKind::line && near(x1) && near(y1) && near(x2) && near(y2)) {
     drawSegment(page, nearestPixel(x1), nearestPixel(y1), nearestPixel(x2), nearestPixel(y2), index,
                 pattern);
