@@ -200,9 +200,10 @@ constexpr std::array<std::uint64_t, ScreenWidth> SlopeReciprocals = slopeRecipro
 
 // A line with both ends on the page: nothing to clip, so ints and no divisions. The directions
 // and which axis is the major one are taken without branches: they are as good as random from
-// line to line.
-void drawInsideSegment(Page& page, int x1, int y1, int x2, int y2, std::uint8_t colour,
-                       std::uint16_t pattern) {
+// line to line. Inlined where it is used: a call for each segment of a map costs more than its
+// setup.
+[[gnu::always_inline]] inline void drawInsideSegment(Page& page, int x1, int y1, int x2, int y2,
+                                                     std::uint8_t colour, std::uint16_t pattern) {
   const int dx = x2 - x1, dy = y2 - y1;
   const int signX = dx >> 31, signY = dy >> 31;  // -1 for a negative extent, else 0
   const int width = (dx ^ signX) - signX, height = (dy ^ signY) - signY;
@@ -521,41 +522,59 @@ void tabToColumn(Display& display, int column) {
   while (display.cursorColumn < column) putCell(display, BlankCell);
 }
 
+namespace {
+
+// One line of drawLine. Most lines of a map have both ends on the page: there a non-negative
+// coordinate rounds as its truncation plus a half (exact in double), and nothing needs clipping.
+[[gnu::always_inline]] inline void drawOneLine(Page& page, float x1, float y1, float x2,
+                                               float y2, std::uint8_t index,
+                                               std::uint16_t pattern) {
+  const auto onPage = [](float value, int size) { return value >= 0 && value < size - 0.5f; };
+  if (onPage(x1, ScreenWidth) && onPage(x2, ScreenWidth) && onPage(y1, ScreenHeight) &&
+      onPage(y2, ScreenHeight)) {
+    const auto pixel = [](float value) { return static_cast<int>(double{value} + 0.5); };
+    drawInsideSegment(page, pixel(x1), pixel(y1), pixel(x2), pixel(y2), index, pattern);
+  } else if (near(x1) && near(y1) && near(x2) && near(y2)) {
+    drawSegment(page, nearestPixel(x1), nearestPixel(y1), nearestPixel(x2), nearestPixel(y2), index,
+                pattern);
+  } else {
+    drawLineSegment(page, roundedCoordinate(x1), roundedCoordinate(y1), roundedCoordinate(x2),
+                    roundedCoordinate(y2), index, pattern);
+  }
+}
+
+}  // namespace
+
+void drawPolyline(Display& display, const float* xy, int count, int colour,
+                  std::uint16_t pattern) {
+  if (count < 2) return;
+  Page& page = display.pages[display.activePage];
+  const std::uint8_t index = colourIndex(colour);
+  for (int point = 0; point + 1 < count; ++point) {
+    const float* from = xy + 2 * point;
+    drawOneLine(page, from[0], from[1], from[2], from[3], index, pattern);
+  }
+  pageChanged(display);
+}
+
 void drawLine(Display& display, float x1, float y1, float x2, float y2, int colour, LineKind kind,
               std::uint16_t pattern) {
   Page& page = display.pages[display.activePage];
   const std::uint8_t index = colourIndex(colour);
-  // Most lines of a map have both ends on the page: there a non-negative coordinate rounds as
-  // its truncation plus a half (exact in double), and nothing needs clipping.
-  const auto onPage = [](float value, int size) { return value >= 0 && value < size - 0.5f; };
-  if (kind == LineKind::line && onPage(x1, ScreenWidth) && onPage(x2, ScreenWidth) &&
-      onPage(y1, ScreenHeight) && onPage(y2, ScreenHeight)) {
-    const auto pixel = [](float value) { return static_cast<int>(double{value} + 0.5); };
-    drawInsideSegment(page, pixel(x1), pixel(y1), pixel(x2), pixel(y2), index, pattern);
-    pageChanged(display);
-    return;
-  }
-  if (kind == LineKind::line && near(x1) && near(y1) && near(x2) && near(y2)) {
-    drawSegment(page, nearestPixel(x1), nearestPixel(y1), nearestPixel(x2), nearestPixel(y2), index,
-                pattern);
+  if (kind == LineKind::line) {
+    drawOneLine(page, x1, y1, x2, y2, index, pattern);
     pageChanged(display);
     return;
   }
   const double left = roundedCoordinate(x1), top = roundedCoordinate(y1);
   const double right = roundedCoordinate(x2), bottom = roundedCoordinate(y2);
-  switch (kind) {
-    case LineKind::line:
-      drawLineSegment(page, left, top, right, bottom, index, pattern);
-      break;
-    case LineKind::box:
-      drawLineSegment(page, left, top, right, top, index, pattern);
-      drawLineSegment(page, left, bottom, right, bottom, index, pattern);
-      drawLineSegment(page, left, top, left, bottom, index, pattern);
-      drawLineSegment(page, right, top, right, bottom, index, pattern);
-      break;
-    case LineKind::filledBox:
-      fillBox(page, left, top, right, bottom, index);
-      break;
+  if (kind == LineKind::box) {
+    drawLineSegment(page, left, top, right, top, index, pattern);
+    drawLineSegment(page, left, bottom, right, bottom, index, pattern);
+    drawLineSegment(page, left, top, left, bottom, index, pattern);
+    drawLineSegment(page, right, top, right, bottom, index, pattern);
+  } else {
+    fillBox(page, left, top, right, bottom, index);
   }
   pageChanged(display);
 }
@@ -624,7 +643,9 @@ void drawCachedCircle(Page& page, int centreX, int centreY, const CircleShape& s
   if (shape.pixelCount > 0 && centreX >= shape.extentX && centreX < ScreenWidth - shape.extentX &&
       centreY >= shape.extentY && centreY < ScreenHeight - shape.extentY) {
     std::uint8_t* centre = pixels + centreY * ScreenWidth + centreX;
-    for (int pixel = 0; pixel < shape.pixelCount; ++pixel) centre[shape.pixelOffsets[pixel]] = colour;
+    // Taken once: the stores could alias the shape for all the compiler knows.
+    const int count = shape.pixelCount;
+    for (int pixel = 0; pixel < count; ++pixel) centre[shape.pixelOffsets[pixel]] = colour;
     return;
   }
   const int firstColumn = std::max(-shape.spanX, -centreX);

@@ -155,6 +155,28 @@ TEST(LineWalk, PageLongAndFarLinesGiveExactlyTheReferencePixels) {
   }
 }
 
+// A polyline is its segments one after the other, each pattern starting at its first end, on
+// the page, across its edges and off it.
+TEST(Polyline, DrawsEachSegmentAsDrawLineDoes) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> x(-60, 700), y(-60, 410);
+  for (const std::uint16_t pattern : {SolidPattern, DashedPattern, DottedPattern}) {
+    std::vector<float> xy;
+    for (int point = 0; point < 200; ++point) {
+      xy.push_back(x(random));
+      xy.push_back(y(random));
+    }
+    auto joined = freshDisplay();
+    auto single = freshDisplay();
+    drawPolyline(*joined, xy.data(), 200, 13, pattern);
+    for (int point = 0; point + 1 < 200; ++point) {
+      drawLine(*single, xy[2 * point], xy[2 * point + 1], xy[2 * point + 2], xy[2 * point + 3], 13,
+               LineKind::line, pattern);
+    }
+    EXPECT_TRUE(joined->pages[0].pixels == single->pages[0].pixels) << std::hex << pattern;
+  }
+}
+
 TEST(LinePattern, TopBitFirstAndClearBitsLeaveThePixel) {
   struct Row {
     const char* name;
