@@ -186,9 +186,10 @@ void walkLine(const LineWalk& walk, std::uint8_t colour, std::uint16_t pattern) 
   }
 }
 
-// 2^32 / major rounded up, for the major extents of lines on the page. A line from the page's
-// pixel 0 starts at the offset fraction 1/2 exactly, and minor x this slope errs by less than
-// minor / 2^32 a step: over at most 640 steps always below 1 / (2 major), so exact as above.
+// 2^32 / major rounded up, for the major extents of lines on the page. A whole line starts at
+// the offset fraction 1/2 exactly (its remainder is its major extent), and minor x this slope
+// errs by less than minor / 2^32 a step: over at most 640 steps always below 1 / (2 major), so
+// the offsets come out exact as above.
 constexpr std::array<std::uint64_t, ScreenWidth> slopeReciprocals() {
   std::array<std::uint64_t, ScreenWidth> reciprocals{};
   for (std::uint64_t major = 1; major < ScreenWidth; ++major) {

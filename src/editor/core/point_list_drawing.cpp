@@ -145,7 +145,7 @@ void drawPointList(Editor& editor) {
     }
     drawLine(display, from.x, from.y, to.x, to.y, drawing.drawColour, LineKind::line,
              drawing.lineStyle);
-    if (!lineStarts) drawCircle(display, to.x, to.y, 1, White);
+    if (!lineStarts && editor.state.showPoints) drawCircle(display, to.x, to.y, 1, White);
   }
   drawRun(editor, run);
 }

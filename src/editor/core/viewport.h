@@ -14,7 +14,7 @@ struct ScreenPoint {
   float y = 0;
 };
 
-// Inline: a full redraw takes it twice for every slot of the map.
+// Inline: a full redraw takes it for every slot of the map.
 inline ScreenPoint mapToScreen(const Editor& editor, float x, float y) {
   const Viewport& view = editor.view;
   return {(x - view.centreX) * view.horizontalScale + ScreenCentreX,
