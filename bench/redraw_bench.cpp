@@ -1,7 +1,7 @@
 // The full map redraw beside what a user would compare it to: SDL2's software renderer drawing
 // the same segments, in the same colours, into an 8-bit 640 x 350 surface (one polyline a
 // feature, its best use). The redraw does more (the points' circles, the status rows); goal:
-// ratio <= 1.
+// ratio <= 0.6.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 

@@ -96,7 +96,7 @@ struct LineWalk {
 // more along a row, each written at once (for steeper lines the runs are too short to pay for
 // the division that finds each one). A run ends at the step where the remainder passes twice the
 // major extent: the smallest k >= 1 with remainder + k x twoMinor >= twoMajor.
-void walkFlatRuns(LineWalk walk, std::uint8_t colour) {
+void walkFlatRuns(const LineWalk& walk, std::uint8_t colour) {
   std::uint8_t* pixel = walk.pixel;
   long long remainder = walk.remainder;
   for (long long steps = walk.steps;;) {
@@ -113,29 +113,68 @@ void walkFlatRuns(LineWalk walk, std::uint8_t colour) {
   }
 }
 
-void walkLine(LineWalk walk, std::uint8_t colour, std::uint16_t pattern) {
-  std::uint8_t* pixel = walk.pixel;
-  long long remainder = walk.remainder;
-  if (pattern == SolidPattern && (walk.majorStep == 1 || walk.majorStep == -1) &&
-      FlatRunSlope * walk.twoMinor <= walk.twoMajor) {
-    walkFlatRuns(walk, colour);
-    return;
-  }
-  // The steps are branch-free: whether the minor coordinate moves is as good as random from
-  // pixel to pixel, so a mask costs less than a mispredicted jump.
-  if (pattern == SolidPattern) {
-    for (long long steps = walk.steps;;) {
-      *pixel = colour;
-      if (--steps == 0) break;
-      remainder += walk.twoMinor;
-      const std::ptrdiff_t moves = -static_cast<std::ptrdiff_t>(remainder >= walk.twoMajor);
-      pixel += walk.majorStep + (walk.minorStep & moves);
-      remainder -= walk.twoMajor & moves;
+// The minor offset after k steps is floor((remainder + k x twoMinor) / twoMajor). In 32.32 fixed
+// point, with the start and the slope rounded up, it comes out exactly as long as the rounding
+// error, below (k + 1) / 2^32, stays under the least distance 1 / twoMajor between such a
+// fraction and the next whole number: true for every line of page size. Each pixel then
+// depends only on one addition of the step before, not on a compare-and-subtract chain.
+constexpr int FixedPointBits = 32;
+constexpr std::uint64_t FixedPointHalf = std::uint64_t{1} << (FixedPointBits - 1);
+
+bool fixedPointExact(const LineWalk& walk) {
+  return (walk.steps + 1) * walk.twoMajor < (1LL << FixedPointBits);
+}
+
+template <bool Patterned>
+void walkFixedSteps(std::uint8_t* pixel, std::ptrdiff_t majorStep, std::ptrdiff_t minorStep,
+                    long long steps, std::uint64_t position, std::uint64_t slope,
+                    std::uint8_t colour, unsigned bits) {
+  for (long long step = 0; step < steps; ++step) {
+    if (!Patterned || (bits & 0x8000u)) {
+      pixel[static_cast<std::ptrdiff_t>(position >> FixedPointBits) * minorStep] = colour;
     }
+    if (Patterned) bits = ((bits << 1) | (bits >> 15)) & 0xFFFFu;
+    position += slope;
+    pixel += majorStep;
+  }
+}
+
+void walkFixedPoint(const LineWalk& walk, std::uint8_t colour, std::uint16_t pattern,
+                    unsigned bits, std::uint64_t position, std::uint64_t slope) {
+  if (pattern == SolidPattern) {
+    walkFixedSteps<false>(walk.pixel, walk.majorStep, walk.minorStep, walk.steps, position, slope,
+                          colour, bits);
+  } else {
+    walkFixedSteps<true>(walk.pixel, walk.majorStep, walk.minorStep, walk.steps, position, slope,
+                         colour, bits);
+  }
+}
+
+bool flatSolid(const LineWalk& walk, std::uint16_t pattern) {
+  return pattern == SolidPattern && (walk.majorStep == 1 || walk.majorStep == -1) &&
+         FlatRunSlope * walk.twoMinor <= walk.twoMajor;
+}
+
+void walkLine(const LineWalk& walk, std::uint8_t colour, std::uint16_t pattern) {
+  if (flatSolid(walk, pattern)) {
+    walkFlatRuns(walk, colour);
     return;
   }
   const unsigned phase = walk.phase & 15;
   unsigned bits = static_cast<std::uint16_t>((pattern << phase) | (pattern >> ((16 - phase) & 15)));
+  if (fixedPointExact(walk)) {
+    const auto twoMajor = static_cast<std::uint64_t>(walk.twoMajor);
+    const auto up = [twoMajor](long long value) {
+      return ((static_cast<std::uint64_t>(value) << FixedPointBits) + twoMajor - 1) / twoMajor;
+    };
+    walkFixedPoint(walk, colour, pattern, bits, up(walk.remainder), up(walk.twoMinor));
+    return;
+  }
+  // Longer walks step the remainder itself. The steps are branch-free: whether the minor
+  // coordinate moves is as good as random from pixel to pixel, so a mask costs less than a
+  // mispredicted jump.
+  std::uint8_t* pixel = walk.pixel;
+  long long remainder = walk.remainder;
   for (long long steps = walk.steps;;) {
     if (bits & 0x8000u) *pixel = colour;
     if (--steps == 0) break;
@@ -147,19 +186,42 @@ void walkLine(LineWalk walk, std::uint8_t colour, std::uint16_t pattern) {
   }
 }
 
-// A line with both ends on the page: nothing to clip, so ints and no divisions.
-void drawInsideSegment(Page& page, int x1, int y1, int x2, int y2, std::uint8_t colour,
-                       std::uint16_t pattern) {
-  int dx = x2 - x1, dy = y2 - y1;
-  std::ptrdiff_t stepX = 1, stepY = ScreenWidth;
-  if (dx < 0) dx = -dx, stepX = -1;
-  if (dy < 0) dy = -dy, stepY = -ScreenWidth;
-  const bool xMajor = dx >= dy;
-  const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-  const int unit = major > 0 ? major : 1;
-  walkLine({page.pixels.data() + y1 * ScreenWidth + x1, xMajor ? stepX : stepY,
-            xMajor ? stepY : stepX, major + 1LL, unit, 2LL * unit, 2LL * minor, 0},
-           colour, pattern);
+// 2^32 / major rounded up, for the major extents of lines on the page. A whole line starts at
+// the offset fraction 1/2 exactly (its remainder is its major extent), and minor x this slope
+// errs by less than minor / 2^32 a step: over at most 640 steps always below 1 / (2 major), so
+// the offsets come out exact as above.
+constexpr std::array<std::uint64_t, ScreenWidth> slopeReciprocals() {
+  std::array<std::uint64_t, ScreenWidth> reciprocals{};
+  for (std::uint64_t major = 1; major < ScreenWidth; ++major) {
+    reciprocals[major] = ((std::uint64_t{1} << FixedPointBits) + major - 1) / major;
+  }
+  return reciprocals;
+}
+constexpr std::array<std::uint64_t, ScreenWidth> SlopeReciprocals = slopeReciprocals();
+
+// A line with both ends on the page: nothing to clip, so ints and no divisions. The directions
+// and which axis is the major one are taken without branches: they are as good as random from
+// line to line. Inlined where it is used: a call for each segment of a map costs more than its
+// setup.
+[[gnu::always_inline]] inline void drawInsideSegment(Page& page, int x1, int y1, int x2, int y2,
+                                                     std::uint8_t colour, std::uint16_t pattern) {
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int signX = dx >> 31, signY = dy >> 31;  // -1 for a negative extent, else 0
+  const int width = (dx ^ signX) - signX, height = (dy ^ signY) - signY;
+  const std::ptrdiff_t stepX = signX | 1, stepY = (signY | 1) * ScreenWidth;
+  const std::ptrdiff_t xMajor = -static_cast<std::ptrdiff_t>(width >= height);
+  const std::ptrdiff_t majorStep = (stepX & xMajor) | (stepY & ~xMajor);
+  const std::ptrdiff_t minorStep = (stepY & xMajor) | (stepX & ~xMajor);
+  const int major = std::max(width, height), minor = std::min(width, height);
+  std::uint8_t* pixel = page.pixels.data() + y1 * ScreenWidth + x1;
+  const std::uint64_t slope = static_cast<std::uint64_t>(minor) * SlopeReciprocals[major];
+  if (pattern == SolidPattern) {
+    walkFixedSteps<false>(pixel, majorStep, minorStep, major + 1, FixedPointHalf, slope, colour,
+                          pattern);
+  } else {
+    walkFixedSteps<true>(pixel, majorStep, minorStep, major + 1, FixedPointHalf, slope, colour,
+                         pattern);
+  }
 }
 
 // One straight segment between integer pixels anywhere: the Bresenham pixels of the whole
@@ -461,31 +523,59 @@ void tabToColumn(Display& display, int column) {
   while (display.cursorColumn < column) putCell(display, BlankCell);
 }
 
+namespace {
+
+// One line of drawLine. Most lines of a map have both ends on the page: there a non-negative
+// coordinate rounds as its truncation plus a half (exact in double), and nothing needs clipping.
+[[gnu::always_inline]] inline void drawOneLine(Page& page, float x1, float y1, float x2,
+                                               float y2, std::uint8_t index,
+                                               std::uint16_t pattern) {
+  const auto onPage = [](float value, int size) { return value >= 0 && value < size - 0.5f; };
+  if (onPage(x1, ScreenWidth) && onPage(x2, ScreenWidth) && onPage(y1, ScreenHeight) &&
+      onPage(y2, ScreenHeight)) {
+    const auto pixel = [](float value) { return static_cast<int>(double{value} + 0.5); };
+    drawInsideSegment(page, pixel(x1), pixel(y1), pixel(x2), pixel(y2), index, pattern);
+  } else if (near(x1) && near(y1) && near(x2) && near(y2)) {
+    drawSegment(page, nearestPixel(x1), nearestPixel(y1), nearestPixel(x2), nearestPixel(y2), index,
+                pattern);
+  } else {
+    drawLineSegment(page, roundedCoordinate(x1), roundedCoordinate(y1), roundedCoordinate(x2),
+                    roundedCoordinate(y2), index, pattern);
+  }
+}
+
+}  // namespace
+
+void drawPolyline(Display& display, const float* xy, int count, int colour,
+                  std::uint16_t pattern) {
+  if (count < 2) return;
+  Page& page = display.pages[display.activePage];
+  const std::uint8_t index = colourIndex(colour);
+  for (int point = 0; point + 1 < count; ++point) {
+    const float* from = xy + 2 * point;
+    drawOneLine(page, from[0], from[1], from[2], from[3], index, pattern);
+  }
+  pageChanged(display);
+}
+
 void drawLine(Display& display, float x1, float y1, float x2, float y2, int colour, LineKind kind,
               std::uint16_t pattern) {
   Page& page = display.pages[display.activePage];
   const std::uint8_t index = colourIndex(colour);
-  if (kind == LineKind::line && near(x1) && near(y1) && near(x2) && near(y2)) {
-    drawSegment(page, nearestPixel(x1), nearestPixel(y1), nearestPixel(x2), nearestPixel(y2), index,
-                pattern);
+  if (kind == LineKind::line) {
+    drawOneLine(page, x1, y1, x2, y2, index, pattern);
     pageChanged(display);
     return;
   }
   const double left = roundedCoordinate(x1), top = roundedCoordinate(y1);
   const double right = roundedCoordinate(x2), bottom = roundedCoordinate(y2);
-  switch (kind) {
-    case LineKind::line:
-      drawLineSegment(page, left, top, right, bottom, index, pattern);
-      break;
-    case LineKind::box:
-      drawLineSegment(page, left, top, right, top, index, pattern);
-      drawLineSegment(page, left, bottom, right, bottom, index, pattern);
-      drawLineSegment(page, left, top, left, bottom, index, pattern);
-      drawLineSegment(page, right, top, right, bottom, index, pattern);
-      break;
-    case LineKind::filledBox:
-      fillBox(page, left, top, right, bottom, index);
-      break;
+  if (kind == LineKind::box) {
+    drawLineSegment(page, left, top, right, top, index, pattern);
+    drawLineSegment(page, left, bottom, right, bottom, index, pattern);
+    drawLineSegment(page, left, top, left, bottom, index, pattern);
+    drawLineSegment(page, right, top, right, bottom, index, pattern);
+  } else {
+    fillBox(page, left, top, right, bottom, index);
   }
   pageChanged(display);
 }
@@ -554,7 +644,9 @@ void drawCachedCircle(Page& page, int centreX, int centreY, const CircleShape& s
   if (shape.pixelCount > 0 && centreX >= shape.extentX && centreX < ScreenWidth - shape.extentX &&
       centreY >= shape.extentY && centreY < ScreenHeight - shape.extentY) {
     std::uint8_t* centre = pixels + centreY * ScreenWidth + centreX;
-    for (int pixel = 0; pixel < shape.pixelCount; ++pixel) centre[shape.pixelOffsets[pixel]] = colour;
+    // Taken once: the stores could alias the shape for all the compiler knows.
+    const int count = shape.pixelCount;
+    for (int pixel = 0; pixel < count; ++pixel) centre[shape.pixelOffsets[pixel]] = colour;
     return;
   }
   const int firstColumn = std::max(-shape.spanX, -centreX);

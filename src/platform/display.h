@@ -118,6 +118,11 @@ void tabToColumn(Display& display, int column);
 
 void drawLine(Display& display, float x1, float y1, float x2, float y2, int colour,
               LineKind kind = LineKind::line, std::uint16_t pattern = SolidPattern);
+// The segments joining points k and k + 1 of `xy` (x and y of `count` points, one after the
+// other) for k = 0 .. count - 2, each exactly as drawLine draws it: the pattern starts afresh
+// at every segment's first end.
+void drawPolyline(Display& display, const float* xy, int count, int colour,
+                  std::uint16_t pattern = SolidPattern);
 void plotPoint(Display& display, float x, float y, int colour);
 void drawCircle(Display& display, float x, float y, float radius, int colour);
 Block saveBlock(const Display& display, int x1, int y1, int x2, int y2);

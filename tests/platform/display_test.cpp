@@ -128,6 +128,55 @@ TEST(LineWalk, ManySegmentsGiveExactlyTheReferencePixels) {
   }
 }
 
+// The longest lines, where a stepping that rounds its slope would first go wrong: corner to
+// every pixel of the far edges, and lines running far off the page in both directions.
+TEST(LineWalk, PageLongAndFarLinesGiveExactlyTheReferencePixels) {
+  struct Far {
+    int x1, y1, x2, y2;
+  };
+  std::vector<Far> lines;
+  for (int y = 0; y < ScreenHeight; ++y) lines.push_back({0, 0, ScreenWidth - 1, y});
+  for (int x = 0; x < ScreenWidth; ++x) lines.push_back({ScreenWidth - 1, ScreenHeight - 1, x, 0});
+  for (int y = -3000; y <= 3000; y += 7) lines.push_back({-5000, y, 5000, 349 - y});
+  for (int x = -2000; x <= 2000; x += 9) lines.push_back({x, 100000, 600 - x, -100000});
+  const std::uint16_t patterns[] = {SolidPattern, DashedPattern, DottedPattern};
+  auto display = freshDisplay();
+  auto expected = std::make_unique<Page>();
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    const Far& at = lines[line];
+    const std::uint16_t pattern = patterns[line % 3];
+    display->pages[0].pixels.fill(3);
+    expected->pixels.fill(3);
+    referenceLine(*expected, at.x1, at.y1, at.x2, at.y2, 12, pattern);
+    drawLine(*display, at.x1, at.y1, at.x2, at.y2, 12, LineKind::line, pattern);
+    ASSERT_TRUE(display->pages[0].pixels == expected->pixels)
+        << at.x1 << "," << at.y1 << " to " << at.x2 << "," << at.y2 << " pattern " << std::hex
+        << pattern;
+  }
+}
+
+// A polyline is its segments one after the other, each pattern starting at its first end, on
+// the page, across its edges and off it.
+TEST(Polyline, DrawsEachSegmentAsDrawLineDoes) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> x(-60, 700), y(-60, 410);
+  for (const std::uint16_t pattern : {SolidPattern, DashedPattern, DottedPattern}) {
+    std::vector<float> xy;
+    for (int point = 0; point < 200; ++point) {
+      xy.push_back(x(random));
+      xy.push_back(y(random));
+    }
+    auto joined = freshDisplay();
+    auto single = freshDisplay();
+    drawPolyline(*joined, xy.data(), 200, 13, pattern);
+    for (int point = 0; point + 1 < 200; ++point) {
+      drawLine(*single, xy[2 * point], xy[2 * point + 1], xy[2 * point + 2], xy[2 * point + 3], 13,
+               LineKind::line, pattern);
+    }
+    EXPECT_TRUE(joined->pages[0].pixels == single->pages[0].pixels) << std::hex << pattern;
+  }
+}
+
 TEST(LinePattern, TopBitFirstAndClearBitsLeaveThePixel) {
   struct Row {
     const char* name;

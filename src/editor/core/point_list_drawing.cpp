@@ -3,6 +3,7 @@
 #include "editor/core/point_list_drawing.h"
 
 #include <algorithm>
+#include <array>
 
 #include "editor/core/viewport.h"
 
@@ -62,6 +63,27 @@ void takeFeatureStyle(Editor& editor, int slot) {
   }
 }
 
+// The joined segments of the feature being walked, drawn together once it ends. Only without
+// showPoints: its circles go between the segments.
+constexpr int RunPoints = 256;
+struct LineRun {
+  std::array<float, 2 * RunPoints> xy;
+  int count = 0;
+};
+
+void addToRun(LineRun& run, ScreenPoint at) {
+  run.xy[2 * run.count] = at.x;
+  run.xy[2 * run.count + 1] = at.y;
+  ++run.count;
+}
+
+void drawRun(Editor& editor, LineRun& run) {
+  const DrawingState& drawing = editor.drawing;
+  drawPolyline(editor.platform.display, run.xy.data(), run.count, drawing.drawColour,
+               drawing.lineStyle);
+  run.count = 0;
+}
+
 }  // namespace
 
 void drawPointList(Editor& editor) {
@@ -71,6 +93,8 @@ void drawPointList(Editor& editor) {
   const int last = std::min(document.pointCount, MaxPointSlots) - 1;
   const int start = std::max(drawing.drawStart, 0);
   if (drawing.penUp && start <= last && document.x[start] != 0) takeFeatureStyle(editor, start);
+  const bool joinRuns = !editor.state.showPoints;
+  LineRun run;
   // The look-ahead position of one slot is the start of the next one: each slot is converted
   // once (a marker skipped at a feature's end breaks the chain).
   ScreenPoint ahead;
@@ -89,6 +113,7 @@ void drawPointList(Editor& editor) {
     if (document.x[i] == 0) {
       // A marker reached by the walk itself: slot 0, a start on a FeatureStart, or a feature
       // without points. It only sets the colour; nothing is joined to it.
+      drawRun(editor, run);
       applyColourRules(editor, document.y[i]);
       drawing.penUp = true;
       continue;
@@ -104,12 +129,23 @@ void drawPointList(Editor& editor) {
       drawing.penUp = false;
     }
     if (!nextIsPoint) {
+      drawRun(editor, run);
       endFeature(editor, i, from);
       ++i;
+      continue;
+    }
+    if (joinRuns) {
+      if (run.count == 0) addToRun(run, from);
+      addToRun(run, to);
+      if (run.count == RunPoints) {
+        drawRun(editor, run);
+        addToRun(run, to);
+      }
       continue;
     }
     drawLine(display, from.x, from.y, to.x, to.y, drawing.drawColour, LineKind::line,
              drawing.lineStyle);
     if (!lineStarts && editor.state.showPoints) drawCircle(display, to.x, to.y, 1, White);
   }
+  drawRun(editor, run);
 }

@@ -55,12 +55,6 @@ std::int16_t saturatedPixel(float value) {
 
 }  // namespace
 
-ScreenPoint mapToScreen(const Editor& editor, float x, float y) {
-  const Viewport& view = editor.view;
-  return {(x - view.centreX) * view.horizontalScale + ScreenCentreX,
-          (y - view.centreY) * view.verticalScale + ScreenCentreY};
-}
-
 ScreenPoint lonLatToScreen(const Editor& editor, float lon, float lat) {
   const Viewport& view = editor.view;
   return {(view.centreLon - lon) * view.screenPerDegree * view.lonFactor + ScreenCentreX,

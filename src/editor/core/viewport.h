@@ -14,7 +14,12 @@ struct ScreenPoint {
   float y = 0;
 };
 
-ScreenPoint mapToScreen(const Editor& editor, float x, float y);
+// Inline: a full redraw takes it for every slot of the map.
+inline ScreenPoint mapToScreen(const Editor& editor, float x, float y) {
+  const Viewport& view = editor.view;
+  return {(x - view.centreX) * view.horizontalScale + ScreenCentreX,
+          (y - view.centreY) * view.verticalScale + ScreenCentreY};
+}
 ScreenPoint lonLatToScreen(const Editor& editor, float lon, float lat);
 MapPixel screenToMap(const Editor& editor, float x, float y);
 LatLon mapPixelToDegrees(const Editor& editor, float x, float y);
