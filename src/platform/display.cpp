@@ -303,6 +303,34 @@ void drawGlyph(Page& page, int row, int column, std::uint8_t code, std::uint8_t 
   }
 }
 
+void pushStroke(Display& display, float x, float y, std::uint16_t pattern, std::uint8_t colour,
+                HeldKind kind) {
+  display.held.push_back({x, y, pattern, static_cast<std::uint8_t>(display.activePage), colour, kind});
+}
+
+void holdStroke(Display& display, float x, float y, std::uint16_t pattern, std::uint8_t colour,
+                HeldKind kind) {
+  if (display.held.size() >= MaxHeldStrokes) settleDrawing(display);
+  pushStroke(display, x, y, pattern, colour, kind);
+  pageChanged(display);
+}
+
+// Holds a line: on from the end of the stroke held last when it starts there, else with its start.
+void holdLine(Display& display, float x1, float y1, float x2, float y2, std::uint16_t pattern,
+              std::uint8_t colour) {
+  if (display.held.size() + 2 > MaxHeldStrokes) settleDrawing(display);
+  const std::vector<HeldStroke>& held = display.held;
+  const auto same = [](float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  };
+  const bool onFromLast = !held.empty() && held.back().kind != HeldKind::glyph &&
+                          held.back().page == display.activePage && same(held.back().x, x1) &&
+                          same(held.back().y, y1);
+  if (!onFromLast) pushStroke(display, x1, y1, pattern, colour, HeldKind::moveTo);
+  pushStroke(display, x2, y2, pattern, colour, HeldKind::lineTo);
+  pageChanged(display);
+}
+
 // Scrolls the whole text area up one row; the last row becomes blank.
 void scrollTextArea(Display& display) {
   if (display.textScreenShown) {
@@ -316,6 +344,7 @@ void scrollTextArea(Display& display) {
     ++display.changes;
     return;
   }
+  settleDrawing(display);
   Page& page = display.pages[display.activePage];
   // One text row's band at a time, each into the band above it: the two never overlap, so a
   // plain copy serves (a whole-area memmove is a byte loop under the sanitizers).
@@ -350,6 +379,10 @@ void putCell(Display& display, std::uint8_t code) {
   if (display.textScreenShown) {
     display.textScreen.colours[cell] = colourIndex(display.foreground);
     ++display.changes;
+  } else if (!display.held.empty()) {
+    // After held drawings, the glyph waits its turn.
+    holdStroke(display, static_cast<float>(row), static_cast<float>(column), code,
+               colourIndex(display.foreground), HeldKind::glyph);
   } else {
     drawGlyph(display.pages[display.activePage], row, column, code,
               colourIndex(display.foreground));
@@ -358,9 +391,54 @@ void putCell(Display& display, std::uint8_t code) {
   ++display.cursorColumn;
 }
 
+// A line of kind line, between page coordinates as given.
+void drawOneLine(Page& page, float x1, float y1, float x2, float y2, std::uint8_t index,
+                 std::uint16_t pattern) {
+  if (near(x1) && near(y1) && near(x2) && near(y2)) {
+    drawSegment(page, nearestPixel(x1), nearestPixel(y1), nearestPixel(x2), nearestPixel(y2), index,
+                pattern);
+    return;
+  }
+  drawLineSegment(page, roundedCoordinate(x1), roundedCoordinate(y1), roundedCoordinate(x2),
+                  roundedCoordinate(y2), index, pattern);
+}
+
+// Pixel readers see the display through a const reference; what they read must be drawn first.
+// The held drawings are the display's own state, drawn as they would have been at once.
+void settleForReading(const Display& display) {
+  if (!display.held.empty()) settleDrawing(const_cast<Display&>(display));
+}
+
 }  // namespace
 
+void settleDrawing(Display& display) {
+  if (display.held.empty()) return;
+  float lastX = 0, lastY = 0;
+  for (const HeldStroke& stroke : display.held) {
+    Page& page = display.pages[stroke.page];
+    switch (stroke.kind) {
+      case HeldKind::moveTo:
+        break;
+      case HeldKind::lineTo:
+        drawOneLine(page, lastX, lastY, stroke.x, stroke.y, stroke.colour, stroke.pattern);
+        break;
+      case HeldKind::point:
+        setPixelClipped(page, roundedCoordinate(stroke.x), roundedCoordinate(stroke.y),
+                        stroke.colour);
+        break;
+      case HeldKind::glyph:
+        drawGlyph(page, static_cast<int>(stroke.x), static_cast<int>(stroke.y),
+                  static_cast<std::uint8_t>(stroke.pattern), stroke.colour);
+        break;
+    }
+    lastX = stroke.x;
+    lastY = stroke.y;
+  }
+  display.held.clear();
+}
+
 void resetDisplay(Display& display) {
+  display.held.clear();
   for (Page& page : display.pages) {
     page.pixels.fill(0);
     page.cells.fill(BlankCell);
@@ -419,6 +497,10 @@ void clearScreen(Display& display) {
     display.textScreen.colours.fill(0);
     ++display.changes;
   } else {
+    // What was held for this page would be cleared away unseen.
+    std::erase_if(display.held, [&](const HeldStroke& stroke) {
+      return stroke.page == display.activePage;
+    });
     Page& page = display.pages[display.activePage];
     page.pixels.fill(0);
     page.cells.fill(BlankCell);
@@ -463,11 +545,15 @@ void tabToColumn(Display& display, int column) {
 
 void drawLine(Display& display, float x1, float y1, float x2, float y2, int colour, LineKind kind,
               std::uint16_t pattern) {
-  Page& page = display.pages[display.activePage];
   const std::uint8_t index = colourIndex(colour);
-  if (kind == LineKind::line && near(x1) && near(y1) && near(x2) && near(y2)) {
-    drawSegment(page, nearestPixel(x1), nearestPixel(y1), nearestPixel(x2), nearestPixel(y2), index,
-                pattern);
+  if (kind == LineKind::line && display.holdDrawing) {
+    holdLine(display, x1, y1, x2, y2, pattern, index);
+    return;
+  }
+  settleDrawing(display);
+  Page& page = display.pages[display.activePage];
+  if (kind == LineKind::line) {
+    drawOneLine(page, x1, y1, x2, y2, index, pattern);
     pageChanged(display);
     return;
   }
@@ -475,7 +561,6 @@ void drawLine(Display& display, float x1, float y1, float x2, float y2, int colo
   const double right = roundedCoordinate(x2), bottom = roundedCoordinate(y2);
   switch (kind) {
     case LineKind::line:
-      drawLineSegment(page, left, top, right, bottom, index, pattern);
       break;
     case LineKind::box:
       drawLineSegment(page, left, top, right, top, index, pattern);
@@ -491,6 +576,11 @@ void drawLine(Display& display, float x1, float y1, float x2, float y2, int colo
 }
 
 void plotPoint(Display& display, float x, float y, int colour) {
+  if (display.holdDrawing) {
+    holdStroke(display, x, y, SolidPattern, colourIndex(colour), HeldKind::point);
+    return;
+  }
+  settleDrawing(display);
   setPixelClipped(display.pages[display.activePage], roundedCoordinate(x), roundedCoordinate(y),
                   colourIndex(colour));
   pageChanged(display);
@@ -587,6 +677,7 @@ void drawCachedCircle(Page& page, int centreX, int centreY, const CircleShape& s
 void drawCircle(Display& display, float x, float y, float radius, int colour) {
   const double radiusX = std::fabs(static_cast<double>(radius));
   const double radiusY = radiusX * static_cast<double>(CircleAspect);
+  settleDrawing(display);
   Page& page = display.pages[display.activePage];
   const std::uint8_t index = colourIndex(colour);
   // Centres this near keep every offset sum well inside an int.
@@ -649,6 +740,7 @@ void putBlock(Display& display, int x, int y, const Block& block) {
       block.pixels.size() < static_cast<std::size_t>(block.width) * block.height) {
     return;
   }
+  settleDrawing(display);
   Page& page = display.pages[display.activePage];
   const long long firstColumn = std::max(0LL, -static_cast<long long>(x));
   const long long lastColumn =
@@ -668,6 +760,7 @@ void putBlock(Display& display, int x, int y, const Block& block) {
 }
 
 int pixelAt(const Display& display, int x, int y) {
+  settleForReading(display);
   if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return 0;
   return display.pages[display.activePage].pixels[y * ScreenWidth + x];
 }
@@ -721,6 +814,7 @@ std::string visibleText(const Display& display) {
 
 void composeShownIndexes(const Display& display, ShownIndexes& indexes) {
   if (!display.textScreenShown) {
+    settleForReading(display);
     indexes = display.pages[display.visiblePage].pixels;
     return;
   }
