@@ -61,6 +61,7 @@ struct ConverterRun {
   std::vector<std::string> dlgFiles;
   int mapCount = 1;
   bool answered = false;       // answers given beforehand: no questions and no pauses
+  bool holdDlgFiles = true;    // a grid reads each DLG file once for all its maps
 };
 
 // The counters and names of the map being made.

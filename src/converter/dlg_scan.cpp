@@ -337,7 +337,7 @@ void readDlgFile(Converter& converter) {
 }
 
 void scanDlgFiles(Converter& converter) {
-  if (converter.run.mapCount > 1) {
+  if (converter.run.mapCount > 1 && converter.run.holdDlgFiles) {
     scanHeldDlgFiles(converter);
     return;
   }

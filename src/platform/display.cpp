@@ -316,7 +316,7 @@ void holdStroke(Display& display, float x, float y, std::uint16_t pattern, std::
 }
 
 // Holds a line: on from the end of the stroke held last when it starts there, else with its start.
-void holdLine(Display& display, float x1, float y1, float x2, float y2, std::uint16_t pattern,
+void holdLineStroke(Display& display, float x1, float y1, float x2, float y2, std::uint16_t pattern,
               std::uint8_t colour) {
   if (display.held.size() + 2 > MaxHeldStrokes) settleDrawing(display);
   const std::vector<HeldStroke>& held = display.held;
@@ -547,7 +547,7 @@ void drawLine(Display& display, float x1, float y1, float x2, float y2, int colo
               std::uint16_t pattern) {
   const std::uint8_t index = colourIndex(colour);
   if (kind == LineKind::line && display.holdDrawing) {
-    holdLine(display, x1, y1, x2, y2, pattern, index);
+    holdLineStroke(display, x1, y1, x2, y2, pattern, index);
     return;
   }
   settleDrawing(display);
