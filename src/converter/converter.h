@@ -101,6 +101,7 @@ struct RunBuffer {
   std::string label;
   float lastScreenX = 0;
   float lastScreenY = 0;
+  std::vector<int> order;          // the order its points are written in (see writeRun)
 };
 
 // A fixed-record file (DLG files, "temp", ".dat"), mapped into memory whole, or where it cannot
@@ -179,7 +180,7 @@ struct HeldLine {
 // A DLG file of the listing as the first map to look at it found it (its corners), and once a map
 // read it, all that reading it again would find: the kept lines, and the state the walk over its
 // records ends in (the record shown last, whether it came after the last line, the record number
-// last read, and whether the file ends inside a line element).
+// last read, and whether the file ends early there).
 struct HeldDlgFile {
   bool looked = false;             // the corner records are held
   bool dlgLayout = false;
@@ -192,7 +193,6 @@ struct HeldDlgFile {
   std::vector<std::uint8_t> recordPairs;
   std::vector<std::uint32_t> values;
   std::vector<std::uint64_t> wideValues;
-  bool shown = false;              // a record was shown at all
   bool shownAfterLastLine = false;
   std::array<char, 6> lastShown{};
   long lastRecord = 0;

@@ -205,7 +205,6 @@ struct HoldingWalker {
   void shown(std::string_view recordStart) {
     std::copy_n(recordStart.begin(), std::min(recordStart.size(), held.lastShown.size()),
                 held.lastShown.begin());
-    held.shown = true;
     held.shownAfterLastLine = true;
   }
   bool endsEarly() {
@@ -219,6 +218,18 @@ struct HoldingWalker {
     held.shownAfterLastLine = false;
   }
 };
+
+// After a file is read: the times, the end of its Segments in the table, the file closed.
+void endDlgFile(Converter& converter) {
+  Platform& platform = converter.platform;
+  const MapProgress& map = converter.map;
+  printText(platform.display, "", true);
+  moveTextCursor(platform.display, 2, 1);
+  printText(platform.display, map.startTime + " " + timeOfDayText(platform), true);
+  converter.segmentTable[static_cast<std::size_t>(map.segmentCount + 1)] =
+      static_cast<std::int32_t>(map.linesWritten + 1);
+  closeRecordReader(converter.dlg);
+}
 
 // Shows a record of a held file on the progress line, as the walk showed it.
 void showHeldRecord(Converter& converter, const HeldDlgFile& held,
@@ -253,7 +264,6 @@ void readHeldDlgFile(Converter& converter, const HeldDlgFile& held) {
 // Looks at and reads the DLG files for the current map of a grid, each file's records read
 // once for the whole grid.
 void scanHeldDlgFiles(Converter& converter) {
-  Platform& platform = converter.platform;
   MapProgress& map = converter.map;
   const std::vector<std::string>& files = converter.run.dlgFiles;
   converter.heldFiles.resize(files.size());
@@ -309,12 +319,7 @@ void scanHeldDlgFiles(Converter& converter) {
       // fault shows as it would.
       readDlgFile(converter);
     }
-    printText(platform.display, "", true);
-    moveTextCursor(platform.display, 2, 1);
-    printText(platform.display, map.startTime + " " + timeOfDayText(platform), true);
-    converter.segmentTable[static_cast<std::size_t>(map.segmentCount + 1)] =
-        static_cast<std::int32_t>(map.linesWritten + 1);
-    closeRecordReader(converter.dlg);
+    endDlgFile(converter);
   }
 }
 
@@ -341,7 +346,6 @@ void scanDlgFiles(Converter& converter) {
     scanHeldDlgFiles(converter);
     return;
   }
-  Platform& platform = converter.platform;
   MapProgress& map = converter.map;
   for (const std::string& name : converter.run.dlgFiles) {
     map.currentFile = name;
@@ -355,11 +359,6 @@ void scanDlgFiles(Converter& converter) {
     }
     readRecordsWhole(converter.dlg);
     readDlgFile(converter);
-    printText(platform.display, "", true);
-    moveTextCursor(platform.display, 2, 1);
-    printText(platform.display, map.startTime + " " + timeOfDayText(platform), true);
-    converter.segmentTable[static_cast<std::size_t>(map.segmentCount + 1)] =
-        static_cast<std::int32_t>(map.linesWritten + 1);
-    closeRecordReader(converter.dlg);
+    endDlgFile(converter);
   }
 }

@@ -120,7 +120,8 @@ void writeRun(Converter& converter, int colour) {
   SegmentEnds& ends = converter.segments[s];
   ends.colour = colour;
   ends.used = false;
-  const std::vector<int> order = segmentPointOrder(run, run.label.compare(0, 2, "st") == 0);
+  std::vector<int>& order = run.order;
+  segmentPointOrder(run, run.label.compare(0, 2, "st") == 0, order);
   for (std::size_t i = 0; i < order.size(); ++i) {
     std::array<char, FixedLineLength> text;
     writePointLine(text.data(), run.x[order[i]], run.y[order[i]]);
@@ -257,15 +258,20 @@ BoxPlace mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, d
 }
 
 std::vector<int> segmentPointOrder(const RunBuffer& run, bool stream) {
-  const int length = run.length;
   std::vector<int> order;
-  if (length < 1) return order;
+  segmentPointOrder(run, stream, order);
+  return order;
+}
+
+void segmentPointOrder(const RunBuffer& run, bool stream, std::vector<int>& order) {
+  const int length = run.length;
+  order.clear();
+  if (length < 1) return;
   const bool reversed = run.y[length - 1] < run.y[0];
   const auto index = [&](int k) { return reversed ? length - 1 - k : k; };
   const int stride = stream ? 2 : 1;
   for (int k = 0; k < length; k += stride) order.push_back(index(k));
   if (order.back() != index(length - 1)) order.push_back(index(length - 1));
-  return order;
 }
 
 namespace {

@@ -63,6 +63,8 @@ inline bool beyondRoughBounds(const RoughBounds& bounds, std::uint64_t eastingHu
 // point back when it ends further north, every second point from the start and then the far end
 // for streams.
 std::vector<int> segmentPointOrder(const RunBuffer& run, bool stream);
+// The same into `order`, whose room is kept from run to run.
+void segmentPointOrder(const RunBuffer& run, bool stream, std::vector<int>& order);
 
 // Reads the coordinate records of a kept line and writes each inside run of two or more points as
 // a Segment of its own.

@@ -305,6 +305,9 @@ void drawGlyph(Page& page, int row, int column, std::uint8_t code, std::uint8_t 
 
 void pushStroke(Display& display, float x, float y, std::uint16_t pattern, std::uint8_t colour,
                 HeldKind kind) {
+  // Room for the most ever held, taken once: no copying as the hold grows (room not reached
+  // costs no memory).
+  if (display.held.capacity() == 0) display.held.reserve(MaxHeldStrokes);
   display.held.push_back({x, y, pattern, static_cast<std::uint8_t>(display.activePage), colour, kind});
 }
 
