@@ -231,10 +231,14 @@ void endDlgFile(Converter& converter) {
   closeRecordReader(converter.dlg);
 }
 
-// Shows a record of a held file on the progress line, as the walk showed it.
+// Shows a record of a held file on the progress line, as the walk showed it; `countShown` is the
+// segment count of the tail shown last (-1 at the start of the file).
 void showHeldRecord(Converter& converter, const HeldDlgFile& held,
-                    const std::array<char, 6>& recordStart) {
-  converter.progress.tail = progressTail(converter, held.lineCount);
+                    const std::array<char, 6>& recordStart, int& countShown) {
+  if (converter.map.segmentCount != countShown) {
+    countShown = converter.map.segmentCount;
+    converter.progress.tail = progressTail(converter, held.lineCount);
+  }
   showProgress(converter, std::string_view(recordStart.data(), recordStart.size()));
 }
 
@@ -246,8 +250,9 @@ void readHeldDlgFile(Converter& converter, const HeldDlgFile& held) {
   converter.progress.head = "Searching file " + paddedFileName(map.currentFile);
   const RoughBounds bounds = roughBoundsFor(converter.box, converter.frame);
   std::size_t sincePump = 0;
+  int countShown = -1;
   for (const HeldLine& line : held.lines) {
-    showHeldRecord(converter, held, line.lineRecord);
+    showHeldRecord(converter, held, line.lineRecord, countShown);
     extractHeldLine(converter, held, line, bounds);
     if (++sincePump >= PumpInterval && !converter.platform.presenter.headless) {
       sincePump = 0;
@@ -255,7 +260,7 @@ void readHeldDlgFile(Converter& converter, const HeldDlgFile& held) {
       pumpWindow(converter.platform);
     }
   }
-  if (held.shownAfterLastLine) showHeldRecord(converter, held, held.lastShown);
+  if (held.shownAfterLastLine) showHeldRecord(converter, held, held.lastShown, countShown);
   map.currentRecord = held.lastRecord;
   if (held.endsEarly) reportFileEndsEarly(converter);
   flushProgress(converter);
