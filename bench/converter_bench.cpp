@@ -141,7 +141,7 @@ double rusageSeconds(const rusage& usage) {
 // wall time and its own processor time (user and system, from the kernel's account of it).
 // False when it could not run.
 bool timeLineCount(const DlgSet& set, Seconds& seconds) {
-  static const std::vector<std::string> paths = dlgPaths(set);
+  const std::vector<std::string> paths = dlgPaths(set);
   std::vector<char*> arguments = {const_cast<char*>("wc"), const_cast<char*>("-l")};
   for (const std::string& path : paths) arguments.push_back(const_cast<char*>(path.c_str()));
   arguments.push_back(nullptr);
