@@ -308,7 +308,8 @@ void pushStroke(Display& display, float x, float y, std::uint16_t pattern, std::
   // Room for the most ever held, taken once: no copying as the hold grows (room not reached
   // costs no memory).
   if (display.held.capacity() == 0) display.held.reserve(MaxHeldStrokes);
-  display.held.push_back({x, y, pattern, static_cast<std::uint8_t>(display.activePage), colour, kind});
+  display.held.push_back(
+      {x, y, pattern, static_cast<std::uint8_t>(display.activePage), colour, kind});
 }
 
 void holdStroke(Display& display, float x, float y, std::uint16_t pattern, std::uint8_t colour,
@@ -319,8 +320,8 @@ void holdStroke(Display& display, float x, float y, std::uint16_t pattern, std::
 }
 
 // Holds a line: on from the end of the stroke held last when it starts there, else with its start.
-void holdLineStroke(Display& display, float x1, float y1, float x2, float y2, std::uint16_t pattern,
-              std::uint8_t colour) {
+void holdLineStroke(Display& display, float x1, float y1, float x2, float y2,
+                    std::uint16_t pattern, std::uint8_t colour) {
   if (display.held.size() + 2 > MaxHeldStrokes) settleDrawing(display);
   const std::vector<HeldStroke>& held = display.held;
   const auto same = [](float a, float b) {
