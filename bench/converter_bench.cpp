@@ -1,26 +1,30 @@
-// The converter over two DLG sets written with the DLG writer, each timed next to reading the
-// same files line by line in-process (what `wc -l` costs, without starting a shell): one such
-// read right before every conversion. Each conversion reports its ratio to that read (one read
-// per map: each map scans the files again) as the counters "ratio" (wall) and "cpu_ratio" (the
-// goal: at most 1.5).
+// The converter over two DLG sets written with the DLG writer, each timed next to `wc -l` over the
+// same files, run as a child process right before every conversion. Each conversion reports the
+// whole run (every map of its grid) against one such count, as the counters "ratio" (wall) and
+// "cpu_ratio" (processor time; the count's is the child's own, user and system). Goals at
+// radius 5 on the dense set: one map at most 2, nine maps at most 3 in processor time.
 //   sparse: one quad in 8 files of 780 meandering lines, nine in ten in its western third;
-//   dense:  20 files of 300 lines x 300 points spread over the whole quad around the maps.
+//   dense:  20 files of 300 lines x 300 points (50 MB) spread over the whole quad around the maps.
 // Run: build/release/bench/converter_bench
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "converter/run.h"
 #include "dlg_writer/dlg_writer.h"
@@ -101,19 +105,13 @@ std::uintmax_t dlgBytes(const DlgSet& set) {
   return bytes;
 }
 
-// Reads every file line by line, as `wc -l` would count them; returns the line count.
-long readLines(const DlgSet& set) {
-  long lines = 0;
-  char* buffer = nullptr;
-  std::size_t capacity = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(benchDirectory(set) / "dlg")) {
-    FILE* file = std::fopen(entry.path().c_str(), "rb");
-    if (!file) continue;
-    while (getline(&buffer, &capacity, file) > 0) ++lines;
-    std::fclose(file);
-  }
-  std::free(buffer);
-  return lines;
+// The DLG files of a set, in listing order.
+std::vector<std::string> dlgPaths(const DlgSet& set) {
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(benchDirectory(set) / "dlg"))
+    paths.push_back(entry.path().string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 // Wall and processor seconds of pieces of work, added up.
@@ -122,19 +120,53 @@ struct Seconds {
   double cpu = 0;
 };
 double processorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 void addTime(Seconds& seconds, const std::function<void()>& work) {
   const double cpuStart = processorSeconds();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = steadySeconds();
   work();
-  seconds.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  seconds.wall += steadySeconds() - start;
   seconds.cpu += processorSeconds() - cpuStart;
 }
+double rusageSeconds(const rusage& usage) {
+  const auto seconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
-void BM_ReadLines(benchmark::State& state, const DlgSet& set) {
+// Runs `wc -l` over the set's files as a child process, its output thrown away, and adds its
+// wall time and its own processor time (user and system, from the kernel's account of it).
+// False when it could not run.
+bool timeLineCount(const DlgSet& set, Seconds& seconds) {
+  const std::vector<std::string> paths = dlgPaths(set);
+  std::vector<char*> arguments = {const_cast<char*>("wc"), const_cast<char*>("-l")};
+  for (const std::string& path : paths) arguments.push_back(const_cast<char*>(path.c_str()));
+  arguments.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const double start = steadySeconds();
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, "wc", &actions, nullptr, arguments.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child) return false;
+  seconds.wall += steadySeconds() - start;
+  seconds.cpu += rusageSeconds(usage);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_LineCount(benchmark::State& state, const DlgSet& set) {
   benchDirectory(set);  // made before the clock runs
-  long lines = 0;
-  for (auto _ : state) lines = readLines(set);
-  state.counters["lines"] = static_cast<double>(lines);
+  Seconds count;
+  for (auto _ : state)
+    if (!timeLineCount(set, count)) state.SkipWithError("wc -l did not run");
+  state.counters["cpu_ms"] = 1000 * count.cpu / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dlgBytes(set)));
 }
 
@@ -142,14 +174,15 @@ void BM_Convert(benchmark::State& state, const DlgSet& set, const char* radius, 
   const std::filesystem::path directory = benchDirectory(set);
   const std::string keys = std::string("\nnbench\n39,15\n") + set.centreLon + "\n" + radius + "\n" +
                            std::to_string(maps) + (maps == 1 ? "xx" : "");
-  readLines(set);  // warm the page cache
+  Seconds warm;
+  timeLineCount(set, warm);  // warms the page cache
   int status = 0;
   Seconds reference, conversion;
   for (auto _ : state) {
     state.PauseTiming();
-    // The line read each conversion is compared with runs right beside it, so that both meet
+    // The line count each conversion is compared with runs right beside it, so that both meet
     // the machine in the same state (a busy machine slows both).
-    addTime(reference, [&] { benchmark::DoNotOptimize(readLines(set)); });
+    if (!timeLineCount(set, reference)) state.SkipWithError("wc -l did not run");
     std::unique_ptr<Platform> platform = makeHeadlessPlatform(directory.string());
     std::string error;
     loadKeyScript(*platform, keys, error);
@@ -160,25 +193,27 @@ void BM_Convert(benchmark::State& state, const DlgSet& set, const char* radius, 
     });
   }
   if (status != 0) state.SkipWithError("the conversion did not complete");
-  // Each map of a grid reads the files again: the reference is one read per map.
-  state.counters["ratio"] = conversion.wall / (maps * reference.wall);
+  // The whole run (every map of the grid) against one count of the same files.
+  state.counters["ratio"] = conversion.wall / reference.wall;
   // The same in processor time: the wall time also holds the waits for the disk that make each
-  // output file durable before it replaces the old one (the line read writes nothing).
-  state.counters["cpu_ratio"] = conversion.cpu / (maps * reference.cpu);
+  // output file durable before it replaces the old one (the count writes nothing).
+  state.counters["cpu_ratio"] = conversion.cpu / reference.cpu;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dlgBytes(set)));
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_ReadLines, sparse, Sparse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LineCount, sparse, Sparse)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Convert, sparse_r5_1map, Sparse, "5", 1)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ReadLines, dense, Dense)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LineCount, dense, Dense)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Convert, dense_r5_1map, Dense, "5", 1)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Convert, dense_r3_1map, Dense, "3", 1)
+BENCHMARK_CAPTURE(BM_Convert, dense_r5_4maps, Dense, "5", 4)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Convert, dense_r5_9maps, Dense, "5", 9)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Convert, dense_r3_1map, Dense, "3", 1)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Convert, dense_r3_9maps, Dense, "3", 9)
     ->Unit(benchmark::kMillisecond)->UseRealTime();

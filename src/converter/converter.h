@@ -61,6 +61,7 @@ struct ConverterRun {
   std::vector<std::string> dlgFiles;
   int mapCount = 1;
   bool answered = false;       // answers given beforehand: no questions and no pauses
+  bool holdDlgFiles = true;    // a grid reads each DLG file once for all its maps
 };
 
 // The counters and names of the map being made.
@@ -100,6 +101,7 @@ struct RunBuffer {
   std::string label;
   float lastScreenX = 0;
   float lastScreenY = 0;
+  std::vector<int> order;          // the order its points are written in (see writeRun)
 };
 
 // A fixed-record file (DLG files, "temp", ".dat"), mapped into memory whole, or where it cannot
@@ -148,6 +150,54 @@ struct ProgressLine {
   bool pending = false;            // a text waits to be drawn
 };
 
+// What the attribute codes make of a line: kept or not, its colour and its tag.
+struct LineClass {
+  bool keep = false;
+  int colour = 0;
+  std::string tag;
+};
+
+// A kept line of a DLG file as read once for all maps of a grid: where it lies in the file, what
+// it is, and its pairs. Each coordinate record has one entry in `recordPairs`: the number of its
+// pairs before the end of its pairs, and two bits for each pair telling how it is held. A pair
+// whose easting and northing are both in the plain form of whole hundredths, as nearly all are,
+// is held as the two hundredths in `values`; any other as two numbers in `wideValues`, each the
+// hundredths of a plain field or the bits of its value. The box around its plain pairs lets a
+// map pass over a line far from it.
+struct HeldLine {
+  long coordinateFirst = 0;
+  long coordinateLast = 0;         // below coordinateFirst when no record is read
+  LineClass lineClass;
+  std::array<char, 6> lineRecord{};  // the start of its line record, the last one shown before it
+  std::size_t firstRecordEntry = 0;
+  std::size_t firstValue = 0;
+  std::size_t firstWideValue = 0;
+  bool allPlain = true;            // every pair in whole hundredths: the bounds below hold them all
+  std::uint64_t minEasting = UINT64_MAX, maxEasting = 0;
+  std::uint64_t minNorthing = UINT64_MAX, maxNorthing = 0;
+};
+
+// A DLG file of the listing as the first map to look at it found it (its corners), and once a map
+// read it, all that reading it again would find: the kept lines, and the state the walk over its
+// records ends in (the record shown last, whether it came after the last line, the record number
+// last read, and whether the file ends early there).
+struct HeldDlgFile {
+  bool looked = false;             // the corner records are held
+  bool dlgLayout = false;
+  std::string southWest, northEast;  // records 11 and 13
+  long cornerRecord = 0;           // the record the corner test read last
+  bool read = false;               // the lines are held
+  bool endsEarly = false;          // the walk stopped where the file ends early
+  long lineCount = 0;              // from the category record
+  std::vector<HeldLine> lines;
+  std::vector<std::uint8_t> recordPairs;
+  std::vector<std::uint32_t> values;
+  std::vector<std::uint64_t> wideValues;
+  bool shownAfterLastLine = false;
+  std::array<char, 6> lastShown{};
+  long lastRecord = 0;
+};
+
 struct Converter {
   explicit Converter(Platform& p) : platform(p) {}
   Platform& platform;
@@ -164,6 +214,8 @@ struct Converter {
   // The point of each point record of "temp", by record number, so that chaining draws the points
   // without reading their text back.
   std::vector<MapPixel> tempPoints;
+  // For a grid of maps: each DLG file of the listing, read once for all maps.
+  std::vector<HeldDlgFile> heldFiles;
   ProgressLine progress;           // the progress line on row 1 (see showProgress)
   bool failing = false;            // the failure report is running
   bool fileEndsEarly = false;      // what failed: a DLG file cut before its announced records

@@ -23,6 +23,7 @@ std::string checkDlgAnswers(const DlgAnswers& answers) {
 
 void runConverterFrom(Converter& converter, const DlgAnswers& answers) {
   converter.platform.errors.handler = [&converter](int number) { reportFailure(converter, number); };
+  holdConverterDrawing(converter.platform);
   ConverterRun& run = converter.run;
   run.answered = true;
   run.dlgPath = answers.dlgPath.empty() ? DefaultDlgPath : answers.dlgPath;

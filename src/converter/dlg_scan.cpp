@@ -67,18 +67,13 @@ bool cornersOverlap(const MapBox& box, float dxSW, float dySW, float dxNE, float
            dyNE < -box.halfHeightMetres || dySW > box.halfHeightMetres);
 }
 
-bool dlgFileCoversMap(Converter& converter) {
+namespace {
+
+// The corner test on the south-west and north-east records of a file in the DLG layout.
+bool cornersCoverMap(Converter& converter, std::string_view southWest, std::string_view northEast) {
   UtmFrame& frame = converter.frame;
   const MapProgress& map = converter.map;
-  // A file that is not in the DLG layout (a note beside the data) is passed over unread and
-  // leaves the frame as it was.
-  if (!isControlPoint(std::string(dlgRecord(converter, SouthWestRecord)), EastingColumn) ||
-      !isControlPoint(std::string(dlgRecord(converter, NorthEastRecord)), LongitudeColumn))
-    return false;
-  // Its corners make it a DLG file: one without its category record was cut short.
-  if (!recordWhole(converter.dlg, CategoryRecord)) reportFileEndsEarly(converter);
   converter.map.lastDlgFile = map.currentFile;
-  const std::string_view northEast = dlgRecord(converter, NorthEastRecord);
   const float longitude = static_cast<float>(dlgFieldNumber(northEast, 19, 12));
   const float meridian = centralMeridianFor(longitude);
   if (!frame.zoneSet || meridian != frame.centralMeridian)
@@ -86,21 +81,34 @@ bool dlgFileCoversMap(Converter& converter) {
   const std::string_view ne = northEast;
   const float dxNE = static_cast<float>(dlgFieldNumber(ne, 31, 18) - frame.centreEasting);
   const float dyNE = static_cast<float>(dlgFieldNumber(ne, 49, 12) - frame.centreNorthing);
-  const std::string_view sw = dlgRecord(converter, SouthWestRecord);
+  const std::string_view sw = southWest;
   const float dxSW = static_cast<float>(dlgFieldNumber(sw, 31, 18) - frame.centreEasting);
   const float dySW = static_cast<float>(dlgFieldNumber(sw, 49, 12) - frame.centreNorthing);
   return cornersOverlap(converter.box, dxSW, dySW, dxNE, dyNE);
 }
 
-void readDlgFile(Converter& converter) {
-  MapProgress& map = converter.map;
-  map.runLabelCounter = 0;
+// Whether the open file is in the DLG layout; one whose corners make it a DLG file but that has
+// no whole category record was cut short, which ends the run.
+bool dlgLayout(Converter& converter) {
+  // A file that is not in the DLG layout (a note beside the data) is passed over unread and
+  // leaves the frame as it was.
+  if (!isControlPoint(std::string(dlgRecord(converter, SouthWestRecord)), EastingColumn) ||
+      !isControlPoint(std::string(dlgRecord(converter, NorthEastRecord)), LongitudeColumn))
+    return false;
+  if (!recordWhole(converter.dlg, CategoryRecord)) reportFileEndsEarly(converter);
+  return true;
+}
+
+// The walk over the records of the open DLG file, from its category record to its end. It tells
+// `walker` of each record examined (shown(record)), of each kept line (keptLine(extent, class),
+// with the records of its coordinates) and of the file ending early (endsEarly(): false stops the
+// walk there).
+template <typename Walker>
+void walkDlgFile(Converter& converter, Walker& walker) {
   const std::string_view category = dlgRecord(converter, CategoryRecord);
   const long nodes = dlgFieldInteger(category, 31, 6);
   const long areas = dlgFieldInteger(category, 47, 6);
-  const long lineCount = dlgFieldInteger(category, 63, 6);
-  const std::string lineCountText = paddedNumberText(static_cast<float>(lineCount));
-  converter.progress.head = "Searching file " + paddedFileName(map.currentFile);
+  walker.lineCount(dlgFieldInteger(category, 63, 6));
   const long n = converter.dlg.records;
   const long estimate = std::lround(15.0 + 2.0 * static_cast<double>(nodes + areas));
   // The start estimate counts two records per node and area element. When it overshoots (the
@@ -115,10 +123,6 @@ void readDlgFile(Converter& converter) {
     r = FirstElementRecord;
     return true;
   };
-  // The box and frame stay as they are for the whole file.
-  const RoughBounds bounds = roughBoundsFor(converter.box, converter.frame);
-  long sincePump = 0;
-  int countShown = -1;  // the segment count's text, made again only when the count changes
   for (;;) {
     if (r >= n) {
       if (restart()) continue;
@@ -127,18 +131,7 @@ void readDlgFile(Converter& converter) {
     std::string record;
     do {
       record.assign(dlgRecord(converter, r));
-      if (map.segmentCount != countShown) {
-        countShown = map.segmentCount;
-        converter.progress.tail = lineCountText +
-                                  paddedNumberText(static_cast<float>(countShown)) + "map " +
-                                  map.mapFileName;
-      }
-      showProgress(converter, std::string_view(record).substr(0, 6));
-      if (++sincePump >= PumpInterval && !converter.platform.presenter.headless) {
-        sincePump = 0;
-        flushProgress(converter);
-        pumpWindow(converter.platform);
-      }
+      walker.shown(std::string_view(record).substr(0, 6));
       ++r;
     } while (record[0] != 'L' && r <= n);
     // No line record left: the rest of the file holds nothing to read.
@@ -151,7 +144,7 @@ void readDlgFile(Converter& converter) {
     const long pairs = std::max(0L, dlgFieldInteger(record, 31, 18));
     const long codes = std::max(0L, dlgFieldInteger(record, 49, 6));
     const LineElementExtent extent = lineElementExtent(r, pairs, codes);
-    if (!recordWhole(converter.dlg, extent.last)) reportFileEndsEarly(converter);
+    if (!recordWhole(converter.dlg, extent.last) && !walker.endsEarly()) return;
     LineClass lineClass;
     if (codes > 0)
       lineClass = classifyLine(converter.run.detailLevel,
@@ -160,18 +153,204 @@ void readDlgFile(Converter& converter) {
       r = extent.last + 1;
       continue;
     }
-    extractLine(converter, extent.coordinateFirst, extent.coordinateRecords, lineClass, bounds);
+    walker.keptLine(extent, lineClass);
     r = extent.last;
   }
   // A line record cut too short to count as a record: the file ends inside that line element.
   RecordReader& dlg = converter.dlg;
   if (dlg.fileSize > n * dlg.recordLength && recordAt(converter, dlg, n + 1, 1).front() == 'L')
+    walker.endsEarly();
+}
+
+std::string progressTail(const Converter& converter, long lineCount) {
+  return paddedNumberText(static_cast<float>(lineCount)) +
+         paddedNumberText(static_cast<float>(converter.map.segmentCount)) + "map " +
+         converter.map.mapFileName;
+}
+
+// Reading for the current map: the progress line follows the records, kept lines are extracted.
+struct MapWalker {
+  Converter& converter;
+  RoughBounds bounds;  // the box and frame stay as they are for the whole file
+  long lines = 0;
+  long sincePump = 0;
+  int countShown = -1;  // the segment count's text, made again only when the count changes
+  void lineCount(long count) { lines = count; }
+  void shown(std::string_view recordStart) {
+    if (converter.map.segmentCount != countShown) {
+      countShown = converter.map.segmentCount;
+      converter.progress.tail = progressTail(converter, lines);
+    }
+    showProgress(converter, recordStart);
+    if (++sincePump >= PumpInterval && !converter.platform.presenter.headless) {
+      sincePump = 0;
+      flushProgress(converter);
+      pumpWindow(converter.platform);
+    }
+  }
+  bool endsEarly() {
     reportFileEndsEarly(converter);
+    return false;
+  }
+  void keptLine(const LineElementExtent& extent, const LineClass& lineClass) {
+    extractLine(converter, extent.coordinateFirst, extent.coordinateRecords, lineClass, bounds);
+  }
+};
+
+// Reading once for a grid: every kept line is held, and what the walk shows and where it ends.
+struct HoldingWalker {
+  Converter& converter;
+  HeldDlgFile& held;
+  void lineCount(long count) { held.lineCount = count; }
+  void shown(std::string_view recordStart) {
+    std::copy_n(recordStart.begin(), std::min(recordStart.size(), held.lastShown.size()),
+                held.lastShown.begin());
+    held.shownAfterLastLine = true;
+  }
+  bool endsEarly() {
+    held.endsEarly = true;
+    return false;
+  }
+  void keptLine(const LineElementExtent& extent, const LineClass& lineClass) {
+    holdLine(converter, held, extent.coordinateFirst, extent.coordinateRecords, lineClass);
+    // The line record is the record shown last before it.
+    held.lines.back().lineRecord = held.lastShown;
+    held.shownAfterLastLine = false;
+  }
+};
+
+// After a file is read: the times, the end of its Segments in the table, the file closed.
+void endDlgFile(Converter& converter) {
+  Platform& platform = converter.platform;
+  const MapProgress& map = converter.map;
+  printText(platform.display, "", true);
+  moveTextCursor(platform.display, 2, 1);
+  printText(platform.display, map.startTime + " " + timeOfDayText(platform), true);
+  converter.segmentTable[static_cast<std::size_t>(map.segmentCount + 1)] =
+      static_cast<std::int32_t>(map.linesWritten + 1);
+  closeRecordReader(converter.dlg);
+}
+
+// Shows a record of a held file on the progress line, as the walk showed it; `countShown` is the
+// segment count of the tail shown last (-1 at the start of the file).
+void showHeldRecord(Converter& converter, const HeldDlgFile& held,
+                    const std::array<char, 6>& recordStart, int& countShown) {
+  if (converter.map.segmentCount != countShown) {
+    countShown = converter.map.segmentCount;
+    converter.progress.tail = progressTail(converter, held.lineCount);
+  }
+  showProgress(converter, std::string_view(recordStart.data(), recordStart.size()));
+}
+
+// Reads a held file for the current map: the progress line, the Segments, the drawing and the
+// counters as reading the file itself gives them.
+void readHeldDlgFile(Converter& converter, const HeldDlgFile& held) {
+  MapProgress& map = converter.map;
+  map.runLabelCounter = 0;
+  converter.progress.head = "Searching file " + paddedFileName(map.currentFile);
+  const RoughBounds bounds = roughBoundsFor(converter.box, converter.frame);
+  std::size_t sincePump = 0;
+  int countShown = -1;
+  for (const HeldLine& line : held.lines) {
+    showHeldRecord(converter, held, line.lineRecord, countShown);
+    extractHeldLine(converter, held, line, bounds);
+    if (++sincePump >= PumpInterval && !converter.platform.presenter.headless) {
+      sincePump = 0;
+      flushProgress(converter);
+      pumpWindow(converter.platform);
+    }
+  }
+  if (held.shownAfterLastLine) showHeldRecord(converter, held, held.lastShown, countShown);
+  map.currentRecord = held.lastRecord;
+  if (held.endsEarly) reportFileEndsEarly(converter);
+  flushProgress(converter);
+}
+
+// Looks at and reads the DLG files for the current map of a grid, each file's records read
+// once for the whole grid.
+void scanHeldDlgFiles(Converter& converter) {
+  MapProgress& map = converter.map;
+  const std::vector<std::string>& files = converter.run.dlgFiles;
+  converter.heldFiles.resize(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& name = files[i];
+    const std::string dosName = converter.run.dlgPath + "\\" + name;
+    HeldDlgFile& held = converter.heldFiles[i];
+    map.currentFile = name;
+    map.currentRecord = 0;
+    bool open = false;
+    if (!held.looked) {
+      if (!openRecordReader(converter, converter.dlg, dosName, converter.run.recordLength,
+                            RecordHold::blocks))
+        continue;
+      open = true;
+      held.dlgLayout = dlgLayout(converter);
+      held.looked = true;
+      held.cornerRecord = map.currentRecord;
+      if (held.dlgLayout) {
+        held.southWest = dlgRecord(converter, SouthWestRecord);
+        held.northEast = dlgRecord(converter, NorthEastRecord);
+      }
+    } else {
+      noteActiveFile(converter, dosName, false);
+    }
+    map.currentRecord = held.cornerRecord;
+    const bool covers = held.dlgLayout && cornersCoverMap(converter, held.southWest, held.northEast);
+    map.currentRecord = held.dlgLayout ? SouthWestRecord : held.cornerRecord;
+    if (!covers) {
+      if (open) closeRecordReader(converter.dlg);
+      continue;
+    }
+    if (!held.read) {
+      if (!open && !openRecordReader(converter, converter.dlg, dosName,
+                                     converter.run.recordLength, RecordHold::blocks))
+        continue;
+      readRecordsWhole(converter.dlg);
+    }
+    if (held.read) {
+      readHeldDlgFile(converter, held);
+    } else if (converter.dlg.mapped) {
+      // Room for every record's three pairs: no copying as the lines come in (untouched room
+      // costs no memory).
+      held.values.reserve(static_cast<std::size_t>(converter.dlg.records) * 2 * PairsPerRecord);
+      held.recordPairs.reserve(static_cast<std::size_t>(converter.dlg.records));
+      HoldingWalker walker{converter, held};
+      walkDlgFile(converter, walker);
+      held.lastRecord = map.currentRecord;
+      held.read = true;
+      readHeldDlgFile(converter, held);
+    } else {
+      // Not held in memory (too large, or a read failed): read for this map alone, where any
+      // fault shows as it would.
+      readDlgFile(converter);
+    }
+    endDlgFile(converter);
+  }
+}
+
+}  // namespace
+
+bool dlgFileCoversMap(Converter& converter) {
+  if (!dlgLayout(converter)) return false;
+  const std::string northEast(dlgRecord(converter, NorthEastRecord));
+  const std::string southWest(dlgRecord(converter, SouthWestRecord));
+  return cornersCoverMap(converter, southWest, northEast);
+}
+
+void readDlgFile(Converter& converter) {
+  MapProgress& map = converter.map;
+  map.runLabelCounter = 0;
+  converter.progress.head = "Searching file " + paddedFileName(map.currentFile);
+  MapWalker walker{converter, roughBoundsFor(converter.box, converter.frame)};
+  walkDlgFile(converter, walker);
   flushProgress(converter);
 }
 
 void scanDlgFiles(Converter& converter) {
-  Platform& platform = converter.platform;
+  if (converter.run.mapCount > 1 && converter.run.holdDlgFiles) {
+    scanHeldDlgFiles(converter);
+    return;
+  }
   MapProgress& map = converter.map;
   for (const std::string& name : converter.run.dlgFiles) {
     map.currentFile = name;
@@ -185,11 +364,6 @@ void scanDlgFiles(Converter& converter) {
     }
     readRecordsWhole(converter.dlg);
     readDlgFile(converter);
-    printText(platform.display, "", true);
-    moveTextCursor(platform.display, 2, 1);
-    printText(platform.display, map.startTime + " " + timeOfDayText(platform), true);
-    converter.segmentTable[static_cast<std::size_t>(map.segmentCount + 1)] =
-        static_cast<std::int32_t>(map.linesWritten + 1);
-    closeRecordReader(converter.dlg);
+    endDlgFile(converter);
   }
 }

@@ -1,6 +1,7 @@
 #include "converter/extraction.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "converter/dlg_fields.h"
@@ -119,7 +120,8 @@ void writeRun(Converter& converter, int colour) {
   SegmentEnds& ends = converter.segments[s];
   ends.colour = colour;
   ends.used = false;
-  const std::vector<int> order = segmentPointOrder(run, run.label.compare(0, 2, "st") == 0);
+  std::vector<int>& order = run.order;
+  segmentPointOrder(run, run.label.compare(0, 2, "st") == 0, order);
   for (std::size_t i = 0; i < order.size(); ++i) {
     std::array<char, FixedLineLength> text;
     writePointLine(text.data(), run.x[order[i]], run.y[order[i]]);
@@ -256,20 +258,89 @@ BoxPlace mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, d
 }
 
 std::vector<int> segmentPointOrder(const RunBuffer& run, bool stream) {
-  const int length = run.length;
   std::vector<int> order;
-  if (length < 1) return order;
+  segmentPointOrder(run, stream, order);
+  return order;
+}
+
+void segmentPointOrder(const RunBuffer& run, bool stream, std::vector<int>& order) {
+  const int length = run.length;
+  order.clear();
+  if (length < 1) return;
   const bool reversed = run.y[length - 1] < run.y[0];
   const auto index = [&](int k) { return reversed ? length - 1 - k : k; };
   const int stride = stream ? 2 : 1;
   for (int k = 0; k < length; k += stride) order.push_back(index(k));
   if (order.back() != index(length - 1)) order.push_back(index(length - 1));
-  return order;
 }
+
+namespace {
+
+// Takes an exactly read pair into the run: outside the box the pen goes up, inside the point is
+// drawn and stored. False when the line's extraction stops (an error was reported).
+inline bool takePair(Converter& converter, const LineClass& lineClass, double x, double y) {
+  Display& display = converter.platform.display;
+  MapProgress& map = converter.map;
+  RunBuffer& run = converter.runBuffer;
+  const BoxPlace place = placeOnMap(converter.box, converter.frame, x, y);
+  if (!place.inside) {
+    penUp(converter, lineClass.colour);
+    return true;
+  }
+  const MapPixel pixel = place.pixel;
+  if (!place.fits) {
+    reportError(converter.platform, OverflowErrorNumber);
+    return false;
+  }
+  const float screenX = static_cast<float>(pixel.x) * converter.box.screenXScale;
+  const float screenY = static_cast<float>(pixel.y);
+  // The waiting progress line goes to the screen before a drawing that reaches its text row,
+  // where the order of the two shows. Elsewhere the text may wait: each line's text covers
+  // the one before it (the counts only grow), and the last is drawn when the file ends.
+  if (screenY < CellSize || (run.penDown && run.lastScreenY < CellSize)) flushProgress(converter);
+  if (!run.penDown) {
+    plotPoint(display, screenX, screenY, lineClass.colour);
+    map.runLabelCounter += 1;
+    run.label = runLabel(lineClass.tag, map.runLabelCounter);
+    run.length = 1;
+    run.penDown = true;
+  } else {
+    if (run.length >= MaxRunPoints) {
+      stopAtTableLimit(converter, "A LINE HAS MORE THAN 1200 POINTS INSIDE THE MAP");
+      return false;
+    }
+    drawLine(display, run.lastScreenX, run.lastScreenY, screenX, screenY, lineClass.colour);
+    run.length += 1;
+  }
+  run.lastScreenX = screenX;
+  run.lastScreenY = screenY;
+  // X = 0 marks Features in map files.
+  run.x[static_cast<std::size_t>(run.length - 1)] =
+      static_cast<std::int16_t>(pixel.x == 0 ? 1 : pixel.x);
+  run.y[static_cast<std::size_t>(run.length - 1)] = static_cast<std::int16_t>(pixel.y);
+  return true;
+}
+
+// A held record's entry: its pair count, then two bits per pair: how the pair is held.
+constexpr std::uint8_t PairCountMask = 3;
+constexpr int PairFormShift = 2;
+enum PairForm : std::uint8_t {
+  compactPair = 0,        // both plain, in `values`
+  wideExactPair = 1,      // the easting not plain (nor then the northing): two values' bits
+  wideEastingPair = 2,    // the easting plain, the northing not
+  widePlainPair = 3,      // both plain, beyond 32 bits
+};
+inline PairForm pairForm(std::uint8_t entry, int pair) {
+  return static_cast<PairForm>((entry >> (PairFormShift + 2 * pair)) & 3);
+}
+inline double heldNumber(std::uint64_t value, bool plain) {
+  return plain ? static_cast<double>(value) / 100.0 : std::bit_cast<double>(value);
+}
+
+}  // namespace
 
 void extractLine(Converter& converter, long firstRecord, long recordCount,
                  const LineClass& lineClass, const RoughBounds& bounds) {
-  Display& display = converter.platform.display;
   MapProgress& map = converter.map;
   RunBuffer& run = converter.runBuffer;
   run.penDown = false;
@@ -288,42 +359,110 @@ void extractLine(Converter& converter, long firstRecord, long recordCount,
         penUp(converter, lineClass.colour);
         continue;
       }
-      const BoxPlace place = placeOnMap(converter.box, converter.frame, x, y);
-      if (!place.inside) {
+      if (!takePair(converter, lineClass, x, y)) return;
+    }
+  }
+  endRun(converter, lineClass.colour);
+}
+
+void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long recordCount,
+              const LineClass& lineClass) {
+  HeldLine line;
+  line.coordinateFirst = firstRecord;
+  line.coordinateLast = std::min(firstRecord + recordCount - 1, converter.dlg.records);
+  line.lineClass = lineClass;
+  line.firstRecordEntry = held.recordPairs.size();
+  line.firstValue = held.values.size();
+  line.firstWideValue = held.wideValues.size();
+  std::uint64_t minEasting = UINT64_MAX, maxEasting = 0, minNorthing = UINT64_MAX, maxNorthing = 0;
+  for (long r = firstRecord; r <= line.coordinateLast; ++r) {
+    const std::string_view record = recordAt(converter, converter.dlg, r, DlgFieldWidth);
+    std::uint8_t entry = 0;
+    int pairs = 0;
+    for (; pairs < PairsPerRecord; ++pairs) {
+      const int column = 1 + 2 * pairs * CoordinateFieldWidth;
+      const char* const field = record.data() + (column - 1);
+      // As readPair reads it: the pair is held in the form that decides its place in any box.
+      std::uint64_t hx = 0, hy = 0;
+      const bool xPlain = readHundredths(field, hx) && hx != 0;
+      const bool yPlain = xPlain && readHundredths(field + CoordinateFieldWidth, hy);
+      if (xPlain && yPlain) {
+        minEasting = std::min(minEasting, hx);
+        maxEasting = std::max(maxEasting, hx);
+        minNorthing = std::min(minNorthing, hy);
+        maxNorthing = std::max(maxNorthing, hy);
+        if (hx <= UINT32_MAX && hy <= UINT32_MAX) {
+          held.values.push_back(static_cast<std::uint32_t>(hx));
+          held.values.push_back(static_cast<std::uint32_t>(hy));
+          continue;  // a compact pair: its form bits stay 0
+        }
+        entry |= static_cast<std::uint8_t>(widePlainPair << (PairFormShift + 2 * pairs));
+      } else {
+        if (!xPlain) {
+          const double x = coordinateField(record, column);
+          if (x == 0) break;
+          hx = std::bit_cast<std::uint64_t>(x);
+        }
+        hy = std::bit_cast<std::uint64_t>(coordinateField(record, column + CoordinateFieldWidth));
+        line.allPlain = false;
+        entry |= static_cast<std::uint8_t>((xPlain ? wideEastingPair : wideExactPair)
+                                           << (PairFormShift + 2 * pairs));
+      }
+      held.wideValues.push_back(hx);
+      held.wideValues.push_back(hy);
+    }
+    held.recordPairs.push_back(static_cast<std::uint8_t>(entry | pairs));
+  }
+  line.minEasting = minEasting;
+  line.maxEasting = maxEasting;
+  line.minNorthing = minNorthing;
+  line.maxNorthing = maxNorthing;
+  // The record number reading the line would leave.
+  if (line.coordinateLast >= firstRecord) converter.map.currentRecord = line.coordinateLast;
+  held.lines.push_back(std::move(line));
+}
+
+void extractHeldLine(Converter& converter, const HeldDlgFile& held, const HeldLine& line,
+                     const RoughBounds& bounds) {
+  // A line wholly beyond the rough bounds puts no point in the box: its pen never goes down.
+  if (line.allPlain &&
+      (line.maxEasting < bounds.minEasting || line.minEasting > bounds.maxEasting ||
+       line.maxNorthing < bounds.minNorthing || line.minNorthing > bounds.maxNorthing))
+    return;
+  MapProgress& map = converter.map;
+  RunBuffer& run = converter.runBuffer;
+  const LineClass& lineClass = line.lineClass;
+  run.penDown = false;
+  run.length = 0;
+  const std::uint8_t* entry = held.recordPairs.data() + line.firstRecordEntry;
+  const std::uint32_t* value = held.values.data() + line.firstValue;
+  const std::uint64_t* wide = held.wideValues.data() + line.firstWideValue;
+  for (long r = line.coordinateFirst; r <= line.coordinateLast; ++r, ++entry) {
+    map.currentRecord = r;
+    const int pairs = *entry & PairCountMask;
+    for (int pair = 0; pair < pairs; ++pair) {
+      const PairForm form = pairForm(*entry, pair);
+      std::uint64_t hx = 0, hy = 0;
+      if (form == compactPair) {
+        hx = value[0], hy = value[1];
+        value += 2;
+      } else {
+        hx = wide[0], hy = wide[1];
+        wide += 2;
+      }
+      // The decisions of readPair, from what it read.
+      const bool xPlain = form != wideExactPair;
+      const bool yPlain = form == compactPair || form == widePlainPair;
+      if (xPlain && eastingBeyondRoughBounds(bounds, hx)) {
         penUp(converter, lineClass.colour);
         continue;
       }
-      const MapPixel pixel = place.pixel;
-      if (!place.fits) {
-        reportError(converter.platform, OverflowErrorNumber);
-        return;
+      if (yPlain && (beyondRoughBounds(bounds, hx, hy) ||
+                     plainlyOutsideBox(converter.box, converter.frame, hx, hy))) {
+        penUp(converter, lineClass.colour);
+        continue;
       }
-      const float screenX = static_cast<float>(pixel.x) * converter.box.screenXScale;
-      const float screenY = static_cast<float>(pixel.y);
-      // The waiting progress line goes to the screen before a drawing that reaches its text row,
-      // where the order of the two shows. Elsewhere the text may wait: each line's text covers
-      // the one before it (the counts only grow), and the last is drawn when the file ends.
-      if (screenY < CellSize || (run.penDown && run.lastScreenY < CellSize))
-        flushProgress(converter);
-      if (!run.penDown) {
-        plotPoint(display, screenX, screenY, lineClass.colour);
-        map.runLabelCounter += 1;
-        run.label = runLabel(lineClass.tag, map.runLabelCounter);
-        run.length = 1;
-        run.penDown = true;
-      } else {
-        if (run.length >= MaxRunPoints) {
-          stopAtTableLimit(converter, "A LINE HAS MORE THAN 1200 POINTS INSIDE THE MAP");
-          return;
-        }
-        drawLine(display, run.lastScreenX, run.lastScreenY, screenX, screenY, lineClass.colour);
-        run.length += 1;
-      }
-      run.lastScreenX = screenX;
-      run.lastScreenY = screenY;
-      // X = 0 marks Features in map files.
-      run.x[static_cast<std::size_t>(run.length - 1)] = static_cast<std::int16_t>(pixel.x == 0 ? 1 : pixel.x);
-      run.y[static_cast<std::size_t>(run.length - 1)] = static_cast<std::int16_t>(pixel.y);
+      if (!takePair(converter, lineClass, heldNumber(hx, xPlain), heldNumber(hy, yPlain))) return;
     }
   }
   endRun(converter, lineClass.colour);

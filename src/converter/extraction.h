@@ -9,12 +9,6 @@
 #include "converter/converter.h"
 #include "map/map_document.h"
 
-struct LineClass {
-  bool keep = false;
-  int colour = 0;
-  std::string tag;
-};
-
 // Decides from the first three code pairs of a line's first attribute record.
 LineClass classifyLine(int detailLevel, std::string_view attributeRecord);
 
@@ -69,9 +63,20 @@ inline bool beyondRoughBounds(const RoughBounds& bounds, std::uint64_t eastingHu
 // point back when it ends further north, every second point from the start and then the far end
 // for streams.
 std::vector<int> segmentPointOrder(const RunBuffer& run, bool stream);
+// The same into `order`, whose room is kept from run to run.
+void segmentPointOrder(const RunBuffer& run, bool stream, std::vector<int>& order);
 
 // Reads the coordinate records of a kept line and writes each inside run of two or more points as
 // a Segment of its own.
 // `bounds` are roughBoundsFor the current map box and frame.
 void extractLine(Converter& converter, long firstRecord, long recordCount,
                  const LineClass& lineClass, const RoughBounds& bounds);
+
+// For a grid of maps: reads the coordinate records of a kept line once into `held`, in the form
+// that decides each pair's place in any map's box.
+void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long recordCount,
+              const LineClass& lineClass);
+// extractLine for the current map from a line held by holdLine: the same Segments, drawing and
+// counters.
+void extractHeldLine(Converter& converter, const HeldDlgFile& held, const HeldLine& line,
+                     const RoughBounds& bounds);

@@ -21,12 +21,18 @@ void makeOneMap(Converter& converter, int k) {
   finishMap(converter);
 }
 
+void holdConverterDrawing(Platform& platform) {
+  // The run draws every point it takes; nobody sees most of it before the next map clears it.
+  platform.display.holdDrawing = true;
+}
+
 void makeMaps(Converter& converter) {
   for (int k = 1; k <= converter.run.mapCount; ++k) makeOneMap(converter, k);
 }
 
 void runConverter(Converter& converter) {
   converter.platform.errors.handler = [&converter](int number) { reportFailure(converter, number); };
+  holdConverterDrawing(converter.platform);
   askRunQuestions(converter);
   makeMaps(converter);
 }

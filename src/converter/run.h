@@ -10,3 +10,5 @@ void runConverter(Converter& converter);
 void makeOneMap(Converter& converter, int k);
 // The maps of the run from its answers: every map of the grid, one after the other.
 void makeMaps(Converter& converter);
+// Lets the display hold the run's drawing back until it is looked at (see Display::holdDrawing).
+void holdConverterDrawing(Platform& platform);

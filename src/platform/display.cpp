@@ -365,6 +365,38 @@ void drawGlyph(Page& page, int row, int column, std::uint8_t code, std::uint8_t 
   }
 }
 
+void pushStroke(Display& display, float x, float y, std::uint16_t pattern, std::uint8_t colour,
+                HeldKind kind) {
+  // Room for the most ever held, taken once: no copying as the hold grows (room not reached
+  // costs no memory).
+  if (display.held.capacity() == 0) display.held.reserve(MaxHeldStrokes);
+  display.held.push_back(
+      {x, y, pattern, static_cast<std::uint8_t>(display.activePage), colour, kind});
+}
+
+void holdStroke(Display& display, float x, float y, std::uint16_t pattern, std::uint8_t colour,
+                HeldKind kind) {
+  if (display.held.size() >= MaxHeldStrokes) settleDrawing(display);
+  pushStroke(display, x, y, pattern, colour, kind);
+  pageChanged(display);
+}
+
+// Holds a line: on from the end of the stroke held last when it starts there, else with its start.
+void holdLineStroke(Display& display, float x1, float y1, float x2, float y2,
+                    std::uint16_t pattern, std::uint8_t colour) {
+  if (display.held.size() + 2 > MaxHeldStrokes) settleDrawing(display);
+  const std::vector<HeldStroke>& held = display.held;
+  const auto same = [](float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  };
+  const bool onFromLast = !held.empty() && held.back().kind != HeldKind::glyph &&
+                          held.back().page == display.activePage && same(held.back().x, x1) &&
+                          same(held.back().y, y1);
+  if (!onFromLast) pushStroke(display, x1, y1, pattern, colour, HeldKind::moveTo);
+  pushStroke(display, x2, y2, pattern, colour, HeldKind::lineTo);
+  pageChanged(display);
+}
+
 // Scrolls the whole text area up one row; the last row becomes blank.
 void scrollTextArea(Display& display) {
   if (display.textScreenShown) {
@@ -378,6 +410,7 @@ void scrollTextArea(Display& display) {
     ++display.changes;
     return;
   }
+  settleDrawing(display);
   Page& page = display.pages[display.activePage];
   // One text row's band at a time, each into the band above it: the two never overlap, so a
   // plain copy serves (a whole-area memmove is a byte loop under the sanitizers).
@@ -412,6 +445,10 @@ void putCell(Display& display, std::uint8_t code) {
   if (display.textScreenShown) {
     display.textScreen.colours[cell] = colourIndex(display.foreground);
     ++display.changes;
+  } else if (!display.held.empty()) {
+    // After held drawings, the glyph waits its turn.
+    holdStroke(display, static_cast<float>(row), static_cast<float>(column), code,
+               colourIndex(display.foreground), HeldKind::glyph);
   } else {
     drawGlyph(display.pages[display.activePage], row, column, code,
               colourIndex(display.foreground));
@@ -420,9 +457,61 @@ void putCell(Display& display, std::uint8_t code) {
   ++display.cursorColumn;
 }
 
+// One line of drawLine. Most lines of a map have both ends on the page: there a non-negative
+// coordinate rounds as its truncation plus a half (exact in double), and nothing needs clipping.
+[[gnu::always_inline]] inline void drawOneLine(Page& page, float x1, float y1, float x2,
+                                               float y2, std::uint8_t index,
+                                               std::uint16_t pattern) {
+  const auto onPage = [](float value, int size) { return value >= 0 && value < size - 0.5f; };
+  if (onPage(x1, ScreenWidth) && onPage(x2, ScreenWidth) && onPage(y1, ScreenHeight) &&
+      onPage(y2, ScreenHeight)) {
+    const auto pixel = [](float value) { return static_cast<int>(double{value} + 0.5); };
+    drawInsideSegment(page, pixel(x1), pixel(y1), pixel(x2), pixel(y2), index, pattern);
+  } else if (near(x1) && near(y1) && near(x2) && near(y2)) {
+    drawSegment(page, nearestPixel(x1), nearestPixel(y1), nearestPixel(x2), nearestPixel(y2), index,
+                pattern);
+  } else {
+    drawLineSegment(page, roundedCoordinate(x1), roundedCoordinate(y1), roundedCoordinate(x2),
+                    roundedCoordinate(y2), index, pattern);
+  }
+}
+
+// Pixel readers see the display through a const reference; what they read must be drawn first.
+// The held drawings are the display's own state, drawn as they would have been at once.
+void settleForReading(const Display& display) {
+  if (!display.held.empty()) settleDrawing(const_cast<Display&>(display));
+}
+
 }  // namespace
 
+void settleDrawing(Display& display) {
+  if (display.held.empty()) return;
+  float lastX = 0, lastY = 0;
+  for (const HeldStroke& stroke : display.held) {
+    Page& page = display.pages[stroke.page];
+    switch (stroke.kind) {
+      case HeldKind::moveTo:
+        break;
+      case HeldKind::lineTo:
+        drawOneLine(page, lastX, lastY, stroke.x, stroke.y, stroke.colour, stroke.pattern);
+        break;
+      case HeldKind::point:
+        setPixelClipped(page, roundedCoordinate(stroke.x), roundedCoordinate(stroke.y),
+                        stroke.colour);
+        break;
+      case HeldKind::glyph:
+        drawGlyph(page, static_cast<int>(stroke.x), static_cast<int>(stroke.y),
+                  static_cast<std::uint8_t>(stroke.pattern), stroke.colour);
+        break;
+    }
+    lastX = stroke.x;
+    lastY = stroke.y;
+  }
+  display.held.clear();
+}
+
 void resetDisplay(Display& display) {
+  display.held.clear();
   for (Page& page : display.pages) {
     page.pixels.fill(0);
     page.cells.fill(BlankCell);
@@ -481,6 +570,10 @@ void clearScreen(Display& display) {
     display.textScreen.colours.fill(0);
     ++display.changes;
   } else {
+    // What was held for this page would be cleared away unseen.
+    std::erase_if(display.held, [&](const HeldStroke& stroke) {
+      return stroke.page == display.activePage;
+    });
     Page& page = display.pages[display.activePage];
     page.pixels.fill(0);
     page.cells.fill(BlankCell);
@@ -523,32 +616,10 @@ void tabToColumn(Display& display, int column) {
   while (display.cursorColumn < column) putCell(display, BlankCell);
 }
 
-namespace {
-
-// One line of drawLine. Most lines of a map have both ends on the page: there a non-negative
-// coordinate rounds as its truncation plus a half (exact in double), and nothing needs clipping.
-[[gnu::always_inline]] inline void drawOneLine(Page& page, float x1, float y1, float x2,
-                                               float y2, std::uint8_t index,
-                                               std::uint16_t pattern) {
-  const auto onPage = [](float value, int size) { return value >= 0 && value < size - 0.5f; };
-  if (onPage(x1, ScreenWidth) && onPage(x2, ScreenWidth) && onPage(y1, ScreenHeight) &&
-      onPage(y2, ScreenHeight)) {
-    const auto pixel = [](float value) { return static_cast<int>(double{value} + 0.5); };
-    drawInsideSegment(page, pixel(x1), pixel(y1), pixel(x2), pixel(y2), index, pattern);
-  } else if (near(x1) && near(y1) && near(x2) && near(y2)) {
-    drawSegment(page, nearestPixel(x1), nearestPixel(y1), nearestPixel(x2), nearestPixel(y2), index,
-                pattern);
-  } else {
-    drawLineSegment(page, roundedCoordinate(x1), roundedCoordinate(y1), roundedCoordinate(x2),
-                    roundedCoordinate(y2), index, pattern);
-  }
-}
-
-}  // namespace
-
 void drawPolyline(Display& display, const float* xy, int count, int colour,
                   std::uint16_t pattern) {
   if (count < 2) return;
+  settleDrawing(display);
   Page& page = display.pages[display.activePage];
   const std::uint8_t index = colourIndex(colour);
   for (int point = 0; point + 1 < count; ++point) {
@@ -560,8 +631,13 @@ void drawPolyline(Display& display, const float* xy, int count, int colour,
 
 void drawLine(Display& display, float x1, float y1, float x2, float y2, int colour, LineKind kind,
               std::uint16_t pattern) {
-  Page& page = display.pages[display.activePage];
   const std::uint8_t index = colourIndex(colour);
+  if (kind == LineKind::line && display.holdDrawing) {
+    holdLineStroke(display, x1, y1, x2, y2, pattern, index);
+    return;
+  }
+  settleDrawing(display);
+  Page& page = display.pages[display.activePage];
   if (kind == LineKind::line) {
     drawOneLine(page, x1, y1, x2, y2, index, pattern);
     pageChanged(display);
@@ -581,6 +657,11 @@ void drawLine(Display& display, float x1, float y1, float x2, float y2, int colo
 }
 
 void plotPoint(Display& display, float x, float y, int colour) {
+  if (display.holdDrawing) {
+    holdStroke(display, x, y, SolidPattern, colourIndex(colour), HeldKind::point);
+    return;
+  }
+  settleDrawing(display);
   setPixelClipped(display.pages[display.activePage], roundedCoordinate(x), roundedCoordinate(y),
                   colourIndex(colour));
   pageChanged(display);
@@ -679,6 +760,7 @@ void drawCachedCircle(Page& page, int centreX, int centreY, const CircleShape& s
 void drawCircle(Display& display, float x, float y, float radius, int colour) {
   const double radiusX = std::fabs(static_cast<double>(radius));
   const double radiusY = radiusX * static_cast<double>(CircleAspect);
+  settleDrawing(display);
   Page& page = display.pages[display.activePage];
   const std::uint8_t index = colourIndex(colour);
   // Centres this near keep every offset sum well inside an int.
@@ -741,6 +823,7 @@ void putBlock(Display& display, int x, int y, const Block& block) {
       block.pixels.size() < static_cast<std::size_t>(block.width) * block.height) {
     return;
   }
+  settleDrawing(display);
   Page& page = display.pages[display.activePage];
   const long long firstColumn = std::max(0LL, -static_cast<long long>(x));
   const long long lastColumn =
@@ -760,6 +843,7 @@ void putBlock(Display& display, int x, int y, const Block& block) {
 }
 
 int pixelAt(const Display& display, int x, int y) {
+  settleForReading(display);
   if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return 0;
   return display.pages[display.activePage].pixels[y * ScreenWidth + x];
 }
@@ -813,6 +897,7 @@ std::string visibleText(const Display& display) {
 
 void composeShownIndexes(const Display& display, ShownIndexes& indexes) {
   if (!display.textScreenShown) {
+    settleForReading(display);
     indexes = display.pages[display.visiblePage].pixels;
     return;
   }

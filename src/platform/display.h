@@ -77,6 +77,21 @@ struct CircleShape {
   std::array<std::int32_t, ListedCirclePixels> pixelOffsets{};  // y x ScreenWidth + x
 };
 
+// A drawing held back while `holdDrawing` is set. Lines are held as their ends: `lineTo` draws
+// from the end of the stroke before it (a `moveTo`, a point or a line) to (x, y), so that a line
+// drawn on from the last one takes one stroke. A glyph is a printed cell drawn after held strokes
+// (x the row, y the column, pattern the code).
+enum class HeldKind : std::uint8_t { moveTo, lineTo, point, glyph };
+struct HeldStroke {
+  float x = 0, y = 0;
+  std::uint16_t pattern = SolidPattern;
+  std::uint8_t page = 0;
+  std::uint8_t colour = 0;
+  HeldKind kind = HeldKind::lineTo;
+};
+// Held drawings beyond this many are drawn at once, so that the hold stays small.
+constexpr std::size_t MaxHeldStrokes = 1 << 20;
+
 struct Display {
   std::array<Page, PageCount> pages{};
   TextScreen textScreen{};
@@ -91,7 +106,16 @@ struct Display {
   std::uint64_t changes = 0;        // grows on every change of what is shown; presenters compare
   std::array<CircleShape, CachedCircleShapes> circleShapes{};  // recently drawn radii
   int nextCircleShape = 0;          // the entry the next new radius replaces
+  // Lines and points are held back and drawn in order only when a page's pixels are read (a
+  // picture, a screenshot, a window's redraw) or drawn in other ways; clearing a page drops what
+  // is held for it. Whoever draws many lines nobody may look at sets this.
+  bool holdDrawing = false;
+  std::vector<HeldStroke> held;
 };
+
+// Draws the held drawings (see holdDrawing) onto their pages. Every operation that reads or
+// moves pixels does so first, so the pixels read are those of drawing at once.
+void settleDrawing(Display& display);
 
 // A display in its start state: page 0 active and shown, the standard PC palette, white on black.
 void resetDisplay(Display& display);

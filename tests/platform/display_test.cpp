@@ -724,3 +724,81 @@ TEST(ShownIndexes, TextScreenIsDrawnWithTheFontInEightByFourteenCells) {
 }
 
 }  // namespace
+
+namespace {
+
+// A point, then lines on from it across the page around height y.
+void polyline(Display& display, float y, int colour) {
+  plotPoint(display, 10.4f, y, colour);
+  float lastX = 10.4f, lastY = y;
+  for (int k = 1; k < 40; ++k) {
+    const float x = 10.4f + 15.3f * k, nextY = y + 7.0f * std::sin(0.4f * k);
+    drawLine(display, lastX, lastY, x, nextY, colour);
+    lastX = x;
+    lastY = nextY;
+  }
+}
+
+// Held drawing: whatever mix of drawing, printing, clearing and page switching, the pixels read
+// are those of drawing at once; clearing a page drops only what was held for it.
+TEST(HeldDrawing, PixelsAsWhenDrawnAtOnce) {
+  using Steps = void (*)(Display&);
+  struct Row {
+    const char* name;
+    Steps steps;
+  };
+  const Row rows[] = {
+      {"lines and points, then text over and under them",
+       [](Display& d) {
+         polyline(d, 4, 7);
+         moveTextCursor(d, 1, 1);
+         printText(d, "Searching file A.DLG", false);
+         polyline(d, 6, 3);
+         drawLine(d, 5, 5, 600, 340, 12, LineKind::line, DashedPattern);
+         drawLine(d, -1e9f, 2, 1e9f, 3, 9);
+       }},
+      {"a clear drops the held drawing of its page only",
+       [](Display& d) {
+         polyline(d, 100, 4);
+         setPages(d, 1, 0);
+         polyline(d, 120, 5);
+         setPages(d, 0, 0);
+         clearScreen(d);
+         polyline(d, 140, 6);
+         setPages(d, 1, 1);
+       }},
+      {"boxes, circles, blocks and scrolling settle what is held first",
+       [](Display& d) {
+         polyline(d, 200, 2);
+         drawLine(d, 20, 190, 80, 230, 14, LineKind::filledBox);
+         polyline(d, 210, 11);
+         drawCircle(d, 300, 200, 40, 13);
+         polyline(d, 220, 10);
+         const Block block = saveBlock(d, 0, 180, 200, 240);
+         putBlock(d, 100, 20, block);
+         polyline(d, 330, 1);
+         moveTextCursor(d, GraphicsTextRows, 1);
+         printText(d, "last row", true);
+         plotPoint(d, 639.6f, 349.4f, 15);
+       }},
+  };
+  for (const Row& row : rows) {
+    auto atOnce = freshDisplay(), held = freshDisplay();
+    held->holdDrawing = true;
+    row.steps(*atOnce);
+    row.steps(*held);
+    ShownIndexes expected, shown;
+    composeShownIndexes(*atOnce, expected);
+    composeShownIndexes(*held, shown);
+    EXPECT_TRUE(shown == expected) << row.name;
+    for (int page = 0; page < PageCount; ++page) {
+      setPages(*atOnce, page, page);
+      setPages(*held, page, page);
+      EXPECT_TRUE(held->pages[page].pixels == atOnce->pages[page].pixels) << row.name << " " << page;
+      EXPECT_TRUE(held->pages[page].cells == atOnce->pages[page].cells) << row.name << " " << page;
+    }
+    EXPECT_TRUE(held->held.empty()) << row.name;
+  }
+}
+
+}  // namespace
