@@ -101,6 +101,10 @@ ExportResult exportMap(const MapDocument& document, const fs::path& out,
     DatasetHandle dataset(driver.Create(target.c_str(), 0, 0, 0, GDT_Unknown, options));
     CSLDestroy(options);
     if (!dataset) fail(gdalMessage("cannot create " + out.string()));
+    // A database (GeoPackage, SQLite) takes every layer and record in one transaction: one
+    // commit rather than one per record. Formats that could only emulate one write directly.
+    const bool inTransaction = dataset->TestCapability(ODsCTransactions) &&
+                               dataset->StartTransaction(FALSE) == OGRERR_NONE;
 
     // Some drivers (KML, GPX) take a layer's records only before the next layer begins.
     OGRLayer* featureLayer = nullptr;
@@ -152,6 +156,8 @@ ExportResult exportMap(const MapDocument& document, const fs::path& out,
       writeFeatures();
       writeLabels();
     }
+    if (inTransaction && dataset->CommitTransaction() != OGRERR_NONE)
+      fail(gdalMessage("cannot write " + out.string()));
     // Closing writes the files out; its failure (a full disk) must not pass as success.
     CPLErrorReset();
     GDALClose(dataset.release());
