@@ -1,14 +1,16 @@
 // vikomap export of a full map (18000 slots in 1899 Features, 398 labels) to a GeoPackage, next to
 // ogr2ogr writing the same content (the two layers vikomap wrote, copied into a new GeoPackage).
-// Both run as programs, so each pays its start and GDAL's; the ratio is printed at the end, and
-// once more for the time beyond each program's start (vikomap --help, ogr2ogr --version: the
-// libraries loaded, for ogr2ogr GDAL's drivers registered too).
+// Both run as programs, so each pays its start and GDAL's; the ratio of the median times is
+// printed at the end, and once more for the time beyond each program's start (vikomap --help,
+// ogr2ogr --version: the libraries loaded, for ogr2ogr GDAL's drivers registered too).
 // Run: build/<dir>/bench/vikomap_export_bench
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,10 +84,6 @@ const fs::path& fullMap() {
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-void runOrSkip(benchmark::State& state, const std::string& command) {
-  if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
-}
-
 const std::string Vikomap = std::string(TOOLS_BINARY_DIR) + "/vikomap";
 
 // What vikomap wrote once, as ogr2ogr's source; empty when the export failed.
@@ -99,45 +97,57 @@ const fs::path& exportedOnce() {
   return path;
 }
 
-void BM_VikomapExportGeoPackage(benchmark::State& state) {
-  const fs::path out = benchDirectory() / "vikomap.gpkg";
-  const std::string command =
-      Vikomap + " export " + quoted(fullMap()) + " " + quoted(out) + " > /dev/null";
-  for (auto _ : state) {
-    fs::remove(out);
-    runOrSkip(state, command);
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The four commands run in turn in every iteration, so that a load coming and going on the
+// machine meets them alike; each one's median time (ms) goes to a counter.
+void BM_ExportNextToOgr2ogr(benchmark::State& state) {
+  if (exportedOnce().empty()) {
+    state.SkipWithError("vikomap export failed");
+    return;
   }
-}
-
-void BM_Ogr2ogrGeoPackage(benchmark::State& state) {
-  const fs::path out = benchDirectory() / "ogr2ogr.gpkg";
-  if (exportedOnce().empty()) state.SkipWithError("vikomap export failed");
-  const std::string command =
-      "ogr2ogr -f GPKG " + quoted(out) + " " + quoted(exportedOnce()) + " > /dev/null";
+  const fs::path ours = benchDirectory() / "vikomap.gpkg", theirs = benchDirectory() / "ogr2ogr.gpkg";
+  struct Command {
+    const char* counter;
+    std::string text;
+    fs::path out;  // removed before each run
+  };
+  const Command commands[] = {
+      {"vikomap", Vikomap + " export " + quoted(fullMap()) + " " + quoted(ours) + " > /dev/null",
+       ours},
+      {"ogr2ogr", "ogr2ogr -f GPKG " + quoted(theirs) + " " + quoted(exportedOnce()) + " > /dev/null",
+       theirs},
+      {"vikomap_start", Vikomap + " --help > /dev/null", {}},
+      {"ogr2ogr_start", "ogr2ogr --version > /dev/null", {}},
+  };
+  std::array<std::vector<double>, std::size(commands)> times;
   for (auto _ : state) {
-    fs::remove(out);
-    runOrSkip(state, command);
+    for (std::size_t k = 0; k < std::size(commands); ++k) {
+      if (!commands[k].out.empty()) fs::remove(commands[k].out);
+      const auto start = std::chrono::steady_clock::now();
+      if (std::system(commands[k].text.c_str()) != 0) {
+        state.SkipWithError(("failed: " + commands[k].text).c_str());
+        return;
+      }
+      times[k].push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count());
+    }
   }
+  for (std::size_t k = 0; k < std::size(commands); ++k)
+    state.counters[commands[k].counter] = median(times[k]);
 }
+BENCHMARK(BM_ExportNextToOgr2ogr)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
-void BM_VikomapStart(benchmark::State& state) {
-  for (auto _ : state) runOrSkip(state, Vikomap + " --help > /dev/null");
-}
-
-void BM_Ogr2ogrStart(benchmark::State& state) {
-  for (auto _ : state) runOrSkip(state, "ogr2ogr --version > /dev/null");
-}
-
-BENCHMARK(BM_VikomapExportGeoPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(BM_Ogr2ogrGeoPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(BM_VikomapStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(BM_Ogr2ogrStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-
-// The console report, with the real times kept for the ratio printed after it.
+// The console report, with the counters kept for the ratios printed after it.
 struct RatioReporter : benchmark::ConsoleReporter {
-  std::map<std::string, double> realTimes;
+  std::map<std::string, double> counters;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) realTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs)
+      for (const auto& [name, counter] : run.counters) counters[name] = counter.value;
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -149,15 +159,13 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto time = [&](const char* name) {
-    const auto found = reporter.realTimes.find(std::string(name) + "/iterations:20/real_time");
-    return found == reporter.realTimes.end() ? 0.0 : found->second;
-  };
-  const double ours = time("BM_VikomapExportGeoPackage"), theirs = time("BM_Ogr2ogrGeoPackage");
+  const auto median = [&](const char* name) { return reporter.counters[name]; };
+  const double ours = median("vikomap"), theirs = median("ogr2ogr");
+  const double ourStart = median("vikomap_start"), theirStart = median("ogr2ogr_start");
   if (ours > 0 && theirs > 0)
-    std::printf("GeoPackage: vikomap export / ogr2ogr = %.2f\n", ours / theirs);
-  const double ourStart = time("BM_VikomapStart"), theirStart = time("BM_Ogr2ogrStart");
-  if (ourStart > 0 && theirStart > 0 && theirs > theirStart)
+    std::printf("GeoPackage: vikomap export / ogr2ogr = %.2f (medians %.0f and %.0f ms)\n",
+                ours / theirs, ours, theirs);
+  if (theirs > theirStart && theirStart > 0)
     std::printf("GeoPackage beyond the programs' start (%.0f and %.0f ms): %.2f\n", ourStart,
                 theirStart, (ours - ourStart) / (theirs - theirStart));
   benchmark::Shutdown();
