@@ -109,7 +109,8 @@ void BM_ExportNextToOgr2ogr(benchmark::State& state) {
     state.SkipWithError("vikomap export failed");
     return;
   }
-  const fs::path ours = benchDirectory() / "vikomap.gpkg", theirs = benchDirectory() / "ogr2ogr.gpkg";
+  const fs::path ours = benchDirectory() / "vikomap.gpkg";
+  const fs::path theirs = benchDirectory() / "ogr2ogr.gpkg";
   struct Command {
     const char* counter;
     std::string text;
@@ -118,7 +119,8 @@ void BM_ExportNextToOgr2ogr(benchmark::State& state) {
   const Command commands[] = {
       {"vikomap", Vikomap + " export " + quoted(fullMap()) + " " + quoted(ours) + " > /dev/null",
        ours},
-      {"ogr2ogr", "ogr2ogr -f GPKG " + quoted(theirs) + " " + quoted(exportedOnce()) + " > /dev/null",
+      {"ogr2ogr",
+       "ogr2ogr -f GPKG " + quoted(theirs) + " " + quoted(exportedOnce()) + " > /dev/null",
        theirs},
       {"vikomap_start", Vikomap + " --help > /dev/null", {}},
       {"ogr2ogr_start", "ogr2ogr --version > /dev/null", {}},
