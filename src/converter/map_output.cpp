@@ -37,7 +37,8 @@ void startMapFile(Converter& converter, int k) {
   map.mapCentreLon = grid.mapCentreLon;
   moveUtmFrameCentre(converter.frame, map.mapCentreLat, map.mapCentreLon);
   closeRecordWriter(converter, converter.temp);
-  openRecordWriter(converter, converter.temp, WorkFileName);
+  // Scratch: chaining reads it back at once, and nothing needs it after a power cut.
+  openRecordWriter(converter, converter.temp, WorkFileName, WriteMode::scratchReplace);
   for (const std::string& line :
        mapHeaderLines(converter.box, converter.run.mapRadius, map.mapCentreLat, map.mapCentreLon,
                       grid.mapName + ".dat"))

@@ -190,11 +190,12 @@ void closeRecordReader(RecordReader& reader) {
   reader.fileSize = 0;
 }
 
-bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::string& dosName) {
+bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::string& dosName,
+                      WriteMode mode) {
   writer.used = 0;
   writer.records = 0;
   noteActiveFile(converter, dosName, true);
-  writer.open = openOutput(converter.platform, writer.file, dosName, WriteMode::safeReplace);
+  writer.open = openOutput(converter.platform, writer.file, dosName, mode);
   return writer.open;
 }
 

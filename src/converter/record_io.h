@@ -39,8 +39,10 @@ void closeRecordReader(RecordReader& reader);
 // Whether the file holds all of record `number`'s 80 characters (a cut file does not).
 bool recordWhole(const RecordReader& reader, long number);
 
-// Creates a file written front to back in 11-byte records; it replaces the old one when closed.
-bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::string& dosName);
+// Creates a file written front to back in 11-byte records; it replaces the old one when closed,
+// flushed to disk first (a result) or not (`WriteMode::scratchReplace`: the working file).
+bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::string& dosName,
+                      WriteMode mode = WriteMode::safeReplace);
 // Appends whole records (each line with its CR LF) as they are.
 void appendRecordBytes(Converter& converter, RecordWriter& writer, std::string_view bytes,
                        long records);

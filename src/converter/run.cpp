@@ -27,7 +27,11 @@ void holdConverterDrawing(Platform& platform) {
 }
 
 void makeMaps(Converter& converter) {
-  for (int k = 1; k <= converter.run.mapCount; ++k) makeOneMap(converter, k);
+  // Each map's ".dat" and ".map" are flushed before their renames; their directory once, when
+  // the run ends.
+  withHeldDirectorySyncs(converter.platform, [&converter] {
+    for (int k = 1; k <= converter.run.mapCount; ++k) makeOneMap(converter, k);
+  });
 }
 
 void runConverter(Converter& converter) {

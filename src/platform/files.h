@@ -3,6 +3,7 @@
 // reported to the installed error handler with its error number (error_numbers.h); the
 // operation then returns false. The file layer's parts: names, sequential files, record files
 // and directory listings, each in a file of its own; this one holds what they share.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -17,12 +18,30 @@ struct FileFaults {
   int openForWriteError = 0;
   int writeError = 0;
   int syncError = 0;  // closeOutput of a safeReplace, before the rename: the old file stays
+  int directorySyncError = 0;  // the flush of a directory after a rename in it
+};
+
+// The flushes to disk the file layer has asked for: what a run costs on a busy disk.
+struct SyncCounts {
+  int files = 0;        // replacements flushed before their rename
+  int directories = 0;  // directories flushed after renames in them
+};
+
+// Directories whose flush after a rename is held back while a run replaces many files
+// (withHeldDirectorySyncs, sequential_files.h): each is flushed once when the run ends.
+inline constexpr int HeldDirectoryLimit = 8;
+struct HeldDirectories {
+  bool holding = false;
+  int count = 0;
+  std::array<int, HeldDirectoryLimit> descriptors{};  // open, one for each directory
 };
 
 struct Files {
   DriveTable drives;
   std::string lastOpenedName;  // DOS form of the file last opened (error messages use it)
   FileFaults faults;
+  SyncCounts syncs;
+  HeldDirectories held;
 };
 
 // Reports `number` to the error handler; false, for the failing operation to return.

@@ -1,5 +1,6 @@
 // Sequential files: reading as bytes and lines, and writing (replacing, appending, or safely
-// replacing through a flushed temporary file renamed over the old one).
+// replacing through a flushed temporary file renamed over the old one; a run of replacements
+// may flush their directory once, at its end).
 #include "platform/sequential_files.h"
 
 #include <fcntl.h>
@@ -75,6 +76,54 @@ bool flushPending(Platform& platform, OutputFile& file) {
     return failWrite(platform, file, errorNumberForErrno(hostErrno));
   file.pending.clear();
   return true;
+}
+
+// Flushes a directory's entries and counts it; 0 or the error number.
+int flushDirectory(Files& files, int directory) {
+  ++files.syncs.directories;
+  if (const int fault = takeFault(files.faults.directorySyncError)) return fault;
+  return syncDirectoryEntries(directory) ? 0 : errorNumberForErrno(errno);
+}
+
+bool sameDirectory(int a, int b) {
+  struct stat first {}, second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+// After a rename in `directory`: flushes it now, or, while a run holds the flushes, keeps it
+// open for the run's one flush of it. Takes the descriptor; 0 or the error number.
+int syncAfterRename(Files& files, int directory) {
+  HeldDirectories& held = files.held;
+  if (held.holding) {
+    for (int k = 0; k < held.count; ++k) {
+      if (sameDirectory(held.descriptors[static_cast<std::size_t>(k)], directory)) {
+        ::close(directory);
+        return 0;
+      }
+    }
+    if (held.count < HeldDirectoryLimit) {
+      held.descriptors[static_cast<std::size_t>(held.count++)] = directory;
+      return 0;
+    }
+  }
+  const int number = flushDirectory(files, directory);
+  ::close(directory);
+  return number;
+}
+
+// Flushes every held directory once and stops holding; 0 or the first failure's error number.
+int flushHeldDirectories(Files& files) {
+  HeldDirectories& held = files.held;
+  int first = 0;
+  for (int k = 0; k < held.count; ++k) {
+    const int directory = held.descriptors[static_cast<std::size_t>(k)];
+    const int number = flushDirectory(files, directory);
+    if (first == 0) first = number;
+    ::close(directory);
+  }
+  held = HeldDirectories{};
+  return first;
 }
 
 // The marker in the names of the temporary files a safe replacement writes.
@@ -207,9 +256,10 @@ bool openOutput(Platform& platform, OutputFile& file, std::string_view dosName, 
   if (resolved.error != 0) return failFileOperation(platform, resolved.error);
   OutputFile opened;
   opened.dosName = std::string(dosName);
-  if (mode == WriteMode::safeReplace) {
+  if (mode == WriteMode::safeReplace || mode == WriteMode::scratchReplace) {
     if (const int number = openSafeReplacement(opened, resolved.hostPath))
       return failFileOperation(platform, number);
+    opened.scratch = mode == WriteMode::scratchReplace;
   } else {
     if (isHostDirectory(resolved.hostPath)) return failFileOperation(platform, FileNotFound);
     const int flags =
@@ -242,9 +292,12 @@ bool closeOutput(Platform& platform, OutputFile& file) {
   if (!flushPending(platform, file)) return false;
   const bool temporary = file.directory >= 0;
   if (temporary) {
-    if (const int fault = takeFault(platform.files.faults.syncError))
-      return failWrite(platform, file, fault);
-    if (fsync(file.fd) != 0) return failWrite(platform, file, errorNumberForErrno(errno));
+    if (!file.scratch) {
+      if (const int fault = takeFault(platform.files.faults.syncError))
+        return failWrite(platform, file, fault);
+      ++platform.files.syncs.files;
+      if (fsync(file.fd) != 0) return failWrite(platform, file, errorNumberForErrno(errno));
+    }
     // Renamed while it is still open and locked: no cleanup can take it in between.
     if (renameat(file.directory, file.temporaryName.c_str(), file.directory,
                  file.finalName.c_str()) != 0)
@@ -254,12 +307,14 @@ bool closeOutput(Platform& platform, OutputFile& file) {
   const int fd = std::exchange(file.fd, -1);
   const bool closed = ::close(fd) == 0;
   int number = closed ? 0 : errorNumberForErrno(errno);
-  // The new file is in place; a directory that cannot be flushed leaves the rename's
-  // durability unknown, which is said rather than reported as a finished save.
-  if (temporary && number == 0 && !syncDirectoryEntries(file.directory))
-    number = errorNumberForErrno(errno);
+  if (temporary) {
+    // The new file is in place; a directory that cannot be flushed leaves the rename's
+    // durability unknown, which is said rather than reported as a finished save.
+    const int directory = std::exchange(file.directory, -1);
+    if (number == 0 && !file.scratch) number = syncAfterRename(platform.files, directory);
+    else ::close(directory);
+  }
   if (number != 0) return failWrite(platform, file, number);
-  if (temporary) ::close(std::exchange(file.directory, -1));
   return true;
 }
 
@@ -274,4 +329,21 @@ void abandonOutput(OutputFile& file) {
   file.temporaryName.clear();
   file.pending.clear();
   file.failed = true;
+}
+
+void withHeldDirectorySyncs(Platform& platform, const std::function<void()>& body) {
+  HeldDirectories& held = platform.files.held;
+  if (held.holding) {
+    body();  // an enclosing run flushes them
+    return;
+  }
+  held.holding = true;
+  try {
+    body();
+  } catch (...) {
+    // Ended early (a failure report, a closed window): what was renamed is made durable too.
+    flushHeldDirectories(platform.files);
+    throw;
+  }
+  if (const int number = flushHeldDirectories(platform.files)) reportError(platform, number);
 }

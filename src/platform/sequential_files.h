@@ -1,6 +1,7 @@
 #pragma once
 // Sequential files under DOS names: reading as bytes or lines, buffered, and writing.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,8 @@ enum class WriteMode {
   safeReplace,    // write a locked temporary file beside it (output_targets.h), flush it, rename
                   // it over the old one and flush the directory (closeOutput); a file that may
                   // not be written, a device, a pipe or a link not the user's own is refused (70)
+  scratchReplace, // as safeReplace, but nothing is flushed: a working file, which a kill never
+                  // leaves cut but a power cut may take back to its old form
 };
 struct OutputFile {
   int fd = -1;
@@ -42,6 +45,7 @@ struct OutputFile {
   int directory = -1;          // safeReplace: the target's directory, open
   std::string finalName;       // safeReplace: the target's name in it
   std::string temporaryName;   // safeReplace: the temporary file's name in it
+  bool scratch = false;        // scratchReplace: renamed without any flush
   bool failed = false;         // a write failed; closeOutput then keeps the old file
   std::string pending;         // written bytes not yet handed to the host
 };
@@ -52,3 +56,10 @@ bool writeLine(Platform& platform, OutputFile& file, std::string_view line);  //
 // failed (then it is removed and the old file stays). Returns false on any failure.
 bool closeOutput(Platform& platform, OutputFile& file);
 void abandonOutput(OutputFile& file);  // closes and removes a safeReplace temporary file
+
+// Runs `body` with the directory flushes of its safe replacements held back: each file is still
+// flushed before its rename, each directory only once, after `body` (also when it ends by an
+// exception). A failing flush then goes to the error handler if `body` returned. A run that
+// replaces many files in one directory pays one directory flush rather than one per file; until
+// it, a power cut may undo renames, each file then whole in its old form.
+void withHeldDirectorySyncs(Platform& platform, const std::function<void()>& body);

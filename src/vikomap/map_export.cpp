@@ -1,6 +1,10 @@
 #include "vikomap/map_export.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include <ogrsf_frmts.h>
 
@@ -71,6 +75,27 @@ OGRLayer& createLabelLayer(GDALDataset& dataset, const DriverForm& form, const s
   return layer;
 }
 
+// The GIS degrees of map pixels. A map column has one longitude and a row one latitude: each
+// is worked out once, rather than once for every point on it.
+struct PixelDegrees {
+  static constexpr std::size_t Values = 1 << 16;  // every 16-bit coordinate
+  const MapHeader& header;
+  std::vector<double> lon = std::vector<double>(Values, std::nan(""));
+  std::vector<double> lat = std::vector<double>(Values, std::nan(""));
+
+  static std::size_t slot(std::int16_t value) { return static_cast<std::uint16_t>(value); }
+  double longitude(std::int16_t x) {
+    double& value = lon[slot(x)];
+    if (std::isnan(value)) value = gisLongitude(toLatLon(header, x, 0).lon);
+    return value;
+  }
+  double latitude(std::int16_t y) {
+    double& value = lat[slot(y)];
+    if (std::isnan(value)) value = gisDegrees(toLatLon(header, 0, y).lat);
+    return value;
+  }
+};
+
 void writeRecord(OGRLayer& layer, OGRFeature& record) {
   if (layer.CreateFeature(&record) != OGRERR_NONE) fail(gdalMessage("cannot write a record"));
 }
@@ -103,12 +128,16 @@ ExportResult exportMap(const MapDocument& document, const fs::path& out,
     DatasetHandle dataset(driver.Create(target.c_str(), 0, 0, 0, GDT_Unknown, options));
     CSLDestroy(options);
     if (!dataset) fail(gdalMessage("cannot create " + out.string()));
+    // A database (GeoPackage, SQLite) takes every layer and record in one transaction: one
+    // commit rather than one per record. Formats that could only emulate one write directly.
+    const bool inTransaction = dataset->TestCapability(ODsCTransactions) &&
+                               dataset->StartTransaction(FALSE) == OGRERR_NONE;
 
     // Some drivers (KML, GPX) take a layer's records only before the next layer begins.
     OGRLayer* featureLayer = nullptr;
     const auto writeFeatures = [&] {
       featureLayer = &createFeatureLayer(*dataset, form, stem);
-      const MapHeader& header = document.header;
+      PixelDegrees degrees{document.header};
       for (const MapFeature& feature : mapFeatures(document)) {
         if (feature.points.empty()) {
           ++result.emptyFeatures;
@@ -120,12 +149,14 @@ ExportResult exportMap(const MapDocument& document, const fs::path& out,
         record.SetField("colour", feature.colour);
         record.SetField("colour_name", colourName(feature.colour).c_str());
         OGRLineString line;
-        for (const MapPixel& point : feature.points) {
-          const LatLon place = toLatLon(header, point.x, point.y);
-          line.addPoint(gisLongitude(place.lon), gisDegrees(place.lat));
-        }
         // A line needs two positions; a one-point Feature keeps its place as a line of no length.
-        if (feature.points.size() == 1) line.addPoint(line.getX(0), line.getY(0));
+        const int count = static_cast<int>(feature.points.size());
+        line.setNumPoints(std::max(count, 2));
+        for (int k = 0; k < count; ++k) {
+          const MapPixel& point = feature.points[static_cast<std::size_t>(k)];
+          line.setPoint(k, degrees.longitude(point.x), degrees.latitude(point.y));
+        }
+        if (count == 1) line.setPoint(1, line.getX(0), line.getY(0));
         record.SetGeometry(&line);
         writeRecord(*featureLayer, record);
         ++result.features;
@@ -154,6 +185,8 @@ ExportResult exportMap(const MapDocument& document, const fs::path& out,
       writeFeatures();
       writeLabels();
     }
+    if (inTransaction && dataset->CommitTransaction() != OGRERR_NONE)
+      fail(gdalMessage("cannot write " + out.string()));
     // Closing writes the files out; its failure (a full disk) must not pass as success.
     CPLErrorReset();
     GDALClose(dataset.release());

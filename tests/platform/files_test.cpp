@@ -388,6 +388,55 @@ TEST_F(FileTree, SafeReplaceRemovesOnlyItsOwnLeftoversAndKeepsThePermissions) {
   ::close(live);
 }
 
+// A safe replacement costs one flush of the file and one of its directory; a scratch one none.
+// Held for a run, each directory is flushed once at its end, also when the run ends early, and
+// a failure of that flush is reported.
+TEST_F(FileTree, FlushesOfReplacementsAndOfARunsDirectories) {
+  const auto replace = [&](const char* name, WriteMode mode, const char* text = "new") {
+    OutputFile output;
+    ASSERT_TRUE(openOutput(*platform, output, name, mode)) << name;
+    ASSERT_TRUE(writeLine(*platform, output, text));
+    ASSERT_TRUE(closeOutput(*platform, output)) << name;
+  };
+  const SyncCounts& syncs = platform->files.syncs;
+  const auto expectSyncs = [&](int files, int directories, const char* when) {
+    EXPECT_EQ(syncs.files, files) << when;
+    EXPECT_EQ(syncs.directories, directories) << when;
+  };
+  replace("MAPS\\BALT.MAP", WriteMode::safeReplace);
+  expectSyncs(1, 1, "a save");
+  replace("MAPS\\SCRATCH", WriteMode::scratchReplace, "scratch");
+  expectSyncs(1, 1, "a scratch file");
+  EXPECT_EQ(readFileBytes(root / "start/Maps/SCRATCH"), "scratch\r\n");
+
+  withHeldDirectorySyncs(*platform, [&] {
+    replace("MAPS\\BALT.MAP", WriteMode::safeReplace);
+    replace("MAPS\\OTHER.MAP", WriteMode::safeReplace, "other");
+    replace("MAPS\\SCRATCH", WriteMode::scratchReplace);
+    replace("PLAIN.TXT", WriteMode::safeReplace);
+    withHeldDirectorySyncs(*platform, [&] { replace("MAPS\\BALT.MAP", WriteMode::safeReplace); });
+    expectSyncs(5, 1, "within the run");
+  });
+  expectSyncs(5, 3, "after the run: Maps and the start directory, once each");
+  EXPECT_EQ(readFileBytes(root / "start/Maps/OTHER.MAP"), "other\r\n");
+
+  EXPECT_THROW(withHeldDirectorySyncs(*platform,
+                                      [&] {
+                                        replace("MAPS\\BALT.MAP", WriteMode::safeReplace);
+                                        throw ProgramExit{1};
+                                      }),
+               ProgramExit);
+  expectSyncs(6, 4, "a run ended early");
+
+  withHeldDirectorySyncs(*platform, [&] {
+    replace("MAPS\\BALT.MAP", WriteMode::safeReplace, "last");
+    platform->files.faults.directorySyncError = DiskFull;
+  });
+  EXPECT_EQ(takeErrors(), std::vector<int>{DiskFull});
+  EXPECT_EQ(readFileBytes(root / "start/Maps/Balt.map"), "last\r\n");
+  EXPECT_TRUE(platform->files.held.count == 0 && !platform->files.held.holding);
+}
+
 TEST_F(FileTree, RecordFiles) {
   RecordFile file;
   ASSERT_TRUE(openRecordFile(*platform, file, "TEMP", 11, true));

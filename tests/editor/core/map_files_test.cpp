@@ -199,6 +199,9 @@ TEST(SaveMap, WritesTheMapBackByteForByteAndClearsTheCount) {
   EXPECT_EQ(h.editor->state.mapFileName, "C:\\OUT.map");
   EXPECT_EQ(h.readFile("OUT.map"), SmallMap);
   EXPECT_EQ(h.editor->state.modifiedCount, 0);
+  // The map is flushed before its rename, the directory after it: once each.
+  EXPECT_EQ(h.platform->files.syncs.files, 1);
+  EXPECT_EQ(h.platform->files.syncs.directories, 1);
 
   // An empty answer saves under the last name.
   h.keys("\n");
