@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <ostream>
 #include <vector>
+
+#include <unistd.h>
 
 #include <ogrsf_frmts.h>
 
@@ -26,9 +30,20 @@ void addField(OGRLayer& layer, const char* name, OGRFieldType type) {
     fail(gdalMessage(std::string("cannot add the field ") + name));
 }
 
+// Layers as GIS tools expect them: GeoJSON as RFC 7946 (no `crs` member, WGS 84 implied), a
+// Shapefile with its `.cpg` saying UTF-8.
+char** layerCreationOptions(const std::string& driver) {
+  char** options = nullptr;
+  if (driver == "GeoJSON") options = CSLSetNameValue(options, "RFC7946", "YES");
+  if (driver == "ESRI Shapefile") options = CSLSetNameValue(options, "ENCODING", "UTF-8");
+  return options;
+}
+
 OGRLayer& createLayer(GDALDataset& dataset, const std::string& name, OGRwkbGeometryType type) {
   OGRSpatialReference reference = wgs84();
-  OGRLayer* layer = dataset.CreateLayer(name.c_str(), &reference, type, nullptr);
+  char** options = layerCreationOptions(dataset.GetDriverName());
+  OGRLayer* layer = dataset.CreateLayer(name.c_str(), &reference, type, options);
+  CSLDestroy(options);
   if (layer == nullptr) fail(gdalMessage("cannot create the layer " + name));
   return *layer;
 }
@@ -39,7 +54,13 @@ struct DriverForm {
   bool filePerLayer = false;    // Shapefile, FlatGeobuf: OUT and OUT_labels in one directory
   bool labelsFirst = false;     // GPX: waypoints before routes
   bool namedLabels = false;     // GPX, KML: a point's text is shown as its name
+  bool shortFieldNames = false; // Shapefile: field names of at most 10 characters
 };
+
+// The colour's name field, chosen to fit a Shapefile's 10 characters rather than be cut by it.
+const char* colourNameField(const DriverForm& form) {
+  return form.shortFieldNames ? "colourname" : "colour_name";
+}
 
 DriverForm driverForm(const std::string& driver) {
   DriverForm form;
@@ -47,6 +68,7 @@ DriverForm driverForm(const std::string& driver) {
   form.filePerLayer = driver == "ESRI Shapefile" || driver == "FlatGeobuf";
   form.labelsFirst = driver == "GPX";
   form.namedLabels = driver == "GPX" || driver == "KML" || driver == "LIBKML";
+  form.shortFieldNames = driver == "ESRI Shapefile";
   return form;
 }
 
@@ -57,7 +79,7 @@ OGRLayer& createFeatureLayer(GDALDataset& dataset, const DriverForm& form,
   if (form.oneLayer) addField(layer, "kind", OFTString);
   addField(layer, "name", OFTString);
   addField(layer, "colour", OFTInteger);
-  addField(layer, "colour_name", OFTString);
+  addField(layer, colourNameField(form), OFTString);
   if (form.oneLayer) {
     addField(layer, "text", OFTString);
     addField(layer, "show_range", OFTReal);
@@ -105,8 +127,10 @@ void writeRecord(OGRLayer& layer, OGRFeature& record) {
 double gisDegrees(float value) { return std::strtod(numberText(value).c_str(), nullptr); }
 double gisLongitude(float mapLon) { return -gisDegrees(mapLon); }
 
+bool isStandardOutput(const fs::path& out) { return out == "-" || out == "/vsistdout/"; }
+
 ExportResult exportMap(const MapDocument& document, const fs::path& out,
-                       const std::string& format, const fs::path& input) {
+                       const std::string& format, const fs::path& input, std::ostream* stream) {
   refuseInputAsOutput(out, {input});
   const std::string driverName = format.empty() ? driverNameForPath(out) : format;
   if (driverName.empty())
@@ -114,17 +138,23 @@ ExportResult exportMap(const MapDocument& document, const fs::path& out,
          " (give --format, e.g. GeoJSON, GPKG, \"ESRI Shapefile\", KML, GPX)");
   GDALDriver& driver = vectorDriver(driverName);
   const DriverForm form = driverForm(driverName);
-  StagingDirectory staging(out);
-  const std::string stem = out.stem().string();
-  const fs::path layerDirectory = staging.directory / "layers";
+  if (stream != nullptr && form.filePerLayer)
+    fail("a " + driverName + " export is several files: it cannot go to standard output");
+  // Standard output gets the bytes of a file made in GDAL's memory.
+  const std::string memoryFile = "/vsimem/vikomap-export-" + std::to_string(::getpid());
+  std::optional<StagingDirectory> staging;
+  if (stream == nullptr) staging.emplace(out);
+  const std::string stem = stream != nullptr ? "map" : out.stem().string();
+  const fs::path layerDirectory = stream != nullptr ? fs::path() : staging->directory / "layers";
   ExportResult result;
   {
     // GPX keeps other fields than its own only as extensions.
     char** options = nullptr;
     if (driverName == "GPX") options = CSLSetNameValue(options, "GPX_USE_EXTENSIONS", "YES");
     // Files of one layer each are made as a directory of layers: the staging directory.
-    const std::string target =
-        form.filePerLayer ? layerDirectory.string() : staging.staged.string();
+    const std::string target = stream != nullptr  ? memoryFile
+                               : form.filePerLayer ? layerDirectory.string()
+                                                   : staging->staged.string();
     DatasetHandle dataset(driver.Create(target.c_str(), 0, 0, 0, GDT_Unknown, options));
     CSLDestroy(options);
     if (!dataset) fail(gdalMessage("cannot create " + out.string()));
@@ -147,7 +177,7 @@ ExportResult exportMap(const MapDocument& document, const fs::path& out,
         if (form.oneLayer) record.SetField("kind", "feature");
         record.SetField("name", feature.name.c_str());
         record.SetField("colour", feature.colour);
-        record.SetField("colour_name", colourName(feature.colour).c_str());
+        record.SetField(colourNameField(form), colourName(feature.colour).c_str());
         OGRLineString line;
         // A line needs two positions; a one-point Feature keeps its place as a line of no length.
         const int count = static_cast<int>(feature.points.size());
@@ -193,10 +223,20 @@ ExportResult exportMap(const MapDocument& document, const fs::path& out,
     if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal)
       fail(gdalMessage("cannot write " + out.string()));
   }
-  const fs::path made = form.filePerLayer ? layerDirectory : staging.directory;
+  if (stream != nullptr) {
+    vsi_l_offset length = 0;
+    GByte* bytes = VSIGetMemFileBuffer(memoryFile.c_str(), &length, TRUE);
+    if (bytes == nullptr) fail("cannot write " + out.string());
+    stream->write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
+    CPLFree(bytes);
+    stream->flush();
+    if (!*stream) fail("cannot write to standard output");
+    return result;
+  }
+  const fs::path made = form.filePerLayer ? layerDirectory : staging->directory;
   // A Shapefile's sidecars or its labels' file are outputs too.
   for (const fs::directory_entry& entry : fs::directory_iterator(made))
-    refuseInputAsOutput(staging.destination / entry.path().filename(), {input});
-  result.files = publish(staging, made);
+    refuseInputAsOutput(staging->destination / entry.path().filename(), {input});
+  result.files = publish(*staging, made);
   return result;
 }

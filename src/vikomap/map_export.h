@@ -4,6 +4,7 @@
 // every record carries `kind` ("feature" or "label"); drivers with layers get "features" and
 // "labels" (a Shapefile, one layer a file, gets OUT and OUT_labels).
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,13 @@ struct ExportResult {
   int emptyFeatures = 0;  // FeatureStarts without points: no geometry to write
   std::vector<std::filesystem::path> files;
 };
+// "-" and GDAL's "/vsistdout/": the output is standard output.
+bool isStandardOutput(const std::filesystem::path& out);
+
 // Writes the map to `out` with the driver `format` (a GDAL short name; empty: from the
 // extension). Nothing appears at `out` unless the whole export succeeded; nothing is written when
-// one of the files it makes would replace `input` (the map file read).
+// one of the files it makes would replace `input` (the map file read). With `stream` the file's
+// bytes go there instead of to `out` (a driver of one file a layer is refused).
 ExportResult exportMap(const MapDocument& document, const std::filesystem::path& out,
-                       const std::string& format, const std::filesystem::path& input = {});
+                       const std::string& format, const std::filesystem::path& input = {},
+                       std::ostream* stream = nullptr);

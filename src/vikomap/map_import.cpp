@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "converter/map_grid.h"
@@ -12,6 +14,7 @@
 #include "vikomap/centre_and_radius.h"
 #include "vikomap/failure.h"
 #include "vikomap/map_summary.h"
+#include "vikomap/maplist_file.h"
 #include "vikomap/same_file.h"
 #include "vikomap/simplify.h"
 #include "vikomap/whole_files.h"
@@ -65,7 +68,32 @@ std::string taggedPath(const std::string& out, const std::string& tag) {
   return (path.parent_path() / (path.stem().string() + tag + path.extension().string())).string();
 }
 
-std::string workNameFor(const std::string& path) { return fs::path(path).stem().string() + ".dat"; }
+std::string workNameFor(const std::string& path) {
+  if (path == "-" || path == "/vsistdout/") return "VIKOMAP.dat";
+  return fs::path(path).stem().string() + ".dat";
+}
+
+// "W,S,E,N" as four numbers.
+bool readBox(const std::string& text, double box[4]) {
+  std::size_t position = 0;
+  for (int k = 0; k < 4; ++k) {
+    const std::size_t comma = k < 3 ? text.find(',', position) : text.size();
+    if (comma == std::string::npos) return false;
+    const std::string field = text.substr(position, comma - position);
+    char* end = nullptr;
+    box[k] = std::strtod(field.c_str(), &end);
+    if (field.empty() || *end != '\0' || !std::isfinite(box[k])) return false;
+    position = comma + 1;
+  }
+  return true;
+}
+
+// A number with `places` decimals, as text.
+std::string decimalText(double value, int places) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", places, value);
+  return text;
+}
 
 // The view range a map opens with: the largest power of two not above its range.
 float defaultShowRange(float mapRange) {
@@ -86,6 +114,35 @@ std::string oneLine(std::string text) {
 }
 
 }  // namespace
+
+bool writesToStandardOutput(const ImportOptions& options) {
+  return options.out == "-" || options.out == "/vsistdout/";
+}
+
+CoveringFrame frameCovering(const std::string& bbox, int mapCount) {
+  double box[4] = {};
+  if (!readBox(bbox, box))
+    fail("bad --bbox \"" + bbox + "\" (give WEST,SOUTH,EAST,NORTH in degrees, e.g. -76.5,38.8,-76,39.1)");
+  const double west = box[0], south = box[1], east = box[2], north = box[3];
+  if (!(west < east) || !(south < north) || west < -180 || east > 180 || south < -80 || north > 80)
+    fail("bad --bbox \"" + bbox + "\": WEST below EAST and SOUTH below NORTH, within 180 degrees "
+         "of longitude and 80 of latitude");
+  const float centreLat = static_cast<float>((south + north) / 2);
+  const float centreLon = static_cast<float>((west + east) / 2);
+  // The grid's maps scale with the radius: what one nautical mile covers, and the radius that
+  // covers the box, a little rounded up.
+  const MapBox unit = computeMapBox(mapRadiusFor(1), centreLat);
+  double coverLat = 0, coverLon = 0;
+  for (const GridMap& grid : gridMaps(centreLat, centreLon, "BBOX", unit, mapCount)) {
+    coverLat = std::max(coverLat, static_cast<double>(std::fabs(grid.mapCentreLat - centreLat) + unit.halfHeightDegrees));
+    coverLon = std::max(coverLon, static_cast<double>(std::fabs(grid.mapCentreLon - centreLon) + unit.halfWidthDegrees));
+  }
+  const double radius = std::max((north - south) / 2 / coverLat, (east - west) / 2 / coverLon);
+  CoveringFrame frame;
+  frame.centre = decimalText(centreLat, 4) + "," + decimalText(centreLon, 4);
+  frame.radius = decimalText(std::ceil(radius * 100 * 1.001) / 100, 2);
+  return frame;
+}
 
 std::vector<ImportMap> planImportMaps(const ImportOptions& options) {
   if (options.out.empty()) fail("no --out file given");
@@ -112,10 +169,19 @@ std::vector<ImportMap> planImportMaps(const ImportOptions& options) {
     maps.push_back(mapFor(options.out, "  ", frame, halfWidth, halfHeight, workNameFor(options.out)));
     return maps;
   }
-  if (options.centre.empty() || options.radius.empty())
-    fail("give --centre and --radius (or --like MAP)");
+  if (writesToStandardOutput(options) && options.mapCount != 1)
+    fail("a grid of " + std::to_string(options.mapCount) + " maps cannot go to standard output");
+  CoveringFrame given{options.centre, options.radius};
+  if (!options.bbox.empty()) {
+    if (!options.centre.empty() || !options.radius.empty())
+      fail("--bbox takes the place of --centre and --radius");
+    given = frameCovering(options.bbox, options.mapCount);
+  }
+  if (given.centre.empty() || given.radius.empty())
+    fail("give --centre and --radius (or --bbox WEST,SOUTH,EAST,NORTH, or --like MAP)");
+  const std::string resultName = writesToStandardOutput(options) ? "VIKOMAP" : options.out;
   const DlgAnswers answers =
-      checkedAnswers(options.centre, options.radius, options.mapCount, options.out, false);
+      checkedAnswers(given.centre, given.radius, options.mapCount, resultName, false);
   const float mapRadius = mapRadiusFor(answers.radius);
   const MapBox box = computeMapBox(mapRadius, answers.centreLat);
   for (const GridMap& grid :
@@ -156,6 +222,13 @@ std::string encodeImportedMap(const ImportMap& map, const std::vector<MapFeature
 
 void runImport(const ImportOptions& options, std::ostream& out, std::ostream& err) {
   const std::vector<ImportMap> maps = planImportMaps(options);
+  const bool toStream = writesToStandardOutput(options);
+  std::ostream& said = toStream ? err : out;  // the closing lines
+  if (!options.bbox.empty()) {
+    const CoveringFrame frame = frameCovering(options.bbox, options.mapCount);
+    said << "--bbox " << options.bbox << ": --centre " << frame.centre << " --radius "
+         << frame.radius << "\n";
+  }
   std::vector<ReadTarget> targets;
   ReadOptions read = options.read;
   for (const ImportMap& map : maps) {
@@ -168,9 +241,12 @@ void runImport(const ImportOptions& options, std::ostream& out, std::ostream& er
   for (const std::string& warning : report.warnings) err << "vikomap: warning: " << warning << "\n";
 
   // The maps of a grid are put in place together: a kill never leaves old and new ones mixed.
-  StagingDirectory staging(maps.front().path);
+  std::optional<StagingDirectory> staging;
+  if (!toStream) staging.emplace(maps.front().path);
+  std::string streamed;  // the map for standard output, written once it is whole
   std::ostringstream written;  // the summary lines, said once the maps are in place
   std::vector<std::string> empty;
+  std::vector<fs::path> writtenPaths;
   for (std::size_t k = 0; k < maps.size(); ++k) {
     const ImportMap& map = maps[k];
     ReadResult& result = results[k];
@@ -187,8 +263,10 @@ void runImport(const ImportOptions& options, std::ostream& out, std::ostream& er
     for (ReadLabel& label : labels)
       if (!label.rangeGiven) label.showRange = showRange;
 
-    writeStagedFile(staging.directory / fs::path(map.path).filename(),
-                    encodeImportedMap(map, result.features, labels));
+    const std::string bytes = encodeImportedMap(map, result.features, labels);
+    if (toStream) streamed = bytes;
+    else writeStagedFile(staging->directory / fs::path(map.path).filename(), bytes);
+    writtenPaths.push_back(map.path);
     long keptPoints = 0;
     for (const MapFeature& feature : result.features) keptPoints += static_cast<long>(feature.points.size());
     written << "wrote " << map.path << ": " << result.features.size() << " features in "
@@ -202,10 +280,21 @@ void runImport(const ImportOptions& options, std::ostream& out, std::ostream& er
               << " labels past " << HostLabelLimit;
     written << "\n";
   }
-  publish(staging, staging.directory);
-  out << written.str();
+  if (toStream) {
+    out.write(streamed.data(), static_cast<std::streamsize>(streamed.size()));
+    out.flush();
+    if (!out) fail("cannot write to standard output");
+  } else {
+    publish(*staging, staging->directory);
+    if (!options.maplist.empty() && !writtenPaths.empty()) {
+      const int entries = writeMaplist(writtenPaths, options.maplist, true);
+      written << "listed " << entries << (entries == 1 ? " map" : " maps") << " in "
+              << options.maplist << "\n";
+    }
+  }
+  said << written.str();
   if (report.skippedRecords > 0)
-    out << "skipped " << report.skippedRecords
+    said << "skipped " << report.skippedRecords
         << (report.skippedRecords == 1 ? " record" : " records")
         << " whose coordinates are not finite, lie far outside the area of use of their CRS or do "
            "not turn into WGS 84\n";

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "map/map_codec.h"
 #include "map/number_text.h"
+#include "platform/code_page.h"
 #include "vikomap/failure.h"
 
 namespace {
@@ -24,12 +28,13 @@ std::string longitudeText(float lon) {
   return numberText(std::fabs(lon)) + (lon < 0 ? " E" : " W");
 }
 
-// The map file's bytes, read only as far as a map can reach.
+// The map file's bytes, read only as far as a map can reach; "-" reads standard input.
 std::string readMapBytes(const std::filesystem::path& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool standardInput = path == "-";
+  const int descriptor = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat status {};
   if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
-    if (descriptor >= 0) ::close(descriptor);
+    if (descriptor >= 0 && !standardInput) ::close(descriptor);
     fail("cannot open " + path.string());
   }
   std::string bytes;
@@ -46,7 +51,7 @@ std::string readMapBytes(const std::filesystem::path& path) {
     }
     bytes.append(chunk, static_cast<std::size_t>(count));
   }
-  ::close(descriptor);
+  if (!standardInput) ::close(descriptor);
   if (failed) fail("cannot read " + path.string());
   if (tooLarge)
     fail(path.string() + " is larger than a map file can be (" +
@@ -140,4 +145,99 @@ std::string infoText(const std::string& name, const LoadedMap& map) {
     line("VIKO limits", "EXCEEDED (" + over + ")");
   }
   return text;
+}
+
+namespace {
+
+// A float as JSON: the value its number text reads (76.16, not its float's tail); null when it
+// is not finite.
+std::string jsonNumber(float value, bool negate = false) {
+  if (!std::isfinite(value)) return "null";
+  double number = std::strtod(numberText(value).c_str(), nullptr);
+  if (negate) number = -number;
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, number).ptr;
+  return std::string(text, end);
+}
+
+std::string jsonString(const std::string& text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      json += escaped;
+    } else if (byte >= 0x80) {
+      json += cp437ToUtf8(byte);
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+// A place as {"lat": .., "lon": ..} with the longitude east positive.
+std::string jsonPlace(float lat, float westLon) {
+  return "{\"lat\": " + jsonNumber(lat) + ", \"lon\": " + jsonNumber(westLon, true) + "}";
+}
+
+std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  else text += ' ';
+  return text;
+}
+
+}  // namespace
+
+std::string infoJson(const std::string& name, const LoadedMap& map) {
+  const MapDocument& document = *map.document;
+  const MapHeader& header = document.header;
+  const MapSummary summary = summarizeMap(document);
+  std::string comments;
+  for (int k = 1; k <= HeaderCommentCount; ++k)
+    comments += (k > 1 ? ", " : "") + jsonString(header.comments[k]);
+  std::string json = "{\"map\": " + jsonString(name);
+  json += ", \"warning\": " + (map.problem.empty() ? std::string("null") : jsonString(map.problem));
+  json += ", \"encoding\": " + jsonString(map.compressed ? "COMPRESSED" : "ASCII");
+  json += ", \"origin\": " + jsonPlace(header.originLat, header.originLon);
+  json += ", \"pixels_per_degree\": " + jsonNumber(header.pixelsPerDegree);
+  json += ", \"centre\": " + jsonPlace(header.mapCentreLat, header.mapCentreLon);
+  json += ", \"range_miles\": " + jsonNumber(header.mapRange);
+  json += ", \"comments\": [" + comments + "]";
+  json += ", \"format_line\": " + jsonString(header.formatLine);
+  json += ", \"point_slots\": " + std::to_string(summary.pointSlots);
+  json += ", \"points\": " + std::to_string(summary.mapPoints);
+  json += ", \"features\": " + std::to_string(summary.features);
+  json += ", \"labels\": " + std::to_string(summary.labels);
+  json += ", \"extent\": ";
+  if (summary.hasPoints)
+    json += "{\"south\": " + jsonNumber(summary.southLat) + ", \"north\": " +
+            jsonNumber(summary.northLat) + ", \"west\": " + jsonNumber(summary.westLon, true) +
+            ", \"east\": " + jsonNumber(summary.eastLon, true) + "}";
+  else
+    json += "null";
+  json += ", \"within_limits\": " + std::string(summary.withinLimits ? "true" : "false");
+  json += ", \"point_limit\": " + std::to_string(HostPointLimit);
+  json += ", \"label_limit\": " + std::to_string(HostLabelLimit) + "}";
+  return json;
+}
+
+std::string infoRowHeading() {
+  return padded("MAP", 16) + padded("ENCODING", 11) + padded("CENTRE", 22) + padded("RANGE", 10) +
+         padded("POINTS", 7) + padded("FEATURES", 9) + padded("LABELS", 7) + "LIMITS\n";
+}
+
+std::string infoRow(const std::string& name, const LoadedMap& map) {
+  const MapHeader& header = map.document->header;
+  const MapSummary summary = summarizeMap(*map.document);
+  return padded(name, 16) + padded(map.compressed ? "COMPRESSED" : "ASCII", 11) +
+         padded(latitudeText(header.mapCentreLat) + ", " + longitudeText(header.mapCentreLon), 22) +
+         padded(numberText(header.mapRange), 10) + padded(std::to_string(summary.pointSlots), 7) +
+         padded(std::to_string(summary.features), 9) + padded(std::to_string(summary.labels), 7) +
+         (summary.withinLimits ? "within" : "EXCEEDED") + (map.problem.empty() ? "" : " (cut short)") +
+         "\n";
 }

@@ -29,3 +29,12 @@ MapSummary summarizeMap(const MapDocument& document);
 
 // The report printed by `vikomap info`, one fact a line.
 std::string infoText(const std::string& name, const LoadedMap& map);
+
+// The same facts as infoText, as one JSON object (degrees north and east positive, as GIS data
+// takes them; text from code page 437 in UTF-8).
+std::string infoJson(const std::string& name, const LoadedMap& map);
+
+// `vikomap info` over several maps: a heading, then one row a map (name, encoding, centre,
+// range, points, Features, labels, within VIKO's limits or not).
+std::string infoRowHeading();
+std::string infoRow(const std::string& name, const LoadedMap& map);

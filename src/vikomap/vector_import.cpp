@@ -234,7 +234,7 @@ struct SourcePlan {
 
 void planFields(LayerPlan& plan, const ReadOptions& options, bool rangeIsField) {
   OGRFeatureDefn* definition = plan.layer->GetLayerDefn();
-  plan.nameField = definition->GetFieldIndex("name");
+  plan.nameField = definition->GetFieldIndex(options.nameField.empty() ? "name" : options.nameField.c_str());
   const int colourField = definition->GetFieldIndex("colour");
   if (colourField >= 0 && definition->GetFieldDefn(colourField)->GetType() == OFTInteger)
     plan.ownColourField = colourField;
@@ -348,11 +348,13 @@ std::vector<SourcePlan> planSources(const ReadOptions& options, const OGREnvelop
   for (const std::string& name : options.sources) {
     SourcePlan source;
     source.name = name;
+    // "-" is standard input, as GDAL's /vsistdin/.
+    const std::string openName = name == "-" ? "/vsistdin/" : name;
     CPLErrorReset();
     std::string firstFailure;
     CPLPushErrorHandlerEx(keepFirstFailure, &firstFailure);
     source.dataset.reset(static_cast<GDALDataset*>(
-        GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+        GDALOpenEx(openName.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
     CPLPopErrorHandler();
     if (!source.dataset) {
       const std::string context = "cannot open " + name + " as vector data";
@@ -405,6 +407,7 @@ std::vector<SourcePlan> planSources(const ReadOptions& options, const OGREnvelop
   };
   for (const ColourRule& rule : options.colourRules) needField(rule.field, "--colour");
   if (!options.labelField.empty()) needField(options.labelField, "--label");
+  if (!options.nameField.empty()) needField(options.nameField, "--name");
   if (rangeIsField) needField(options.labelRange, "--label-range");
   if (!options.labelRankField.empty()) needField(options.labelRankField, "--label-rank");
   return plans;

@@ -24,6 +24,7 @@ struct ReadOptions {
   std::vector<ColourRule> colourRules;   // first match wins
   int defaultColour = 7;
   std::string labelField;                // points become labels with this field's text
+  std::string nameField;                 // Feature names from this field; empty: "name"
   std::string labelRange;                // a number, or a field holding the show range
   std::string labelRankField;            // labels of the highest value first
   std::string sourceCrs;                 // every layer's CRS instead of its own (--s_srs)
