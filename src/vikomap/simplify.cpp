@@ -117,16 +117,44 @@ SimplifyResult simplifyToBudget(std::vector<MapFeature>& features, long budget,
     const Candidate candidate = farthestOf(features[f].points, f, from, to);
     if (candidate.farthest >= 0) heap.push(candidate);
   };
+  // A span goes in at its farthest point together with the farthest points of the spans this
+  // leaves that deviate more than it did, so that the map's largest deviation never grows; all
+  // of them or none when the slots left are fewer.
+  std::vector<Candidate> pending, done;
+  std::vector<std::int32_t> added;
+  double refused = 0;  // the largest deviation of a span that could not go in
+  const auto split = [&](const Candidate& top) {
+    pending = {top};
+    done.clear();
+    added.clear();
+    while (!pending.empty()) {
+      const Candidate span = pending.back();
+      pending.pop_back();
+      if (span.farthest < 0) continue;
+      if (span.value <= top.value && added.size() > 0) {
+        done.push_back(span);
+        continue;
+      }
+      added.push_back(span.farthest);
+      for (const Candidate& part : {farthestOf(features[span.feature].points, span.feature, span.from, span.farthest),
+                                    farthestOf(features[span.feature].points, span.feature, span.farthest, span.to)})
+        pending.push_back(part);
+    }
+    if (slots + static_cast<long>(added.size()) > budget) {
+      refused = std::max(refused, top.value);
+      return;
+    }
+    for (std::int32_t point : added) kept[top.feature][point] = true;
+    slots += static_cast<long>(added.size());
+    for (const Candidate& span : done) heap.push(span);
+  };
   openGroup();
   while (!heap.empty() && slots < budget) {
     const Candidate top = heap.top();
     heap.pop();
     const std::int32_t f = top.feature;
     if (top.from >= 0) {
-      kept[f][top.farthest] = true;
-      ++slots;
-      pushSpan(f, top.from, top.farthest);
-      pushSpan(f, top.farthest, top.to);
+      split(top);
       continue;
     }
     --waiting;
@@ -144,6 +172,7 @@ SimplifyResult simplifyToBudget(std::vector<MapFeature>& features, long budget,
     if (waiting == 0 && featuresLeft < featureLimit) openGroup();
   }
   // What is left in the heap are the deviations the map keeps.
+  result.maxDeviation = refused;
   while (!heap.empty()) {
     if (heap.top().from >= 0) result.maxDeviation = std::max(result.maxDeviation, heap.top().value);
     heap.pop();
