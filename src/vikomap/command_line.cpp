@@ -219,6 +219,13 @@ int runVikomap(int argc, const char* const* argv, std::ostream& out, std::ostrea
                         "opening view range)");
   importing->add_option("--label-rank", importOptions.read.labelRankField,
                         "keep the labels of the highest value of this field when over 199");
+  CLI::Option* rank = importing->add_option(
+      "--rank", importOptions.read.rankField,
+      "Features of the highest value of this field stay first under the point budget and the "
+      "limit of names (without a value: last)");
+  importing->add_flag("--rank-ascending", importOptions.read.rankAscending,
+                      "with --rank: the lowest value stays first")
+      ->needs(rank);
   importing->add_option("--points", importOptions.pointBudget,
                         "point slots the map may hold, markers counted (default 3000)");
   importing->add_option("--s_srs", importOptions.read.sourceCrs,

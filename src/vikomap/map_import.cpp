@@ -275,6 +275,10 @@ void runImport(const ImportOptions& options, std::ostream& out, std::ostream& er
     if (pointsDropped + featuresDropped > 0)
       written << " (dropped " << pointsDropped << " points and " << featuresDropped << " of "
               << result.featuresRead << " features to fit)";
+    // Fitted while reading and again, the two deviations add up to a bound.
+    char deviation[32];
+    std::snprintf(deviation, sizeof deviation, "%.1f", result.maxDeviation + fitted.maxDeviation);
+    written << ", max deviation " << (result.maxDeviation > 0 ? "<= " : "") << deviation << " px";
     if (result.labelsRead > static_cast<long>(labels.size()))
       written << ", dropped " << result.labelsRead - static_cast<long>(labels.size())
               << " labels past " << HostLabelLimit;

@@ -9,6 +9,8 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <ogrsf_frmts.h>
 
@@ -44,29 +46,34 @@ struct LayerPlan {
   int labelField = -1;
   int rangeField = -1;
   int rankField = -1;
+  int featureRankField = -1;
 };
 
 using Place = std::pair<double, double>;  // longitude, latitude
 
-// A line part in WGS 84 added to one target's Features: pixels, X = 0 moved to 1 (0 marks the
-// FeatureStart), a pixel stored once when repeated, kept only with two distinct pixels.
-void addLine(const std::vector<Place>& places, const ReadTarget& target, int colour,
-             const std::string& name, ReadResult& result) {
-  MapFeature feature;
-  feature.colour = colour;
-  // The map keeps a few columns of a name: a long one is not held for nothing.
-  feature.name = name.substr(0, MaxLineEntryLength);
-  feature.points.reserve(places.size());
+bool samePixel(MapPixel a, MapPixel b) { return a.x == b.x && a.y == b.y; }
+
+// A line part in WGS 84 as one target's pixels: X = 0 moved to 1 (0 marks the FeatureStart), a
+// pixel stored once when repeated.
+std::vector<MapPixel> pixelsOf(const std::vector<Place>& places, const ReadTarget& target,
+                               ReadResult& result) {
+  std::vector<MapPixel> pixels;
+  pixels.reserve(places.size());
   for (const auto& [lon, lat] : places) {
     MapPixel pixel = toMapPixel(target.header, static_cast<float>(lat), static_cast<float>(-lon));
     if (pixel.x == 0) pixel.x = 1;
-    if (!feature.points.empty() && feature.points.back().x == pixel.x &&
-        feature.points.back().y == pixel.y)
-      continue;
-    feature.points.push_back(pixel);
+    if (pixels.empty() || !samePixel(pixels.back(), pixel)) pixels.push_back(pixel);
   }
   result.sourcePoints += static_cast<long>(places.size());
-  if (feature.points.size() < 2) return;
+  return pixels;
+}
+
+// A line of pixels added to a target's Features as `kind` (its colour, name and rank), when it
+// has two distinct pixels.
+void addLine(std::vector<MapPixel> pixels, const MapFeature& kind, ReadResult& result) {
+  if (pixels.size() < 2) return;
+  MapFeature feature = kind;
+  feature.points = std::move(pixels);
   ++result.featuresRead;
   result.pointsRead += static_cast<long>(feature.points.size());
   result.features.push_back(std::move(feature));
@@ -133,10 +140,11 @@ bool clipSegment(double x0, double y0, double x1, double y1, const OGREnvelope& 
 }
 
 // One line part clipped to one box, segment by segment (linear in its vertices): the pieces
-// inside, in their order along the line. A closed line that starts inside the box has its last
-// piece run on into its first.
+// inside, in their order along the line. A piece that begins on the pixel where the one before
+// ends (the line touched the box's edge, or itself there) goes on from it, and the last piece
+// runs on into the first when it ends where that begins, so one connected part stays one.
 void clipLine(const OGRLineString& line, const OGREnvelope& box, const ReadTarget& target,
-              int colour, const std::string& name, ReadResult& result) {
+              const MapFeature& kind, ReadResult& result) {
   OGREnvelope envelope;
   line.getEnvelope(&envelope);
   if (!envelope.Intersects(box)) return;
@@ -144,7 +152,7 @@ void clipLine(const OGRLineString& line, const OGREnvelope& box, const ReadTarge
   if (box.Contains(envelope)) {
     std::vector<Place> places(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) places[static_cast<std::size_t>(k)] = {line.getX(k), line.getY(k)};
-    addLine(places, target, colour, name, result);
+    addLine(pixelsOf(places, target, result), kind, result);
     return;
   }
   // A place along a segment, exactly at its ends and kept on the box's edges in between.
@@ -167,12 +175,20 @@ void clipLine(const OGRLineString& line, const OGREnvelope& box, const ReadTarge
     pieces.back().push_back(at(x0, y0, x1, y1, t1));
     open = t1 == 1;
   }
-  if (pieces.size() > 1 && line.get_IsClosed() && pieces.back().back() == pieces.front().front()) {
-    pieces.back().insert(pieces.back().end(), pieces.front().begin() + 1, pieces.front().end());
-    pieces.front() = std::move(pieces.back());
-    pieces.pop_back();
+  std::vector<std::vector<MapPixel>> joined;
+  for (const std::vector<Place>& piece : pieces) {
+    std::vector<MapPixel> pixels = pixelsOf(piece, target, result);
+    if (!joined.empty() && samePixel(joined.back().back(), pixels.front()))
+      joined.back().insert(joined.back().end(), pixels.begin() + 1, pixels.end());
+    else
+      joined.push_back(std::move(pixels));
   }
-  for (const std::vector<Place>& piece : pieces) addLine(piece, target, colour, name, result);
+  if (joined.size() > 1 && samePixel(joined.back().back(), joined.front().front())) {
+    joined.back().insert(joined.back().end(), joined.front().begin() + 1, joined.front().end());
+    joined.front() = std::move(joined.back());
+    joined.pop_back();
+  }
+  for (std::vector<MapPixel>& pixels : joined) addLine(std::move(pixels), kind, result);
 }
 
 // Whether a geometry's coordinates can be taken: every x and y finite and inside an area, every
@@ -244,6 +260,8 @@ void planFields(LayerPlan& plan, const ReadOptions& options, bool rangeIsField) 
   if (rangeIsField) plan.rangeField = definition->GetFieldIndex(options.labelRange.c_str());
   if (!options.labelRankField.empty())
     plan.rankField = definition->GetFieldIndex(options.labelRankField.c_str());
+  if (!options.rankField.empty())
+    plan.featureRankField = definition->GetFieldIndex(options.rankField.c_str());
 }
 
 // The spatial filter of a layer: the targets' boxes together, in the layer's own CRS.
@@ -410,6 +428,7 @@ std::vector<SourcePlan> planSources(const ReadOptions& options, const OGREnvelop
   if (!options.nameField.empty()) needField(options.nameField, "--name");
   if (rangeIsField) needField(options.labelRange, "--label-range");
   if (!options.labelRankField.empty()) needField(options.labelRankField, "--label-rank");
+  if (!options.rankField.empty()) needField(options.rankField, "--rank");
   return plans;
 }
 
@@ -510,10 +529,12 @@ void fitWhileReading(ReadState& state, std::size_t t) {
     state.slots[t] += 1 + static_cast<long>(result.features[f].points.size());
   state.counted[t] = result.features.size();
   if (state.slots[t] <= FitWhileReadingSlots) return;
+  chainLines(result.features);
   const SimplifyResult fitted = simplifyToBudget(result.features, FitWhileReadingSlots / 2,
                                                  std::numeric_limits<long>::max());
   result.pointsDropped += fitted.pointsDropped;
   result.featuresDropped += fitted.featuresDropped;
+  result.maxDeviation += fitted.maxDeviation;
   state.slots[t] = fitted.slotsAfter;
   state.counted[t] = result.features.size();
 }
@@ -548,10 +569,22 @@ void readRecord(OGRFeature& record, LayerPlan& plan, ReadState& state) {
   std::vector<std::unique_ptr<OGRGeometry>> owned;
   collectLines(*geometry, lines, owned);
   if (!lines.empty()) {
-    const int colour = colourOf(record, plan, options);
+    MapFeature kind;
+    kind.colour = colourOf(record, plan, options);
+    // The map keeps a few columns of a name: a long one is not held for nothing.
+    kind.name = name.substr(0, MaxLineEntryLength);
+    if (plan.featureRankField >= 0) {
+      // Without a value a Feature ranks last.
+      kind.rank = -std::numeric_limits<double>::infinity();
+      if (record.IsFieldSetAndNotNull(plan.featureRankField)) {
+        const double value = record.GetFieldAsDouble(plan.featureRankField);
+        if (std::isfinite(value)) kind.rank = options.rankAscending ? -value : value;
+      }
+    }
+    kind.asDrawn = plan.ownColourField >= 0;
     for (std::size_t t = 0; t < targets.size(); ++t) {
       for (const OGRLineString* line : lines)
-        clipLine(*line, state.boxes[t], targets[t], colour, name, state.results[t]);
+        clipLine(*line, state.boxes[t], targets[t], kind, state.results[t]);
       fitWhileReading(state, t);
     }
   }
@@ -661,10 +694,215 @@ std::vector<ReadResult> readSources(const ReadOptions& options,
     }
     progress.done();
   }
+  for (ReadResult& result : state.results) {
+    chainLines(result.features);
+    shareBorders(result.features);
+  }
   // The labels kept, in the sources' order.
   for (ReadResult& result : state.results)
     std::sort(result.labels.begin(), result.labels.end(),
               [](const ReadLabel& a, const ReadLabel& b) { return a.order < b.order; });
   if (report != nullptr) *report = std::move(state.report);
   return std::move(state.results);
+}
+
+namespace {
+
+std::uint32_t pixelKey(MapPixel p) {
+  return static_cast<std::uint32_t>(static_cast<std::uint16_t>(p.x)) << 16 |
+         static_cast<std::uint16_t>(p.y);
+}
+
+bool isOpen(const MapFeature& feature) {
+  return !feature.asDrawn && !samePixel(feature.points.front(), feature.points.back());
+}
+
+}  // namespace
+
+void chainLines(std::vector<MapFeature>& features) {
+  // The open Features ending on each pixel, in the order read.
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> ends;
+  for (std::size_t f = 0; f < features.size(); ++f) {
+    if (!isOpen(features[f])) continue;
+    ends[pixelKey(features[f].points.front())].push_back(f);
+    ends[pixelKey(features[f].points.back())].push_back(f);
+  }
+  std::vector<bool> used(features.size(), false);
+  // The first unused Feature like `chain` with an end on `at`, turned to begin there.
+  const auto continuation = [&](const MapFeature& chain, MapPixel at) -> MapFeature* {
+    const auto found = ends.find(pixelKey(at));
+    if (found == ends.end()) return nullptr;
+    for (std::size_t g : found->second) {
+      MapFeature& next = features[g];
+      if (used[g] || next.colour != chain.colour || next.name != chain.name) continue;
+      used[g] = true;
+      if (!samePixel(next.points.front(), at))
+        std::reverse(next.points.begin(), next.points.end());
+      return &next;
+    }
+    return nullptr;
+  };
+  std::vector<MapFeature> chained;
+  for (std::size_t f = 0; f < features.size(); ++f) {
+    if (used[f]) continue;
+    used[f] = true;
+    MapFeature chain = std::move(features[f]);
+    if (isOpen(chain)) {
+      for (bool atEnd : {true, false}) {
+        if (!atEnd) std::reverse(chain.points.begin(), chain.points.end());
+        while (!samePixel(chain.points.front(), chain.points.back())) {
+          MapFeature* next = continuation(chain, chain.points.back());
+          if (next == nullptr) break;
+          chain.points.insert(chain.points.end(), next->points.begin() + 1, next->points.end());
+          chain.rank = std::max(chain.rank, next->rank);
+        }
+        if (!atEnd) std::reverse(chain.points.begin(), chain.points.end());
+      }
+    }
+    chained.push_back(std::move(chain));
+  }
+  features = std::move(chained);
+}
+
+namespace {
+
+// A segment between two pixels, either way round, of one colour.
+struct SegmentKey {
+  std::uint64_t pixels;
+  int colour;
+  bool operator==(const SegmentKey&) const = default;
+};
+struct SegmentHash {
+  std::size_t operator()(const SegmentKey& key) const {
+    return std::hash<std::uint64_t>()(key.pixels * 31 + static_cast<std::uint64_t>(key.colour));
+  }
+};
+SegmentKey segmentKey(MapPixel a, MapPixel b, int colour) {
+  std::uint64_t first = pixelKey(a), second = pixelKey(b);
+  if (first > second) std::swap(first, second);
+  return {first << 32 | second, colour};
+}
+
+// Who draws a segment: how many times, and a sum of a mix of their indexes (equal for the same
+// Features, and for others only by a coincidence of 64 bits).
+struct Owners {
+  long count = 0;
+  std::uint64_t mix = 0;
+  bool operator==(const Owners&) const = default;
+};
+std::uint64_t mixOf(std::size_t f) {
+  std::uint64_t z = static_cast<std::uint64_t>(f) + 0x9e3779b97f4a7c15u;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+  return z ^ (z >> 31);
+}
+
+// A run of pixels the same either way round: the smaller of it and its reverse, as bytes.
+std::string runKey(const std::vector<MapPixel>& points, std::size_t from, std::size_t to, int colour) {
+  std::string forward, backward;
+  for (std::size_t k = from; k <= to; ++k)
+    forward.append(reinterpret_cast<const char*>(&points[k]), sizeof(MapPixel));
+  for (std::size_t k = to + 1; k-- > from;)
+    backward.append(reinterpret_cast<const char*>(&points[k]), sizeof(MapPixel));
+  return std::to_string(colour) + ":" + std::min(forward, backward);
+}
+
+}  // namespace
+
+void shareBorders(std::vector<MapFeature>& features) {
+  std::unordered_map<SegmentKey, Owners, SegmentHash> owners;
+  bool anyShared = false;
+  for (std::size_t f = 0; f < features.size(); ++f) {
+    if (features[f].asDrawn) continue;
+    const std::vector<MapPixel>& points = features[f].points;
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+      Owners& segment = owners[segmentKey(points[k], points[k + 1], features[f].colour)];
+      anyShared = anyShared || segment.count > 0;
+      ++segment.count;
+      segment.mix += mixOf(f);
+    }
+  }
+  if (!anyShared) return;
+  std::unordered_set<std::string> runsSeen;
+  std::vector<MapFeature> shared;
+  for (std::size_t f = 0; f < features.size(); ++f) {
+    MapFeature& feature = features[f];
+    std::vector<MapPixel>& points = feature.points;
+    std::vector<Owners> segments;
+    if (!feature.asDrawn)
+      for (std::size_t k = 0; k + 1 < points.size(); ++k)
+        segments.push_back(owners.at(segmentKey(points[k], points[k + 1], feature.colour)));
+    if (std::all_of(segments.begin(), segments.end(), [](const Owners& o) { return o.count == 1; })) {
+      shared.push_back(std::move(feature));
+      continue;
+    }
+    // Cuts where the owners change; a closed Feature turned to begin at one (or, cut nowhere, at
+    // its least pixel, so that the same ring of another Feature reads the same).
+    const bool closed = samePixel(points.front(), points.back());
+    std::vector<std::size_t> cuts;
+    for (std::size_t k = 1; k < segments.size(); ++k)
+      if (!(segments[k - 1] == segments[k])) cuts.push_back(k);
+    if (closed) {
+      std::size_t start = 0;  // when the owners change at the ends, they are a cut already
+      if (!cuts.empty()) {
+        if (segments.front() == segments.back()) start = cuts.front();
+      } else {
+        for (std::size_t k = 1; k + 1 < points.size(); ++k)
+          if (pixelKey(points[k]) < pixelKey(points[start])) start = k;
+      }
+      if (start > 0) {
+        points.pop_back();
+        std::rotate(points.begin(), points.begin() + static_cast<long>(start), points.end());
+        points.push_back(points.front());
+        std::rotate(segments.begin(), segments.begin() + static_cast<long>(start), segments.end());
+        cuts.clear();
+        for (std::size_t k = 1; k < segments.size(); ++k)
+          if (!(segments[k - 1] == segments[k])) cuts.push_back(k);
+      }
+    }
+    // The runs between cuts; a shared one already kept by an earlier Feature (or earlier in
+    // this one) is left out.
+    std::vector<std::size_t> bounds = {0};
+    bounds.insert(bounds.end(), cuts.begin(), cuts.end());
+    bounds.push_back(points.size() - 1);
+    std::vector<bool> keep(bounds.size() - 1, true);
+    for (std::size_t r = 0; r + 1 < bounds.size(); ++r)
+      if (segments[bounds[r]].count > 1)
+        keep[r] = runsSeen.insert(runKey(points, bounds[r], bounds[r + 1], feature.colour)).second;
+    // The runs kept, joined where they follow each other; a closed Feature whose runs are all
+    // kept stays whole, and one with a run left out goes on from after it.
+    std::size_t first = 0;
+    if (closed) {
+      const auto gap = std::find(keep.begin(), keep.end(), false);
+      if (gap != keep.end()) first = static_cast<std::size_t>(gap - keep.begin()) + 1;
+    }
+    const std::size_t runs = keep.size();
+    MapFeature piece;
+    const auto flush = [&] {
+      if (piece.points.size() >= 2) {
+        if (!piece.joints.empty() && piece.joints.back() + 1 == piece.points.size())
+          piece.joints.pop_back();
+        shared.push_back(std::move(piece));
+      }
+      piece = MapFeature();
+    };
+    for (std::size_t n = 0; n < runs; ++n) {
+      const std::size_t r = (first + n) % runs;
+      if (!keep[r]) {
+        flush();
+        continue;
+      }
+      if (piece.points.empty()) {
+        piece.colour = feature.colour;
+        piece.name = feature.name;
+        piece.rank = feature.rank;
+        piece.points.push_back(points[bounds[r]]);
+      }
+      piece.points.insert(piece.points.end(), points.begin() + static_cast<long>(bounds[r]) + 1,
+                          points.begin() + static_cast<long>(bounds[r + 1]) + 1);
+      piece.joints.push_back(static_cast<std::uint32_t>(piece.points.size() - 1));
+    }
+    flush();
+  }
+  features = std::move(shared);
 }

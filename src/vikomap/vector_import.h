@@ -27,6 +27,8 @@ struct ReadOptions {
   std::string nameField;                 // Feature names from this field; empty: "name"
   std::string labelRange;                // a number, or a field holding the show range
   std::string labelRankField;            // labels of the highest value first
+  std::string rankField;                 // Features of the highest value stay first
+  bool rankAscending = false;            // ... of the lowest value instead
   std::string sourceCrs;                 // every layer's CRS instead of its own (--s_srs)
   bool strict = false;                   // a hostile record fails the read instead of being skipped
   std::vector<std::string> outputs;      // files no source may be (refused before reading)
@@ -59,6 +61,7 @@ struct ReadResult {
   long pointsRead = 0;
   long pointsDropped = 0;            // fitted away while reading (see FitWhileReadingSlots)
   long featuresDropped = 0;
+  double maxDeviation = 0;           // pixels, of that fitting (a bound when fitted more than once)
 };
 
 // Once a box's Features take this many slots they are fitted to half as many (by the same
@@ -82,6 +85,17 @@ struct ReadReport {
 std::vector<ReadResult> readSources(const ReadOptions& options,
                                     const std::vector<ReadTarget>& targets,
                                     ReadReport* report = nullptr);
+
+// Lines that meet end to end with the same colour and name become one Feature, in the order
+// read: each is continued at its end, then at its start, by the first open Feature not yet used
+// that begins or ends there. Closed Features and those as drawn stay as they are.
+void chainLines(std::vector<MapFeature>& features);
+
+// Borders that Features of one colour share (the same run of pixel segments, either way round)
+// are kept once: in the first Feature that has them, with joints where the sharing begins and
+// ends so that both sides keep meeting there; the later Features lose the run and go on as the
+// lines between. A closed Feature that shares a border starts where one begins.
+void shareBorders(std::vector<MapFeature>& features);
 
 // A label's text as a map file can hold it: commas, line ends and byte 26 (a map file's end)
 // become blanks, at most the characters a line entry of the editor takes.

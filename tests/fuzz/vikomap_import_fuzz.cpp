@@ -147,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (flags & 4) options.labelRange = flags & 2 ? "range" : "16";
   if (flags & 8) options.labelRankField = "rank";
   if (flags & 16) options.colourRules.push_back(parseColourRule("kind=road:light red"));
+  if (flags & 32) options.rankField = "rank";
   constexpr long Budgets[] = {4, 12, 60, 3000};
   const long budget = Budgets[flags >> 6];
   std::vector<ReadTarget> targets;

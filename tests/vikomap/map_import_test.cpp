@@ -91,7 +91,7 @@ TEST(Import, HandMadeGeoJsonIsClippedColouredAndLabelled) {
       runCommand(importArguments({(Fixtures / "box_test.geojson").string()}, out, FixtureRules));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "wrote " + out.string() +
-                         ": 6 features in 28 of 3000 slots, 2 labels; kept 21 of 21 points\n");
+                         ": 6 features in 28 of 3000 slots, 2 labels; kept 21 of 21 points, max deviation 0.0 px\n");
   const auto document = readMap(out);
   const std::vector<ExpectedFeature> expected = {
       // Crosses the west edge (X 0 is stored as 1) and the north edge (Y 0); a road: yellow.
@@ -415,6 +415,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "bad colour in --colour rule \"kind=road:pink\""},
         ImportRefusal{"RuleOnMissingField", goodWith({"FIXTURE"}, {"--colour", "class=1:4"}),
                       "no field \"class\" (--colour) in the layers read"},
+        ImportRefusal{"RankOnMissingField", goodWith({"FIXTURE"}, {"--rank", "class"}),
+                      "no field \"class\" (--rank) in the layers read"},
+        ImportRefusal{"AscendingWithoutRank", goodWith({"FIXTURE"}, {"--rank-ascending"}),
+                      "--rank-ascending requires --rank"},
         ImportRefusal{"BadFilter", goodWith({"FIXTURE"}, {"--where", "kind =="}),
                       "the --where filter \"kind ==\" does not work on"},
         ImportRefusal{"LatitudePast80",
