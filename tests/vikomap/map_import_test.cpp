@@ -379,6 +379,7 @@ struct ImportRefusal {
   const char* name;
   std::vector<std::string> arguments;  // after "import"; OUT.MAP is the map in the scratch
   const char* error;
+  int status = 1;                      // 2: the command line does not parse
 };
 
 void PrintTo(const ImportRefusal& c, std::ostream* out) { *out << c.name; }
@@ -392,7 +393,7 @@ TEST_P(ImportRefuses, WithOneLineAndWritesNothing) {
        substituted(GetParam().arguments, {{"OUT.MAP", (scratch.path() / "OUT.MAP").string()},
                                           {"FIXTURE", (Fixtures / "box_test.geojson").string()}}))
     arguments.push_back(argument);
-  expectRefusal(arguments, GetParam().error, scratch.path());
+  expectRefusal(arguments, GetParam().error, scratch.path(), GetParam().status);
 }
 
 const std::vector<std::string> Good = {"--centre", "39.5,-76.5", "--radius", "5", "--out", "OUT.MAP"};
@@ -418,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
         ImportRefusal{"RankOnMissingField", goodWith({"FIXTURE"}, {"--rank", "class"}),
                       "no field \"class\" (--rank) in the layers read"},
         ImportRefusal{"AscendingWithoutRank", goodWith({"FIXTURE"}, {"--rank-ascending"}),
-                      "--rank-ascending requires --rank"},
+                      "--rank-ascending requires --rank", 2},
         ImportRefusal{"BadFilter", goodWith({"FIXTURE"}, {"--where", "kind =="}),
                       "the --where filter \"kind ==\" does not work on"},
         ImportRefusal{"LatitudePast80",
@@ -433,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
         ImportRefusal{"NothingInside",
                       {"FIXTURE", "--centre", "10,10", "--radius", "5", "--out", "OUT.MAP"},
                       "nothing from the sources falls inside the box of"},
-        ImportRefusal{"NoMapCountOfTwo", goodWith({"FIXTURE"}, {"--maps", "2"}), "--maps"}),
+        ImportRefusal{"NoMapCountOfTwo", goodWith({"FIXTURE"}, {"--maps", "2"}), "--maps", 2}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

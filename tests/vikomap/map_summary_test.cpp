@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Info, NeedsAMapAndExplainsItself) {
   const VikomapRun missing = runCommand({"info"});
-  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "vikomap: MAP is required (see vikomap --help)\n");
   const VikomapRun help = runCommand({"info", "--help"});
   EXPECT_EQ(help.status, 0);

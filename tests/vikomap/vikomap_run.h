@@ -53,12 +53,13 @@ inline std::vector<std::string> substituted(std::vector<std::string> arguments,
   return arguments;
 }
 
-// A refused command line: exit status 1, one line on standard error that holds `error`, nothing
-// on standard output and nothing left in `directory`.
+// A refused command line: exit status `status` (1 a failure, 2 a command line that does not
+// parse), one line on standard error that holds `error`, nothing on standard output and nothing
+// left in `directory`.
 inline void expectRefusal(const std::vector<std::string>& arguments, const std::string& error,
-                          const std::filesystem::path& directory) {
+                          const std::filesystem::path& directory, int status = 1) {
   const VikomapRun run = runCommand(arguments);
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, status);
   EXPECT_THAT(run.err, ::testing::HasSubstr(error));
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_EQ(run.out, "");
