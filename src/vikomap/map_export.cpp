@@ -1,14 +1,12 @@
 #include "vikomap/map_export.h"
 
-#include <cstdlib>
-
 #include <ogrsf_frmts.h>
 
-#include "map/number_text.h"
 #include "vikomap/colours.h"
 #include "vikomap/failure.h"
 #include "vikomap/gdal_support.h"
 #include "vikomap/map_features.h"
+#include "vikomap/map_text.h"
 #include "vikomap/same_file.h"
 #include "vikomap/whole_files.h"
 
@@ -22,9 +20,10 @@ void addField(OGRLayer& layer, const char* name, OGRFieldType type) {
     fail(gdalMessage(std::string("cannot add the field ") + name));
 }
 
-OGRLayer& createLayer(GDALDataset& dataset, const std::string& name, OGRwkbGeometryType type) {
+OGRLayer& createLayer(GDALDataset& dataset, const std::string& name, OGRwkbGeometryType type,
+                      char** options) {
   OGRSpatialReference reference = wgs84();
-  OGRLayer* layer = dataset.CreateLayer(name.c_str(), &reference, type, nullptr);
+  OGRLayer* layer = dataset.CreateLayer(name.c_str(), &reference, type, options);
   if (layer == nullptr) fail(gdalMessage("cannot create the layer " + name));
   return *layer;
 }
@@ -35,6 +34,7 @@ struct DriverForm {
   bool filePerLayer = false;    // Shapefile, FlatGeobuf: OUT and OUT_labels in one directory
   bool labelsFirst = false;     // GPX: waypoints before routes
   bool namedLabels = false;     // GPX, KML: a point's text is shown as its name
+  bool pointsApart = false;     // Shapefile, GPX: a layer of lines holds no points
 };
 
 DriverForm driverForm(const std::string& driver) {
@@ -43,32 +43,48 @@ DriverForm driverForm(const std::string& driver) {
   form.filePerLayer = driver == "ESRI Shapefile" || driver == "FlatGeobuf";
   form.labelsFirst = driver == "GPX";
   form.namedLabels = driver == "GPX" || driver == "KML" || driver == "LIBKML";
+  form.pointsApart = driver == "ESRI Shapefile" || driver == "GPX";
   return form;
 }
 
-OGRLayer& createFeatureLayer(GDALDataset& dataset, const DriverForm& form,
-                             const std::string& stem) {
-  OGRLayer& layer = createLayer(dataset, form.oneLayer || form.filePerLayer ? stem : "features",
-                                form.oneLayer ? wkbUnknown : wkbLineString);
-  if (form.oneLayer) addField(layer, "kind", OFTString);
-  addField(layer, "name", OFTString);
-  addField(layer, "colour", OFTInteger);
-  addField(layer, "colour_name", OFTString);
-  if (form.oneLayer) {
-    addField(layer, "text", OFTString);
-    addField(layer, "show_range", OFTReal);
-  }
-  return layer;
+// Layer options that keep the map exact: FlatGeobuf's spatial index would reorder the records,
+// and GeoJSON keeps every digit of a coordinate.
+char** exactLayerOptions(const std::string& driver) {
+  char** options = nullptr;
+  if (driver == "FlatGeobuf") options = CSLSetNameValue(options, "SPATIAL_INDEX", "NO");
+  if (driver == "GeoJSON" || driver == "GeoJSONSeq")
+    options = CSLSetNameValue(options, "COORDINATE_PRECISION", "15");
+  return options;
 }
 
-OGRLayer& createLabelLayer(GDALDataset& dataset, const DriverForm& form, const std::string& stem) {
-  OGRLayer& layer =
-      createLayer(dataset, form.filePerLayer ? stem + "_labels" : "labels", wkbPoint);
-  if (form.namedLabels && layer.GetLayerDefn()->GetFieldIndex("name") < 0)
-    addField(layer, "name", OFTString);
+// Every layer has the same fields, so that a record says what it is (`kind`) wherever it lies:
+// a Feature of one point may stand among the labels where lines and points cannot share a layer.
+OGRLayer& createMapLayer(GDALDataset& dataset, const std::string& driver, const std::string& name,
+                         OGRwkbGeometryType type) {
+  char** options = exactLayerOptions(driver);
+  OGRLayer& layer = createLayer(dataset, name, type, options);
+  CSLDestroy(options);
+  const bool hasName = layer.GetLayerDefn()->GetFieldIndex("name") >= 0;  // KML, GPX
+  addField(layer, "kind", OFTString);
+  if (!hasName) addField(layer, "name", OFTString);
+  addField(layer, "colour", OFTInteger);
+  addField(layer, "colour_name", OFTString);
   addField(layer, "text", OFTString);
   addField(layer, "show_range", OFTReal);
   return layer;
+}
+
+OGRLayer& createFeatureLayer(GDALDataset& dataset, const std::string& driver,
+                             const DriverForm& form, const std::string& stem, bool points) {
+  const OGRwkbGeometryType type =
+      form.oneLayer || (points && !form.pointsApart) ? wkbUnknown : wkbLineString;
+  return createMapLayer(dataset, driver, form.oneLayer || form.filePerLayer ? stem : "features",
+                        type);
+}
+
+OGRLayer& createLabelLayer(GDALDataset& dataset, const std::string& driver,
+                           const DriverForm& form, const std::string& stem) {
+  return createMapLayer(dataset, driver, form.filePerLayer ? stem + "_labels" : "labels", wkbPoint);
 }
 
 void writeRecord(OGRLayer& layer, OGRFeature& record) {
@@ -77,8 +93,41 @@ void writeRecord(OGRLayer& layer, OGRFeature& record) {
 
 }  // namespace
 
-double gisDegrees(float value) { return std::strtod(numberText(value).c_str(), nullptr); }
-double gisLongitude(float mapLon) { return -gisDegrees(mapLon); }
+namespace {
+
+// A Feature's record: its name, colour and place; one point is a Point, more a LineString.
+void setFeatureRecord(OGRFeature& record, const MapHeader& header, const MapFeature& feature) {
+  record.SetField("kind", "feature");
+  record.SetField("name", gisText(feature.name).c_str());
+  record.SetField("colour", feature.colour);
+  record.SetField("colour_name", colourName(feature.colour).c_str());
+  if (feature.points.size() == 1) {
+    const GisPlace place = gisPlace(header, feature.points[0].x, feature.points[0].y);
+    OGRPoint point(place.lon, place.lat);
+    record.SetGeometry(&point);
+    return;
+  }
+  OGRLineString line;
+  line.setNumPoints(static_cast<int>(feature.points.size()));
+  for (std::size_t k = 0; k < feature.points.size(); ++k) {
+    const GisPlace place = gisPlace(header, feature.points[k].x, feature.points[k].y);
+    line.setPoint(static_cast<int>(k), place.lon, place.lat);
+  }
+  record.SetGeometry(&line);
+}
+
+// A label's record: its text and show range, at its latitude and longitude as the map holds them.
+void setLabelRecord(OGRFeature& record, const MapDocument& document, int k, bool named) {
+  const std::string text = gisText(document.labelText[k]);
+  record.SetField("kind", "label");
+  record.SetField("text", text.c_str());
+  if (named) record.SetField("name", text.c_str());
+  record.SetField("show_range", gisNumber(document.labelShowRange[k]));
+  OGRPoint point(-gisNumber(document.labelLon[k]), gisNumber(document.labelLat[k]));
+  record.SetGeometry(&point);
+}
+
+}  // namespace
 
 ExportResult exportMap(const MapDocument& document, const fs::path& out,
                        const std::string& format, const fs::path& input) {
@@ -105,46 +154,51 @@ ExportResult exportMap(const MapDocument& document, const fs::path& out,
     if (!dataset) fail(gdalMessage("cannot create " + out.string()));
 
     // Some drivers (KML, GPX) take a layer's records only before the next layer begins.
+    const std::vector<MapFeature> features = mapFeatures(document);
+    bool points = false;  // Features of one point
+    for (const MapFeature& feature : features) points = points || feature.points.size() == 1;
     OGRLayer* featureLayer = nullptr;
+    OGRLayer* labelLayer = nullptr;
+    const auto labelLayerMade = [&]() -> OGRLayer& {
+      if (labelLayer == nullptr)
+        labelLayer = form.oneLayer && featureLayer != nullptr
+                         ? featureLayer
+                         : &createLabelLayer(*dataset, driverName, form, stem);
+      return *labelLayer;
+    };
     const auto writeFeatures = [&] {
-      featureLayer = &createFeatureLayer(*dataset, form, stem);
-      const MapHeader& header = document.header;
-      for (const MapFeature& feature : mapFeatures(document)) {
+      featureLayer = &createFeatureLayer(*dataset, driverName, form, stem, points);
+      for (const MapFeature& feature : features) {
         if (feature.points.empty()) {
           ++result.emptyFeatures;
           continue;
         }
-        OGRFeature record(featureLayer->GetLayerDefn());
-        if (form.oneLayer) record.SetField("kind", "feature");
-        record.SetField("name", feature.name.c_str());
-        record.SetField("colour", feature.colour);
-        record.SetField("colour_name", colourName(feature.colour).c_str());
-        OGRLineString line;
-        for (const MapPixel& point : feature.points) {
-          const LatLon place = toLatLon(header, point.x, point.y);
-          line.addPoint(gisLongitude(place.lon), gisDegrees(place.lat));
-        }
-        // A line needs two positions; a one-point Feature keeps its place as a line of no length.
-        if (feature.points.size() == 1) line.addPoint(line.getX(0), line.getY(0));
-        record.SetGeometry(&line);
-        writeRecord(*featureLayer, record);
+        // Where a layer of lines holds no points, a Feature of one point stands among the labels
+        // (GPX has written it with its waypoints already).
+        const bool apart = feature.points.size() == 1 && form.pointsApart;
         ++result.features;
+        if (apart && form.labelsFirst) continue;
+        OGRLayer& layer = apart ? labelLayerMade() : *featureLayer;
+        OGRFeature record(layer.GetLayerDefn());
+        setFeatureRecord(record, document.header, feature);
+        writeRecord(layer, record);
       }
     };
     const auto writeLabels = [&] {
-      OGRLayer& layer = form.oneLayer && featureLayer != nullptr
-                            ? *featureLayer
-                            : createLabelLayer(*dataset, form, stem);
+      OGRLayer& layer = labelLayerMade();
       for (int k = 1; k <= document.labelCount; ++k) {
         OGRFeature record(layer.GetLayerDefn());
-        if (form.oneLayer) record.SetField("kind", "label");
-        record.SetField("text", document.labelText[k].c_str());
-        if (form.namedLabels) record.SetField("name", document.labelText[k].c_str());
-        record.SetField("show_range", gisDegrees(document.labelShowRange[k]));
-        OGRPoint point(gisLongitude(document.labelLon[k]), gisDegrees(document.labelLat[k]));
-        record.SetGeometry(&point);
+        setLabelRecord(record, document, k, form.namedLabels);
         writeRecord(layer, record);
         ++result.labels;
+      }
+      // GPX: the waypoints come first, the Features of one point among them.
+      if (!form.labelsFirst) return;
+      for (const MapFeature& feature : features) {
+        if (feature.points.size() != 1) continue;
+        OGRFeature record(layer.GetLayerDefn());
+        setFeatureRecord(record, document.header, feature);
+        writeRecord(layer, record);
       }
     };
     if (form.labelsFirst) {

@@ -1,12 +1,17 @@
 #pragma once
 // vikomap import: GIS vector data into one, four or nine VIKO maps around a centre, on the
-// converter's map box and grid, each map fitted to VIKO's limits and written in the converter's
-// fixed-width form (its labels after the end text, as the editor writes them).
+// converter's map box and grid, each map fitted to VIKO's limits and written in the editor's
+// ASCII form (full names and labels), its COMPRESSED form or the converter's fixed-width form.
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "vikomap/vector_import.h"
+
+// How the map files are written: the editor's ASCII or COMPRESSED encoding, or the converter's
+// fixed-width form (names cut to 6 columns, longitudes within 100 degrees, labels after the
+// end text as the editor writes them).
+enum class MapEncoding { Ascii, Compressed, Fixed };
 
 struct ImportOptions {
   ReadOptions read;
@@ -16,6 +21,7 @@ struct ImportOptions {
   std::string out;             // EAST.MAP; with 4 or 9 maps the tag goes before the extension
   long pointBudget = 3000;     // slots, markers counted
   std::string like;            // instead of centre and radius: the frame of an existing map
+  MapEncoding encoding = MapEncoding::Ascii;
 };
 
 // One map to make: its file, its box and header, and the header's lines as written.
@@ -24,8 +30,11 @@ struct ImportMap {
   std::string tag;             // "  " for a single map
   ReadTarget target;
   std::vector<std::string> headerLines;
+  MapEncoding encoding = MapEncoding::Ascii;
 };
-// The maps of an import (throws VikomapFailure on a bad centre, radius or map count).
+// The maps of an import (throws VikomapFailure on a bad centre, radius or map count, or a box
+// past a pole). With --like the box is that map's range box, and reaches as far as the map's
+// own points and labels lie beyond it, so that a map exported and imported comes back whole.
 std::vector<ImportMap> planImportMaps(const ImportOptions& options);
 
 // The map file's bytes: the header, each Feature as a FeatureStart, its name line and its points,
@@ -36,5 +45,6 @@ std::string encodeImportedMap(const ImportMap& map, const std::vector<MapFeature
 // The whole import: reads the sources once, then fits and writes each map, with one closing line
 // per map on `out` (and one for the records skipped), warnings on `err`. An output that is one
 // of the inputs is refused before anything is read. A map whose box holds nothing is not
-// written; the run then fails after the others are written.
+// written and named in a warning; only when no map is written does the run fail (saying where
+// the data lie when the centre's numbers look swapped).
 void runImport(const ImportOptions& options, std::ostream& out, std::ostream& err);
