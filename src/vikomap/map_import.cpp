@@ -158,9 +158,10 @@ std::string oneLine(std::string text) {
 std::string swappedCentreHint(const ImportOptions& options, const ReadReport& report) {
   if (!options.like.empty() || !report.extentKnown) return "";
   const Centre centre = parseCentre(options.centre);
+  // Within a degree of the data: a centre is typed to a few digits.
   const auto inData = [&report](double lat, double lon) {
-    return lat >= report.extentSouth && lat <= report.extentNorth && lon >= report.extentWest &&
-           lon <= report.extentEast;
+    return lat >= report.extentSouth - 1 && lat <= report.extentNorth + 1 &&
+           lon >= report.extentWest - 1 && lon <= report.extentEast + 1;
   };
   if (std::fabs(centre.lon) > 90 || !inData(centre.lon, centre.lat) || inData(centre.lat, centre.lon))
     return "";
