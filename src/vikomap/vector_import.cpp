@@ -14,10 +14,10 @@
 
 #include "platform/keyboard.h"
 #include "platform/line_entry.h"
-#include "vikomap/map_text.h"
 #include "vikomap/colours.h"
 #include "vikomap/failure.h"
 #include "vikomap/gdal_support.h"
+#include "vikomap/map_text.h"
 #include "vikomap/same_file.h"
 #include "vikomap/simplify.h"
 #include "vikomap/source_crs.h"
@@ -550,6 +550,26 @@ bool placeInBox(const ReadState& state, std::size_t t, double& lon, double lat) 
   return true;
 }
 
+// A line clipped to a box across the antimeridian: its longitudes made continuous (a step of
+// more than 180 degrees goes the short way round, across the antimeridian), then clipped as they
+// are and moved by 360 degrees, so that the part on either side of 180 degrees is taken.
+void clipAcrossAntimeridian(const OGRLineString& line, ReadState& state, std::size_t t,
+                            int colour, const std::string& name) {
+  OGRLineString continuous(line);
+  for (int k = 1; k < continuous.getNumPoints(); ++k) {
+    const double step = continuous.getX(k) - continuous.getX(k - 1);
+    if (std::fabs(step) > 180)
+      continuous.setPoint(k, continuous.getX(k) - 360 * std::round(step / 360), continuous.getY(k));
+  }
+  clipLine(continuous, state.boxes[t], state.targets[t], colour, name, state.results[t]);
+  OGREnvelope envelope;
+  continuous.getEnvelope(&envelope);
+  if (!envelope.Intersects(state.wrappedBoxes[t])) return;
+  for (int k = 0; k < continuous.getNumPoints(); ++k)
+    continuous.setPoint(k, continuous.getX(k) + state.wrapShifts[t], continuous.getY(k));
+  clipLine(continuous, state.boxes[t], state.targets[t], colour, name, state.results[t]);
+}
+
 // The points of a Feature of one point (as vikomap's export writes it), each a Feature of its own.
 void addPointFeatures(const std::vector<const OGRPoint*>& points, std::size_t t, int colour,
                       const std::string& name, ReadState& state) {
@@ -606,15 +626,8 @@ void readRecord(OGRFeature& record, LayerPlan& plan, ReadState& state) {
   const int colour = lines.empty() && !ownFeature ? 0 : colourOf(record, plan, options);
   for (std::size_t t = 0; t < targets.size(); ++t) {
     for (const OGRLineString* line : lines) {
-      clipLine(*line, state.boxes[t], targets[t], colour, name, state.results[t]);
-      OGREnvelope envelope;
-      line->getEnvelope(&envelope);
-      if (state.wrapShifts[t] == 0 || !envelope.Intersects(state.wrappedBoxes[t])) continue;
-      // The part past the antimeridian, moved by 360 degrees onto the box.
-      OGRLineString moved(*line);
-      for (int k = 0; k < moved.getNumPoints(); ++k)
-        moved.setPoint(k, moved.getX(k) + state.wrapShifts[t], moved.getY(k));
-      clipLine(moved, state.boxes[t], targets[t], colour, name, state.results[t]);
+      if (state.wrapShifts[t] != 0) clipAcrossAntimeridian(*line, state, t, colour, name);
+      else clipLine(*line, state.boxes[t], targets[t], colour, name, state.results[t]);
     }
     if (ownFeature) addPointFeatures(points, t, colour, name, state);
     fitWhileReading(state, t);
@@ -625,9 +638,8 @@ void readRecord(OGRFeature& record, LayerPlan& plan, ReadState& state) {
   if (textField < 0 || !record.IsFieldSetAndNotNull(textField)) return;
   const std::string text = labelTextFor(record.GetFieldAsString(textField));
   if (text.find_first_not_of(' ') == std::string::npos) return;
-  const int rangeField = plan.rangeField >= 0                                        ? plan.rangeField
-                         : ownLabel && state.options.labelRange.empty() ? plan.showRangeField
-                                                                        : -1;
+  int rangeField = plan.rangeField;
+  if (rangeField < 0 && ownLabel && options.labelRange.empty()) rangeField = plan.showRangeField;
   for (const OGRPoint* point : points) {
     ++state.order;
     for (std::size_t t = 0; t < targets.size(); ++t) {

@@ -50,6 +50,7 @@ TEST(Geography, ABoxAcrossTheAntimeridianTakesTheDataOnBothSides) {
   const std::string source = writeGeoJson(
       scratch, {line("west of it", "[[179.9,-17.0],[179.95,-17.02]]"),
                 line("east of it", "[[-179.95,-17.0],[-179.9,-17.02]]"),
+                line("across it", "[[179.98,-16.9],[-179.98,-16.92]]"),
                 place("Taveuni", "[-179.92,-16.98]")});
   const auto out = scratch.path() / "FIJI.MAP";
   const VikomapRun run = runCommand({"import", source, "--centre", "-17,180", "--radius", "10",
@@ -57,11 +58,15 @@ TEST(Geography, ABoxAcrossTheAntimeridianTakesTheDataOnBothSides) {
   ASSERT_EQ(run.status, 0) << run.err;
   const auto document = readMap(out);
   const std::vector<MapFeature> features = mapFeatures(*document);
-  ASSERT_EQ(features.size(), 2u);
-  // Past 180 degrees the pixels go on eastwards, as the longitudes do.
+  ASSERT_EQ(features.size(), 3u);
+  // Past 180 degrees the pixels go on eastwards, as the longitudes do; a line that crosses the
+  // antimeridian goes the short way, whole.
   const MapHeader& header = document->header;
   EXPECT_EQ(features[1].points[0].x, pixelOf(header, 180.05, -17.0).x);
   EXPECT_GT(features[1].points[0].x, features[0].points[1].x);
+  ASSERT_EQ(features[2].points.size(), 2u);
+  EXPECT_EQ(features[2].points[0].x, pixelOf(header, 179.98, -16.9).x);
+  EXPECT_EQ(features[2].points[1].x, pixelOf(header, 180.02, -16.92).x);
   ASSERT_EQ(document->labelCount, 1);
   EXPECT_FLOAT_EQ(document->labelLon[1], -180.08f);
 }
