@@ -168,8 +168,9 @@ std::string swappedCentreHint(const ImportOptions& options, const ReadReport& re
   const std::size_t comma = options.centre.find(',');
   const std::string first(trimBlanks(std::string_view(options.centre).substr(0, comma)));
   const std::string second(trimBlanks(std::string_view(options.centre).substr(comma + 1)));
-  return "; the sources lie around " + second + "," + first +
-         ": latitude comes first, did you mean --centre " + second + "," + first + "?";
+  const std::string swapped = second + "," + first;
+  return "; the sources lie around " + swapped + ": did you mean --centre " + swapped +
+         " (latitude first)?";
 }
 
 }  // namespace

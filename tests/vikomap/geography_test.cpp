@@ -136,7 +136,7 @@ TEST(Geography, ASwappedCentreIsSaidWithTheOneToGive) {
   const VikomapRun run = runCommand({"import", source, "--centre", "13.4, 52.5", "--radius", "5",
                                      "--out", (scratch.path() / "OUT.MAP").string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.err, HasSubstr("latitude comes first, did you mean --centre 52.5,13.4?"));
+  EXPECT_THAT(run.err, HasSubstr("did you mean --centre 52.5,13.4 (latitude first)?"));
 }
 
 TEST(Geography, AGridWithEmptyBoxesWritesTheOthersAndNamesTheEmptyOnes) {
