@@ -37,8 +37,11 @@ struct ImportMap {
 // own points and labels lie beyond it, so that a map exported and imported comes back whole.
 std::vector<ImportMap> planImportMaps(const ImportOptions& options);
 
-// The map file's bytes: the header, each Feature as a FeatureStart, its name line and its points,
-// the EndMarker; then, when there are labels, the end text and a line per label.
+// The map file's bytes in the map's encoding: the header, each Feature as a FeatureStart, its
+// name line and its points, the EndMarker; then the end text and a line per label (the
+// converter's form has the end text only when there are labels). The editor's forms are what
+// the editor saves for the same document; COMPRESSED is refused (VikomapFailure) when a point
+// lies outside its frame.
 std::string encodeImportedMap(const ImportMap& map, const std::vector<MapFeature>& features,
                               const std::vector<ReadLabel>& labels);
 
