@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <map>
 
 #include "vikomap/colours.h"
 #include "vikomap/dlg_run.h"
@@ -203,7 +204,8 @@ int runVikomap(int argc, const char* const* argv, std::ostream& out, std::ostrea
       ->required();
   importing->add_option("--like", importOptions.like,
                         "take the origin, scale, centre and range of this map instead of "
-                        "--centre and --radius");
+                        "--centre and --radius (the box reaching as far as the map's own points "
+                        "and labels)");
   importing->add_option("--layer", importOptions.read.layers, "read only this layer (repeatable)");
   importing->add_option("--where", importOptions.read.where, "OGR attribute filter (SQL WHERE)");
   importing->add_option("--colour,--color", colourRules,
@@ -231,6 +233,15 @@ int runVikomap(int argc, const char* const* argv, std::ostream& out, std::ostrea
   importing->add_option("--s_srs", importOptions.read.sourceCrs,
                         "the CRS of every source, instead of its own or for one without "
                         "(EPSG:26918, WKT, a PROJ string or a .prj file)");
+  // How the map files are written.
+  const std::map<std::string, MapEncoding> encodings = {
+      {"ascii", MapEncoding::Ascii}, {"compressed", MapEncoding::Compressed},
+      {"fixed", MapEncoding::Fixed}};
+  importing
+      ->add_option("--encoding", importOptions.encoding,
+                   "ascii: the editor's form with full names (default); compressed: the editor's "
+                   "COMPRESSED form; fixed: the converter's fixed-width form (names of 6 columns)")
+      ->transform(CLI::CheckedTransformer(encodings, CLI::ignore_case));
   importing->add_flag("--strict", importOptions.read.strict,
                       "fail on a record whose coordinates are not finite or lie far outside the "
                       "area of use of its CRS, instead of skipping it");

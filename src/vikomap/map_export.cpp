@@ -1,22 +1,17 @@
 #include "vikomap/map_export.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <ostream>
-#include <vector>
 
 #include <unistd.h>
 
 #include <ogrsf_frmts.h>
 
-#include "map/number_text.h"
 #include "vikomap/colours.h"
 #include "vikomap/failure.h"
 #include "vikomap/gdal_support.h"
 #include "vikomap/map_features.h"
+#include "vikomap/map_text.h"
 #include "vikomap/same_file.h"
 #include "vikomap/whole_files.h"
 
@@ -30,20 +25,10 @@ void addField(OGRLayer& layer, const char* name, OGRFieldType type) {
     fail(gdalMessage(std::string("cannot add the field ") + name));
 }
 
-// Layers as GIS tools expect them: GeoJSON as RFC 7946 (no `crs` member, WGS 84 implied), a
-// Shapefile with its `.cpg` saying UTF-8.
-char** layerCreationOptions(const std::string& driver) {
-  char** options = nullptr;
-  if (driver == "GeoJSON") options = CSLSetNameValue(options, "RFC7946", "YES");
-  if (driver == "ESRI Shapefile") options = CSLSetNameValue(options, "ENCODING", "UTF-8");
-  return options;
-}
-
-OGRLayer& createLayer(GDALDataset& dataset, const std::string& name, OGRwkbGeometryType type) {
+OGRLayer& createLayer(GDALDataset& dataset, const std::string& name, OGRwkbGeometryType type,
+                      char** options) {
   OGRSpatialReference reference = wgs84();
-  char** options = layerCreationOptions(dataset.GetDriverName());
   OGRLayer* layer = dataset.CreateLayer(name.c_str(), &reference, type, options);
-  CSLDestroy(options);
   if (layer == nullptr) fail(gdalMessage("cannot create the layer " + name));
   return *layer;
 }
@@ -54,13 +39,9 @@ struct DriverForm {
   bool filePerLayer = false;    // Shapefile, FlatGeobuf: OUT and OUT_labels in one directory
   bool labelsFirst = false;     // GPX: waypoints before routes
   bool namedLabels = false;     // GPX, KML: a point's text is shown as its name
+  bool pointsApart = false;     // Shapefile, GPX: a layer of lines holds no points
   bool shortFieldNames = false; // Shapefile: field names of at most 10 characters
 };
-
-// The colour's name field, chosen to fit a Shapefile's 10 characters rather than be cut by it.
-const char* colourNameField(const DriverForm& form) {
-  return form.shortFieldNames ? "colourname" : "colour_name";
-}
 
 DriverForm driverForm(const std::string& driver) {
   DriverForm form;
@@ -68,55 +49,63 @@ DriverForm driverForm(const std::string& driver) {
   form.filePerLayer = driver == "ESRI Shapefile" || driver == "FlatGeobuf";
   form.labelsFirst = driver == "GPX";
   form.namedLabels = driver == "GPX" || driver == "KML" || driver == "LIBKML";
+  form.pointsApart = driver == "ESRI Shapefile" || driver == "GPX";
   form.shortFieldNames = driver == "ESRI Shapefile";
   return form;
 }
 
-OGRLayer& createFeatureLayer(GDALDataset& dataset, const DriverForm& form,
-                             const std::string& stem) {
-  OGRLayer& layer = createLayer(dataset, form.oneLayer || form.filePerLayer ? stem : "features",
-                                form.oneLayer ? wkbUnknown : wkbLineString);
-  if (form.oneLayer) addField(layer, "kind", OFTString);
-  addField(layer, "name", OFTString);
-  addField(layer, "colour", OFTInteger);
-  addField(layer, colourNameField(form), OFTString);
-  if (form.oneLayer) {
-    addField(layer, "text", OFTString);
-    addField(layer, "show_range", OFTReal);
-  }
-  return layer;
+// The colour's name field, chosen to fit a Shapefile's 10 characters rather than be cut by it.
+const char* colourNameField(const DriverForm& form) {
+  return form.shortFieldNames ? "colourname" : "colour_name";
 }
 
-OGRLayer& createLabelLayer(GDALDataset& dataset, const DriverForm& form, const std::string& stem) {
-  OGRLayer& layer =
-      createLayer(dataset, form.filePerLayer ? stem + "_labels" : "labels", wkbPoint);
-  if (form.namedLabels && layer.GetLayerDefn()->GetFieldIndex("name") < 0)
-    addField(layer, "name", OFTString);
+// Layer options that keep the map exact: FlatGeobuf's spatial index would reorder the records,
+// and GeoJSON keeps every digit of a coordinate.
+char** exactLayerOptions(const std::string& driver, char** options) {
+  if (driver == "FlatGeobuf") options = CSLSetNameValue(options, "SPATIAL_INDEX", "NO");
+  if (driver == "GeoJSON" || driver == "GeoJSONSeq")
+    options = CSLSetNameValue(options, "COORDINATE_PRECISION", "15");
+  return options;
+}
+
+// Layers as GIS tools expect them: GeoJSON as RFC 7946 (no `crs` member, WGS 84 implied), a
+// Shapefile with its `.cpg` saying UTF-8.
+char** gisLayerOptions(const std::string& driver, char** options) {
+  if (driver == "GeoJSON") options = CSLSetNameValue(options, "RFC7946", "YES");
+  if (driver == "ESRI Shapefile") options = CSLSetNameValue(options, "ENCODING", "UTF-8");
+  return options;
+}
+
+// Every layer has the same fields, so that a record says what it is (`kind`) wherever it lies:
+// a Feature of one point may stand among the labels where lines and points cannot share a layer.
+OGRLayer& createMapLayer(GDALDataset& dataset, const std::string& driver, const DriverForm& form,
+                         const std::string& name, OGRwkbGeometryType type) {
+  char** options = gisLayerOptions(driver, exactLayerOptions(driver, nullptr));
+  OGRLayer& layer = createLayer(dataset, name, type, options);
+  CSLDestroy(options);
+  const bool hasName = layer.GetLayerDefn()->GetFieldIndex("name") >= 0;  // KML, GPX
+  addField(layer, "kind", OFTString);
+  if (!hasName) addField(layer, "name", OFTString);
+  addField(layer, "colour", OFTInteger);
+  addField(layer, colourNameField(form), OFTString);
   addField(layer, "text", OFTString);
   addField(layer, "show_range", OFTReal);
   return layer;
 }
 
-// The GIS degrees of map pixels. A map column has one longitude and a row one latitude: each
-// is worked out once, rather than once for every point on it.
-struct PixelDegrees {
-  static constexpr std::size_t Values = 1 << 16;  // every 16-bit coordinate
-  const MapHeader& header;
-  std::vector<double> lon = std::vector<double>(Values, std::nan(""));
-  std::vector<double> lat = std::vector<double>(Values, std::nan(""));
+OGRLayer& createFeatureLayer(GDALDataset& dataset, const std::string& driver,
+                             const DriverForm& form, const std::string& stem, bool points) {
+  const OGRwkbGeometryType type =
+      form.oneLayer || (points && !form.pointsApart) ? wkbUnknown : wkbLineString;
+  return createMapLayer(dataset, driver, form,
+                        form.oneLayer || form.filePerLayer ? stem : "features", type);
+}
 
-  static std::size_t slot(std::int16_t value) { return static_cast<std::uint16_t>(value); }
-  double longitude(std::int16_t x) {
-    double& value = lon[slot(x)];
-    if (std::isnan(value)) value = gisLongitude(toLatLon(header, x, 0).lon);
-    return value;
-  }
-  double latitude(std::int16_t y) {
-    double& value = lat[slot(y)];
-    if (std::isnan(value)) value = gisDegrees(toLatLon(header, 0, y).lat);
-    return value;
-  }
-};
+OGRLayer& createLabelLayer(GDALDataset& dataset, const std::string& driver,
+                           const DriverForm& form, const std::string& stem) {
+  return createMapLayer(dataset, driver, form, form.filePerLayer ? stem + "_labels" : "labels",
+                        wkbPoint);
+}
 
 void writeRecord(OGRLayer& layer, OGRFeature& record) {
   if (layer.CreateFeature(&record) != OGRERR_NONE) fail(gdalMessage("cannot write a record"));
@@ -124,8 +113,42 @@ void writeRecord(OGRLayer& layer, OGRFeature& record) {
 
 }  // namespace
 
-double gisDegrees(float value) { return std::strtod(numberText(value).c_str(), nullptr); }
-double gisLongitude(float mapLon) { return -gisDegrees(mapLon); }
+namespace {
+
+// A Feature's record: its name, colour and place; one point is a Point, more a LineString.
+void setFeatureRecord(OGRFeature& record, const MapHeader& header, const DriverForm& form,
+                      const MapFeature& feature) {
+  record.SetField("kind", "feature");
+  record.SetField("name", gisText(feature.name).c_str());
+  record.SetField("colour", feature.colour);
+  record.SetField(colourNameField(form), colourName(feature.colour).c_str());
+  if (feature.points.size() == 1) {
+    const GisPlace place = gisPlace(header, feature.points[0].x, feature.points[0].y);
+    OGRPoint point(place.lon, place.lat);
+    record.SetGeometry(&point);
+    return;
+  }
+  OGRLineString line;
+  line.setNumPoints(static_cast<int>(feature.points.size()));
+  for (std::size_t k = 0; k < feature.points.size(); ++k) {
+    const GisPlace place = gisPlace(header, feature.points[k].x, feature.points[k].y);
+    line.setPoint(static_cast<int>(k), place.lon, place.lat);
+  }
+  record.SetGeometry(&line);
+}
+
+// A label's record: its text and show range, at its latitude and longitude as the map holds them.
+void setLabelRecord(OGRFeature& record, const MapDocument& document, int k, bool named) {
+  const std::string text = gisText(document.labelText[k]);
+  record.SetField("kind", "label");
+  record.SetField("text", text.c_str());
+  if (named) record.SetField("name", text.c_str());
+  record.SetField("show_range", gisNumber(document.labelShowRange[k]));
+  OGRPoint point(-gisNumber(document.labelLon[k]), gisNumber(document.labelLat[k]));
+  record.SetGeometry(&point);
+}
+
+}  // namespace
 
 bool isStandardOutput(const fs::path& out) { return out == "-" || out == "/vsistdout/"; }
 
@@ -164,48 +187,51 @@ ExportResult exportMap(const MapDocument& document, const fs::path& out,
                                dataset->StartTransaction(FALSE) == OGRERR_NONE;
 
     // Some drivers (KML, GPX) take a layer's records only before the next layer begins.
+    const std::vector<MapFeature> features = mapFeatures(document);
+    bool points = false;  // Features of one point
+    for (const MapFeature& feature : features) points = points || feature.points.size() == 1;
     OGRLayer* featureLayer = nullptr;
+    OGRLayer* labelLayer = nullptr;
+    const auto labelLayerMade = [&]() -> OGRLayer& {
+      if (labelLayer == nullptr)
+        labelLayer = form.oneLayer && featureLayer != nullptr
+                         ? featureLayer
+                         : &createLabelLayer(*dataset, driverName, form, stem);
+      return *labelLayer;
+    };
     const auto writeFeatures = [&] {
-      featureLayer = &createFeatureLayer(*dataset, form, stem);
-      PixelDegrees degrees{document.header};
-      for (const MapFeature& feature : mapFeatures(document)) {
+      featureLayer = &createFeatureLayer(*dataset, driverName, form, stem, points);
+      for (const MapFeature& feature : features) {
         if (feature.points.empty()) {
           ++result.emptyFeatures;
           continue;
         }
-        OGRFeature record(featureLayer->GetLayerDefn());
-        if (form.oneLayer) record.SetField("kind", "feature");
-        record.SetField("name", feature.name.c_str());
-        record.SetField("colour", feature.colour);
-        record.SetField(colourNameField(form), colourName(feature.colour).c_str());
-        OGRLineString line;
-        // A line needs two positions; a one-point Feature keeps its place as a line of no length.
-        const int count = static_cast<int>(feature.points.size());
-        line.setNumPoints(std::max(count, 2));
-        for (int k = 0; k < count; ++k) {
-          const MapPixel& point = feature.points[static_cast<std::size_t>(k)];
-          line.setPoint(k, degrees.longitude(point.x), degrees.latitude(point.y));
-        }
-        if (count == 1) line.setPoint(1, line.getX(0), line.getY(0));
-        record.SetGeometry(&line);
-        writeRecord(*featureLayer, record);
+        // Where a layer of lines holds no points, a Feature of one point stands among the labels
+        // (GPX has written it with its waypoints already).
+        const bool apart = feature.points.size() == 1 && form.pointsApart;
         ++result.features;
+        if (apart && form.labelsFirst) continue;
+        OGRLayer& layer = apart ? labelLayerMade() : *featureLayer;
+        OGRFeature record(layer.GetLayerDefn());
+        setFeatureRecord(record, document.header, form, feature);
+        writeRecord(layer, record);
       }
     };
     const auto writeLabels = [&] {
-      OGRLayer& layer = form.oneLayer && featureLayer != nullptr
-                            ? *featureLayer
-                            : createLabelLayer(*dataset, form, stem);
+      OGRLayer& layer = labelLayerMade();
       for (int k = 1; k <= document.labelCount; ++k) {
         OGRFeature record(layer.GetLayerDefn());
-        if (form.oneLayer) record.SetField("kind", "label");
-        record.SetField("text", document.labelText[k].c_str());
-        if (form.namedLabels) record.SetField("name", document.labelText[k].c_str());
-        record.SetField("show_range", gisDegrees(document.labelShowRange[k]));
-        OGRPoint point(gisLongitude(document.labelLon[k]), gisDegrees(document.labelLat[k]));
-        record.SetGeometry(&point);
+        setLabelRecord(record, document, k, form.namedLabels);
         writeRecord(layer, record);
         ++result.labels;
+      }
+      // GPX: the waypoints come first, the Features of one point among them.
+      if (!form.labelsFirst) return;
+      for (const MapFeature& feature : features) {
+        if (feature.points.size() != 1) continue;
+        OGRFeature record(layer.GetLayerDefn());
+        setFeatureRecord(record, document.header, form, feature);
+        writeRecord(layer, record);
       }
     };
     if (form.labelsFirst) {

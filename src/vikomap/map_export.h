@@ -1,19 +1,16 @@
 #pragma once
-// A map as GIS data: each Feature a LineString (name, colour, colour_name), each label a Point
-// (text, show_range), in WGS 84 with east-positive longitudes. GeoJSON holds one layer, so there
-// every record carries `kind` ("feature" or "label"); drivers with layers get "features" and
-// "labels" (a Shapefile, one layer a file, gets OUT and OUT_labels).
+// A map as GIS data in WGS 84 with east-positive longitudes: each Feature a LineString (a Point
+// when it has one point), each label a Point, every record with the fields `kind` ("feature" or
+// "label"), `name`, `colour`, `colour_name`, `text` and `show_range`, texts in UTF-8, places
+// exact to the pixel and records in the map's order, so that the import gives the map back.
+// GeoJSON holds one layer; drivers with layers get "features" and "labels" (a Shapefile, one layer
+// a file, gets OUT and OUT_labels; there, and in GPX, Features of one point are among the labels).
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "map/map_document.h"
-
-// Longitude east positive as GIS data stores it, from the map's west-positive value (and back),
-// through the 7-digit number text so that 76.16 stays 76.16 rather than its float's tail.
-double gisLongitude(float mapLon);
-double gisDegrees(float value);
 
 struct ExportResult {
   int features = 0;

@@ -25,3 +25,18 @@ std::vector<MapFeature> mapFeatures(const MapDocument& document);
 
 // Slots the Features take in a map: a FeatureStart and the points of each, and the EndMarker.
 long slotsOf(const std::vector<MapFeature>& features);
+
+// A map pixel as GIS data places it, in 64-bit: longitude east positive, latitude; and back,
+// rounded halves to even. The two agree exactly for every pixel of every scale, so that an
+// exported map comes back on the same pixels.
+struct GisPlace {
+  double lon = 0;
+  double lat = 0;
+};
+GisPlace gisPlace(const MapHeader& header, int x, int y);
+// The pixel of a place (longitude east positive); beyond the 16-bit range it stays at its end.
+MapPixel pixelOf(const MapHeader& header, double lon, double lat);
+
+// A map's 32-bit number as the shortest decimal that reads back as the same float, so that 38.9783
+// stays 38.9783 in GIS data and returns unchanged.
+double gisNumber(float value);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "map/fixed_width_lines.h"
 #include "map/map_codec.h"
 #include "map/number_text.h"
+#include "platform/text.h"
 #include "vikomap/centre_and_radius.h"
 #include "vikomap/failure.h"
 #include "vikomap/map_summary.h"
@@ -25,9 +27,45 @@ namespace {
 
 constexpr const char* EndText = "Labels begin here";
 
-// The eight header lines of the converter's form for a frame; longitudes west positive, so a
-// map east of Greenwich gets negative ones.
-std::vector<std::string> headerLinesFor(const MapFrame& frame, const std::string& workName) {
+std::vector<std::string> linesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", start);
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// A document for the encodings of the editor; large, so on the heap.
+std::unique_ptr<MapDocument> editorDocument(const MapHeader& header) {
+  auto document = std::make_unique<MapDocument>();
+  document->header = header;
+  return document;
+}
+
+// The eight header lines for a frame; longitudes west positive, so a map east of Greenwich gets
+// negative ones. The editor's form writes each number in full with the editor's own comments;
+// the converter's form has fixed-width numbers.
+std::vector<std::string> headerLinesFor(const MapFrame& frame, const std::string& workName,
+                                        MapEncoding encoding) {
+  if (encoding != MapEncoding::Fixed) {
+    MapHeader header;
+    header.originLat = frame.originLat;
+    header.originLon = frame.originLon;
+    header.pixelsPerDegree = frame.pixelsPerDegree;
+    header.mapCentreLat = frame.mapCentreLat;
+    header.mapCentreLon = frame.mapCentreLon;
+    header.mapRange = frame.mapRange;
+    header.reserved = 0;
+    header.comments = {"", "", "", "Pixels per degree", "LAT of CENTER", "LON of CENTER",
+                       "Map range from center", "Reserved"};
+    header.formatLine = "ASCII";
+    std::vector<std::string> lines =
+        linesOf(encodeMap(*editorDocument(header), encoding == MapEncoding::Compressed));
+    lines.resize(MapHeaderLines);
+    return lines;
+  }
   return {headerNumberLine(frame.originLat, 4),    headerNumberLine(frame.originLon, 4),
           headerNumberLine(frame.pixelsPerDegree, 2), headerNumberLine(frame.mapCentreLat, 4),
           headerNumberLine(frame.mapCentreLon, 4), headerNumberLine(frame.mapRange, 4),
@@ -43,15 +81,17 @@ std::string joinedLines(const std::vector<std::string>& lines) {
 // The map's box in degrees (east positive) and the header as the file will be read back, so that
 // the pixels agree with the numbers written.
 ImportMap mapFor(const std::string& path, const std::string& tag, const MapFrame& frame,
-                 double halfWidth, double halfHeight, const std::string& workName) {
+                 double halfWidth, double halfHeight, const std::string& workName,
+                 MapEncoding encoding) {
   ImportMap map;
   map.path = path;
   map.tag = tag;
-  map.headerLines = headerLinesFor(frame, workName);
+  map.encoding = encoding;
+  map.headerLines = headerLinesFor(frame, workName, encoding);
   for (const std::string& line : map.headerLines)
-    if (line.size() != FixedLineLength)
+    if (encoding == MapEncoding::Fixed && line.size() != FixedLineLength)
       fail("the map header of " + path + " does not fit the fixed-width lines (\"" + line +
-           "\"): choose another radius or centre");
+           "\"): choose another radius or centre, or leave out --encoding fixed");
   map.target.header = decodeHeader(joinedLines(map.headerLines));
   const MapHeader& header = map.target.header;
   map.target.west = -static_cast<double>(header.originLon);
@@ -59,6 +99,34 @@ ImportMap mapFor(const std::string& path, const std::string& tag, const MapFrame
   map.target.north = header.originLat;
   map.target.south = map.target.north - 2 * halfHeight;
   return map;
+}
+
+// The box of --like reaches as far as the map's own points and labels, placed as the export
+// places them.
+void takeInContent(ReadTarget& target, const MapDocument& document) {
+  const auto take = [&target](double lon, double lat) {
+    target.west = std::min(target.west, lon);
+    target.east = std::max(target.east, lon);
+    target.south = std::min(target.south, lat);
+    target.north = std::max(target.north, lat);
+  };
+  for (int slot = 1; slot <= document.pointCount; ++slot)
+    if (document.x[slot] != 0) {
+      const GisPlace place = gisPlace(target.header, document.x[slot], document.y[slot]);
+      take(place.lon, place.lat);
+    }
+  for (int k = 1; k <= document.labelCount; ++k)
+    take(-gisNumber(document.labelLon[k]), gisNumber(document.labelLat[k]));
+}
+
+// A box past a pole has no place on the earth: refused in one line.
+void refusePastPole(const ImportMap& map) {
+  const auto past = [&map](double lat, const char* pole) {
+    fail("the box of " + map.path + " reaches latitude " + numberText(static_cast<float>(lat)) +
+         ", past the " + pole + " pole: give a smaller --radius or a centre further from it");
+  };
+  if (map.target.north > 90) past(map.target.north, "north");
+  if (map.target.south < -90) past(map.target.south, "south");
 }
 
 // EAST.MAP with tag "nw" is EASTnw.MAP; a single map keeps its name.
@@ -111,6 +179,26 @@ std::string oneLine(std::string text) {
   for (char& c : text)
     if (c == '\r' || c == '\n' || c == 26) c = ' ';
   return text;
+}
+
+// When the sources lie around the centre with its two numbers swapped, and not around the centre
+// itself, the numbers were likely given longitude first: said, with the centre to give instead.
+std::string swappedCentreHint(const ImportOptions& options, const ReadReport& report) {
+  if (!options.like.empty() || !report.extentKnown) return "";
+  const Centre centre = parseCentre(options.centre);
+  // Within a degree of the data: a centre is typed to a few digits.
+  const auto inData = [&report](double lat, double lon) {
+    return lat >= report.extentSouth - 1 && lat <= report.extentNorth + 1 &&
+           lon >= report.extentWest - 1 && lon <= report.extentEast + 1;
+  };
+  if (std::fabs(centre.lon) > 90 || !inData(centre.lon, centre.lat) || inData(centre.lat, centre.lon))
+    return "";
+  const std::size_t comma = options.centre.find(',');
+  const std::string first(trimBlanks(std::string_view(options.centre).substr(0, comma)));
+  const std::string second(trimBlanks(std::string_view(options.centre).substr(comma + 1)));
+  const std::string swapped = second + "," + first;
+  return "; the sources lie around " + swapped + ": did you mean --centre " + swapped +
+         " (latitude first)?";
 }
 
 }  // namespace
@@ -166,7 +254,9 @@ std::vector<ImportMap> planImportMaps(const ImportOptions& options) {
     const double halfHeight = static_cast<double>(header.originLat) - header.mapCentreLat;
     if (!(halfWidth > 0) || !(halfHeight > 0))
       fail(options.like + " has its centre not south-east of its origin: no box to fill");
-    maps.push_back(mapFor(options.out, "  ", frame, halfWidth, halfHeight, workNameFor(options.out)));
+    maps.push_back(mapFor(options.out, "  ", frame, halfWidth, halfHeight,
+                          workNameFor(options.out), options.encoding));
+    takeInContent(maps.back().target, *like.document);
     return maps;
   }
   if (writesToStandardOutput(options) && options.mapCount != 1)
@@ -194,13 +284,17 @@ std::vector<ImportMap> planImportMaps(const ImportOptions& options) {
     }
     const std::string path = taggedPath(options.out, grid.gridTag);
     maps.push_back(mapFor(path, grid.gridTag, frame, box.halfWidthDegrees, box.halfHeightDegrees,
-                          workNameFor(path)));
+                          workNameFor(path), options.encoding));
+    refusePastPole(maps.back());
   }
   return maps;
 }
 
-std::string encodeImportedMap(const ImportMap& map, const std::vector<MapFeature>& features,
-                              const std::vector<ReadLabel>& labels) {
+namespace {
+
+// The converter's fixed-width form: names cut to 6 columns, labels after the end text.
+std::string encodeFixedWidth(const ImportMap& map, const std::vector<MapFeature>& features,
+                             const std::vector<ReadLabel>& labels) {
   std::vector<std::string> lines = map.headerLines;
   for (const MapFeature& feature : features) {
     lines.emplace_back(FixedFeatureStartLine);
@@ -218,6 +312,54 @@ std::string encodeImportedMap(const ImportMap& map, const std::vector<MapFeature
       lines.push_back(labelLine(label, map.target.header.pixelsPerDegree));
   }
   return joinedLines(lines);
+}
+
+// The editor's ASCII or COMPRESSED encoding, as the editor saves the same document.
+std::string encodeForEditor(const ImportMap& map, const std::vector<MapFeature>& features,
+                            const std::vector<ReadLabel>& labels) {
+  std::unique_ptr<MapDocument> document = editorDocument(map.target.header);
+  int slot = 0, name = 0;
+  for (const MapFeature& feature : features) {
+    if (slot + 2 + static_cast<int>(feature.points.size()) > MaxPointSlots ||
+        name + 2 > MaxFeatureNames)
+      fail(map.path + " holds more than a map can");
+    ++slot;
+    document->x[slot] = 0;
+    document->y[slot] = static_cast<std::int16_t>(feature.colour);
+    document->featureNames[++name] = feature.name;
+    for (const MapPixel& point : feature.points) {
+      ++slot;
+      document->x[slot] = point.x;
+      document->y[slot] = point.y;
+    }
+  }
+  document->x[++slot] = 0;
+  document->y[slot] = 0;
+  document->featureNames[++name] = EndText;
+  document->pointCount = slot;
+  document->featureNameCount = name;
+  for (const ReadLabel& label : labels) {
+    if (document->labelCount == MaxLabels) break;
+    const int k = ++document->labelCount;
+    document->labelText[k] = label.text;
+    document->labelLat[k] = label.lat;
+    document->labelLon[k] = label.lon;
+    document->labelShowRange[k] = label.showRange;
+  }
+  const bool compressed = map.encoding == MapEncoding::Compressed;
+  if (compressed && !canCompress(*document))
+    fail("the points of " + map.path + " do not all lie in the COMPRESSED frame (X 0-" +
+         std::to_string(CompressedMaxX) + ", Y 0-" + std::to_string(CompressedMaxY) +
+         "): give --encoding ascii");
+  return encodeMap(*document, compressed);
+}
+
+}  // namespace
+
+std::string encodeImportedMap(const ImportMap& map, const std::vector<MapFeature>& features,
+                              const std::vector<ReadLabel>& labels) {
+  return map.encoding == MapEncoding::Fixed ? encodeFixedWidth(map, features, labels)
+                                            : encodeForEditor(map, features, labels);
 }
 
 void runImport(const ImportOptions& options, std::ostream& out, std::ostream& err) {
@@ -302,9 +444,13 @@ void runImport(const ImportOptions& options, std::ostream& out, std::ostream& er
         << (report.skippedRecords == 1 ? " record" : " records")
         << " whose coordinates are not finite, lie far outside the area of use of their CRS or do "
            "not turn into WGS 84\n";
-  if (!empty.empty()) {
-    std::string names;
-    for (const std::string& name : empty) names += (names.empty() ? "" : ", ") + name;
-    fail("nothing from the sources falls inside the box of " + names + ": not written");
+  if (empty.empty()) return;
+  std::string names;
+  for (const std::string& name : empty) names += (names.empty() ? "" : ", ") + name;
+  const std::string message = "nothing from the sources falls inside the box of " + names + ": not written";
+  if (empty.size() < maps.size()) {
+    err << "vikomap: warning: " << message << "\n";
+    return;
   }
+  fail(message + swappedCentreHint(options, report));
 }

@@ -19,6 +19,7 @@
 #include "vikomap/colours.h"
 #include "vikomap/failure.h"
 #include "vikomap/gdal_support.h"
+#include "vikomap/map_text.h"
 #include "vikomap/same_file.h"
 #include "vikomap/simplify.h"
 #include "vikomap/source_crs.h"
@@ -47,6 +48,10 @@ struct LayerPlan {
   int rangeField = -1;
   int rankField = -1;
   int featureRankField = -1;
+  // vikomap's own export: `kind` says what a record is, `text` and `show_range` are a label's.
+  int kindField = -1;
+  int textField = -1;
+  int showRangeField = -1;
 };
 
 using Place = std::pair<double, double>;  // longitude, latitude
@@ -60,7 +65,7 @@ std::vector<MapPixel> pixelsOf(const std::vector<Place>& places, const ReadTarge
   std::vector<MapPixel> pixels;
   pixels.reserve(places.size());
   for (const auto& [lon, lat] : places) {
-    MapPixel pixel = toMapPixel(target.header, static_cast<float>(lat), static_cast<float>(-lon));
+    MapPixel pixel = pixelOf(target.header, lon, lat);
     if (pixel.x == 0) pixel.x = 1;
     if (pixels.empty() || !samePixel(pixels.back(), pixel)) pixels.push_back(pixel);
   }
@@ -248,6 +253,19 @@ struct SourcePlan {
   bool interleaved = false;  // OSM: records come through the dataset, layer after layer mixed
 };
 
+// The fields of vikomap's own export, read without options when the layer has its `kind`.
+void planOwnFields(LayerPlan& plan) {
+  OGRFeatureDefn* definition = plan.layer->GetLayerDefn();
+  const auto field = [definition](const char* name, OGRFieldType type) {
+    const int index = definition->GetFieldIndex(name);
+    return index >= 0 && definition->GetFieldDefn(index)->GetType() == type ? index : -1;
+  };
+  plan.kindField = field("kind", OFTString);
+  if (plan.kindField < 0) return;
+  plan.textField = field("text", OFTString);
+  plan.showRangeField = field("show_range", OFTReal);
+}
+
 void planFields(LayerPlan& plan, const ReadOptions& options, bool rangeIsField) {
   OGRFeatureDefn* definition = plan.layer->GetLayerDefn();
   plan.nameField = definition->GetFieldIndex(options.nameField.empty() ? "name" : options.nameField.c_str());
@@ -262,6 +280,7 @@ void planFields(LayerPlan& plan, const ReadOptions& options, bool rangeIsField) 
     plan.rankField = definition->GetFieldIndex(options.labelRankField.c_str());
   if (!options.rankField.empty())
     plan.featureRankField = definition->GetFieldIndex(options.rankField.c_str());
+  planOwnFields(plan);
 }
 
 // The spatial filter of a layer: the targets' boxes together, in the layer's own CRS.
@@ -481,6 +500,10 @@ struct ReadState {
   const ReadOptions& options;
   const std::vector<ReadTarget>& targets;
   const std::vector<OGREnvelope>& boxes;
+  // A box across the antimeridian: the part past it as the data have it, and the longitude
+  // that takes the data there into the box (0: none).
+  const std::vector<OGREnvelope>& wrappedBoxes;
+  const std::vector<double>& wrapShifts;
   const double* constantRange;  // --label-range as a number
   std::vector<ReadResult> results;
   std::vector<long> slots;         // slotsOf(results[t].features)
@@ -539,6 +562,56 @@ void fitWhileReading(ReadState& state, std::size_t t) {
   state.counted[t] = result.features.size();
 }
 
+// Whether a place lies in a target's box (edges included), directly or past the antimeridian;
+// `lon` becomes the longitude the box has it at.
+bool placeInBox(const ReadState& state, std::size_t t, double& lon, double lat) {
+  const ReadTarget& target = state.targets[t];
+  if (lat < target.south || lat > target.north) return false;
+  if (lon >= target.west && lon <= target.east) return true;
+  const double moved = lon + state.wrapShifts[t];
+  if (state.wrapShifts[t] == 0 || moved < target.west || moved > target.east) return false;
+  lon = moved;
+  return true;
+}
+
+// A line clipped to a box across the antimeridian: its longitudes made continuous (a step of
+// more than 180 degrees goes the short way round, across the antimeridian), then clipped as they
+// are and moved by 360 degrees, so that the part on either side of 180 degrees is taken.
+void clipAcrossAntimeridian(const OGRLineString& line, ReadState& state, std::size_t t,
+                            const MapFeature& style) {
+  OGRLineString continuous(line);
+  for (int k = 1; k < continuous.getNumPoints(); ++k) {
+    const double step = continuous.getX(k) - continuous.getX(k - 1);
+    if (std::fabs(step) > 180)
+      continuous.setPoint(k, continuous.getX(k) - 360 * std::round(step / 360), continuous.getY(k));
+  }
+  clipLine(continuous, state.boxes[t], state.targets[t], style, state.results[t]);
+  OGREnvelope envelope;
+  continuous.getEnvelope(&envelope);
+  if (!envelope.Intersects(state.wrappedBoxes[t])) return;
+  for (int k = 0; k < continuous.getNumPoints(); ++k)
+    continuous.setPoint(k, continuous.getX(k) + state.wrapShifts[t], continuous.getY(k));
+  clipLine(continuous, state.boxes[t], state.targets[t], style, state.results[t]);
+}
+
+// The points of a Feature of one point (as vikomap's export writes it), each a Feature of its own.
+void addPointFeatures(const std::vector<const OGRPoint*>& points, std::size_t t,
+                      const MapFeature& style, ReadState& state) {
+  for (const OGRPoint* point : points) {
+    double lon = point->getX();
+    if (!placeInBox(state, t, lon, point->getY())) continue;
+    MapPixel pixel = pixelOf(state.targets[t].header, lon, point->getY());
+    if (pixel.x == 0) pixel.x = 1;
+    ReadResult& result = state.results[t];
+    MapFeature feature = style;
+    feature.points = {pixel};
+    result.features.push_back(std::move(feature));
+    ++result.featuresRead;
+    ++result.pointsRead;
+    ++result.sourcePoints;
+  }
+}
+
 void readRecord(OGRFeature& record, LayerPlan& plan, ReadState& state) {
   const ReadOptions& options = state.options;
   const std::vector<ReadTarget>& targets = state.targets;
@@ -561,51 +634,62 @@ void readRecord(OGRFeature& record, LayerPlan& plan, ReadState& state) {
     CPLErrorReset();
     return refuseRecord(record, plan, state, "has coordinates that do not turn into WGS 84");
   }
-  const std::string name = plan.nameField >= 0 && record.IsFieldSetAndNotNull(plan.nameField) &&
-                                   *record.GetFieldAsString(plan.nameField) != '\0'
-                               ? record.GetFieldAsString(plan.nameField)
-                               : plan.layer->GetName();
+  // vikomap's own export says what each record is; a name it leaves empty stays empty.
+  const std::string kind = plan.kindField >= 0 && record.IsFieldSetAndNotNull(plan.kindField)
+                               ? record.GetFieldAsString(plan.kindField)
+                               : "";
+  const bool ownFeature = kind == "feature", ownLabel = kind == "label";
+  const bool named = plan.nameField >= 0 && record.IsFieldSetAndNotNull(plan.nameField) &&
+                     *record.GetFieldAsString(plan.nameField) != '\0';
+  const std::string name = named ? mapText(record.GetFieldAsString(plan.nameField), false)
+                           : ownFeature ? std::string()
+                                        : mapText(plan.layer->GetName(), false);
   std::vector<const OGRLineString*> lines;
   std::vector<std::unique_ptr<OGRGeometry>> owned;
-  collectLines(*geometry, lines, owned);
-  if (!lines.empty()) {
-    MapFeature kind;
-    kind.colour = colourOf(record, plan, options);
-    // The map keeps a few columns of a name: a long one is not held for nothing.
-    kind.name = name.substr(0, MaxLineEntryLength);
-    if (plan.featureRankField >= 0) {
-      // Without a value a Feature ranks last.
-      kind.rank = -std::numeric_limits<double>::infinity();
-      if (record.IsFieldSetAndNotNull(plan.featureRankField)) {
-        const double value = record.GetFieldAsDouble(plan.featureRankField);
-        if (std::isfinite(value)) kind.rank = options.rankAscending ? -value : value;
-      }
-    }
-    kind.asDrawn = plan.ownColourField >= 0;
-    for (std::size_t t = 0; t < targets.size(); ++t) {
-      for (const OGRLineString* line : lines)
-        clipLine(*line, state.boxes[t], targets[t], kind, state.results[t]);
-      fitWhileReading(state, t);
-    }
-  }
-  if (plan.labelField < 0 || !record.IsFieldSetAndNotNull(plan.labelField)) return;
-  const std::string text = labelTextFor(record.GetFieldAsString(plan.labelField));
-  if (text.find_first_not_of(' ') == std::string::npos) return;
+  if (!ownLabel) collectLines(*geometry, lines, owned);
   std::vector<const OGRPoint*> points;
   collectPoints(*geometry, points);
+  MapFeature style;  // what the record's Features share
+  style.colour = lines.empty() && !ownFeature ? 0 : colourOf(record, plan, options);
+  // The map keeps a few columns of a name: a long one is not held for nothing.
+  style.name = name.substr(0, MaxLineEntryLength);
+  if (plan.featureRankField >= 0) {
+    // Without a value a Feature ranks last.
+    style.rank = -std::numeric_limits<double>::infinity();
+    if (record.IsFieldSetAndNotNull(plan.featureRankField)) {
+      const double value = record.GetFieldAsDouble(plan.featureRankField);
+      if (std::isfinite(value)) style.rank = options.rankAscending ? -value : value;
+    }
+  }
+  style.asDrawn = plan.ownColourField >= 0;
+  for (std::size_t t = 0; t < targets.size(); ++t) {
+    for (const OGRLineString* line : lines) {
+      if (state.wrapShifts[t] != 0) clipAcrossAntimeridian(*line, state, t, style);
+      else clipLine(*line, state.boxes[t], targets[t], style, state.results[t]);
+    }
+    if (ownFeature) addPointFeatures(points, t, style, state);
+    fitWhileReading(state, t);
+  }
+  if (ownFeature) return;
+  // Labels: the field --label names, else the text of vikomap's own label records.
+  const int textField = plan.labelField >= 0 ? plan.labelField : ownLabel ? plan.textField : -1;
+  if (textField < 0 || !record.IsFieldSetAndNotNull(textField)) return;
+  const std::string text = labelTextFor(record.GetFieldAsString(textField));
+  if (text.find_first_not_of(' ') == std::string::npos) return;
+  int rangeField = plan.rangeField;
+  if (rangeField < 0 && ownLabel && options.labelRange.empty()) rangeField = plan.showRangeField;
   for (const OGRPoint* point : points) {
     ++state.order;
     for (std::size_t t = 0; t < targets.size(); ++t) {
-      const ReadTarget& target = targets[t];
-      const double lon = point->getX(), lat = point->getY();
-      if (lon < target.west || lon > target.east || lat < target.south || lat > target.north)
-        continue;
+      double lon = point->getX();
+      const double lat = point->getY();
+      if (!placeInBox(state, t, lon, lat)) continue;
       ReadLabel label;
       label.text = text;
       label.lat = static_cast<float>(lat);
       label.lon = static_cast<float>(-lon);
-      if (plan.rangeField >= 0 && record.IsFieldSetAndNotNull(plan.rangeField)) {
-        label.showRange = static_cast<float>(record.GetFieldAsDouble(plan.rangeField));
+      if (rangeField >= 0 && record.IsFieldSetAndNotNull(rangeField)) {
+        label.showRange = static_cast<float>(record.GetFieldAsDouble(rangeField));
         label.rangeGiven = true;
       } else if (state.constantRange != nullptr) {
         label.showRange = static_cast<float>(*state.constantRange);
@@ -617,6 +701,30 @@ void readRecord(OGRFeature& record, LayerPlan& plan, ReadState& state) {
       keepLabel(state.results[t], std::move(label));
     }
   }
+}
+
+// Where the sources' data lie, in WGS 84, from each layer's extent.
+void findExtent(std::vector<SourcePlan>& sources, ReadReport& report) {
+  OGREnvelope extent;
+  for (SourcePlan& source : sources)
+    for (LayerPlan& plan : source.layers) {
+      plan.layer->SetSpatialFilter(nullptr);
+      OGREnvelope layerExtent;
+      if (plan.layer->GetExtent(&layerExtent, TRUE) != OGRERR_NONE) continue;
+      if (plan.toWgs84 &&
+          !plan.toWgs84->TransformBounds(layerExtent.MinX, layerExtent.MinY, layerExtent.MaxX,
+                                         layerExtent.MaxY, &layerExtent.MinX, &layerExtent.MinY,
+                                         &layerExtent.MaxX, &layerExtent.MaxY, 21))
+        continue;
+      extent.Merge(layerExtent);
+    }
+  CPLErrorReset();
+  if (!extent.IsInit()) return;
+  report.extentKnown = true;
+  report.extentWest = extent.MinX;
+  report.extentEast = extent.MaxX;
+  report.extentSouth = extent.MinY;
+  report.extentNorth = extent.MaxY;
 }
 
 }  // namespace
@@ -634,27 +742,31 @@ ColourRule parseColourRule(const std::string& text) {
   return rule;
 }
 
-std::string labelTextFor(const std::string& text) {
-  std::string result = text.substr(0, MaxLineEntryLength);
-  for (char& c : result)
-    if (c == ',' || c == '\r' || c == '\n' || c == 26) c = ' ';
-  return result;
-}
+std::string labelTextFor(const std::string& text) { return mapText(text, true); }
 
 std::vector<ReadResult> readSources(const ReadOptions& options,
                                     const std::vector<ReadTarget>& targets, ReadReport* report) {
   OGREnvelope all;
-  std::vector<OGREnvelope> boxes(targets.size());
+  std::vector<OGREnvelope> boxes(targets.size()), wrappedBoxes(targets.size());
+  std::vector<double> wrapShifts(targets.size(), 0);
   for (std::size_t t = 0; t < targets.size(); ++t) {
     const ReadTarget& target = targets[t];
     boxes[t].Merge(target.west, target.south);
     boxes[t].Merge(target.east, target.north);
     all.Merge(boxes[t]);
+    // A box past 180 degrees east (or west) takes the data on the other side of the antimeridian.
+    if (target.east > 180) wrapShifts[t] = 360;
+    if (target.west < -180) wrapShifts[t] = -360;
+    if (wrapShifts[t] == 0) continue;
+    wrappedBoxes[t].Merge(target.west - wrapShifts[t], target.south);
+    wrappedBoxes[t].Merge(target.east - wrapShifts[t], target.north);
+    all.Merge(wrappedBoxes[t]);
   }
   // --label-range as a number is every label's show range; as a field name, each record's.
   double rangeValue = 0;
   const double* constantRange = isNumber(options.labelRange, rangeValue) ? &rangeValue : nullptr;
-  ReadState state{options, targets, boxes, constantRange, std::vector<ReadResult>(targets.size()),
+  ReadState state{options, targets, boxes, wrappedBoxes, wrapShifts, constantRange,
+                  std::vector<ReadResult>(targets.size()),
                   std::vector<long>(targets.size(), 1), std::vector<std::size_t>(targets.size(), 0),
                   0, ReadReport{}};
   std::vector<SourcePlan> sources = planSources(options, all, state.report.warnings);
@@ -698,6 +810,10 @@ std::vector<ReadResult> readSources(const ReadOptions& options,
     chainLines(result.features);
     shareBorders(result.features);
   }
+  bool nothing = true;
+  for (const ReadResult& result : state.results)
+    nothing = nothing && result.features.empty() && result.labels.empty();
+  if (nothing) findExtent(sources, state.report);
   // The labels kept, in the sources' order.
   for (ReadResult& result : state.results)
     std::sort(result.labels.begin(), result.labels.end(),

@@ -53,7 +53,9 @@ struct ReadLabel {
 };
 
 struct ReadResult {
-  std::vector<MapFeature> features;  // two distinct pixels at least, none stored twice in a row
+  // Two distinct pixels at least, none stored twice in a row; one pixel only for a Feature of one
+  // point in vikomap's own export.
+  std::vector<MapFeature> features;
   std::vector<ReadLabel> labels;     // the HostLabelLimit of the highest rank (first read on ties)
   long labelsRead = 0;               // labels inside the box, kept or not
   long sourcePoints = 0;             // vertices inside the box before the pixels merged
@@ -74,9 +76,17 @@ static_assert(FitWhileReadingSlots / 2 >= MaxPointSlots);
 struct ReadReport {
   long skippedRecords = 0;            // hostile coordinates, or none that turn into WGS 84
   std::vector<std::string> warnings;  // one line each
+  // Where the sources' data lie (WGS 84, longitudes east positive): looked up only when nothing
+  // fell in any box, to say where the data are.
+  bool extentKnown = false;
+  double extentWest = 0, extentEast = 0, extentSouth = 0, extentNorth = 0;
 };
 
-// One result per target, in the targets' order. Throws VikomapFailure on a source that does not
+// One result per target, in the targets' order. A box that reaches past 180 degrees east or west
+// takes the data on the other side of the antimeridian as well. Points become labels with the
+// field --label names; in vikomap's own export (a `kind` field) the records of kind "label" are
+// labels with their `text` and `show_range` (unless --label or --label-range say otherwise) and
+// those of kind "feature" Features, of one point where they are points, their names as they are. Throws VikomapFailure on a source that does not
 // open, is one of the outputs, names a CRS that is not known or has none and coordinates that are
 // not longitude and latitude; on a layer or field that no source has, an attribute filter OGR
 // refuses, a read error, or (strict) a record whose coordinates are not finite or lie far outside
@@ -97,6 +107,5 @@ void chainLines(std::vector<MapFeature>& features);
 // lines between. A closed Feature that shares a border starts where one begins.
 void shareBorders(std::vector<MapFeature>& features);
 
-// A label's text as a map file can hold it: commas, line ends and byte 26 (a map file's end)
-// become blanks, at most the characters a line entry of the editor takes.
+// A label's text as a map file can hold it (mapText without commas).
 std::string labelTextFor(const std::string& text);

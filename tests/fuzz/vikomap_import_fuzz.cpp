@@ -60,7 +60,8 @@ const std::vector<ImportMap>& plannedMaps(bool four) {
 bool samePixel(MapPixel a, MapPixel b) { return a.x == b.x && a.y == b.y; }
 
 void checkLine(const std::vector<MapPixel>& points, long feature) {
-  if (points.size() < 2) fail("a Feature of fewer than two points", feature);
+  // One point only where vikomap's own export has a Feature of one point.
+  if (points.empty()) fail("a Feature without points", feature);
   for (std::size_t k = 0; k < points.size(); ++k) {
     if (points[k].x == 0) fail("a point at X = 0", feature);
     if (k > 0 && samePixel(points[k], points[k - 1])) fail("a pixel twice in a row", feature);

@@ -81,7 +81,7 @@ constexpr CommandRow Rows[] = {
     // A map through a GIS format and back, in one pipe.
     {"vikomap export DEMO.MAP - -f GeoJSON | vikomap import - --center 38.94,-76.16 --radius 10 "
      "--color \"name=Route 40:yellow\" --label text --out - | head -1",
-     0, " 39.1150,", "wrote -: 6 features, 3 labels"},
+     0, "39.115,", "wrote -: 6 features, 3 labels"},
     {"cat roads.geojson | vikomap import /vsistdin/ --centre 38.94,-76.16 --radius 10 --name kind "
      "--out - -q | grep -a -o main | head -1",
      0, "main", "wrote -: 2 features in 8 of 3000 slots"},
@@ -169,7 +169,8 @@ TEST(CommandLine, OutputsAsGisToolsExpect) {
   std::set<std::string> names;
   for (int k = 0; k < definition->GetFieldCount(); ++k)
     names.insert(definition->GetFieldDefn(k)->GetNameRef());
-  EXPECT_EQ(names, (std::set<std::string>{"name", "colour", "colourname"}));
+  EXPECT_EQ(names, (std::set<std::string>{"kind", "name", "colour", "colourname", "text",
+                                          "show_range"}));
 }
 
 }  // namespace

@@ -108,9 +108,10 @@ TEST_P(ExportOfDemo, GivesLinesAndLabelledPointsInPlace) {
   EXPECT_EQ(back.lines, 6);
   EXPECT_EQ(back.points, 3);
   EXPECT_EQ(back.labelTexts, (std::set<std::string>{"HARBOR TOWN", "MILLBROOK", "NORTH POINT"}));
-  // DEMO.MAP: Bay shore begins at (900, 80) from the origin 39.5 N 77 W at 900 per degree.
-  EXPECT_NEAR(back.firstLon, -76.0, 1e-6);
-  EXPECT_NEAR(back.firstLat, 39.41111, 1e-6);
+  // DEMO.MAP: Bay shore begins at (900, 80) from the origin 39.5 N 77 W at 900 per degree,
+  // written exactly.
+  EXPECT_NEAR(back.firstLon, -76.0, 1e-9);
+  EXPECT_NEAR(back.firstLat, 39.5 - 80.0 / 900, 1e-9);
   EXPECT_NEAR(back.harbourLon, -76.16, 1e-6);
   EXPECT_NEAR(back.harbourLat, 38.9444, 1e-6);
   if (GetParam().keepsColour) {

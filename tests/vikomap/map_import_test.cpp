@@ -107,7 +107,7 @@ TEST(Import, HandMadeGeoJsonIsClippedColouredAndLabelled) {
       {7, {{62, 315}, {142, 295}, {202, 335}}},
       {7, {{542, 55}, {582, 35}}}};
   EXPECT_EQ(featuresOf(*document), expected);
-  EXPECT_EQ(document->featureNames[1], "Crossi");  // the converter's 6 columns
+  EXPECT_EQ(document->featureNames[1], "Crossing");  // the full name, in the editor's form
   ASSERT_EQ(document->labelCount, 2);
   EXPECT_EQ(document->labelText[1], "Harbour  Town");  // no comma in a label line
   EXPECT_FLOAT_EQ(document->labelLat[1], 39.51f);
@@ -297,8 +297,8 @@ TEST(Import, EastOfGreenwichTheMapsLongitudesAreNegative) {
                                      "--radius", "5", "--out", out.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto document = readMap(out);
-  // The west edge lies at 13.2084 E, stored west positive; the centre is 383 pixels east of it.
-  EXPECT_FLOAT_EQ(document->header.originLon, -13.2084f);
+  // The west edge lies at 13.20835 E, stored west positive; the centre is 383 pixels east of it.
+  EXPECT_FLOAT_EQ(document->header.originLon, -13.20835f);
   EXPECT_FLOAT_EQ(document->header.mapCentreLon, -13.4f);
   const std::vector<ExpectedFeature> expected = {{7, {{383, 175}, {483, 135}}}};
   EXPECT_EQ(featuresOf(*document), expected);
@@ -356,11 +356,11 @@ TEST(Import, FourMapsTakeTheConvertersGridAndTags) {
   ScratchDirectory scratch;
   const auto out = scratch.path() / "EAST.MAP";
   const VikomapRun run = runCommand(importArguments({(Fixtures / "box_test.geojson").string()},
-                                                    out, {"--maps", "4"}));
+                                                    out, {"--maps", "4", "--encoding", "fixed"}));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(directoryNames(scratch.path()),
             (std::set<std::string>{"EASTne.MAP", "EASTnw.MAP", "EASTse.MAP", "EASTsw.MAP"}));
-  // Each map's header is the converter's for the same grid map.
+  // In the converter's form each map's header is the converter's for the same grid map.
   const float mapRadius = mapRadiusFor(5);
   const MapBox box = computeMapBox(mapRadius, 39.5f);
   for (const GridMap& grid : gridMaps(39.5f, -76.5f, "EAST", box, 4)) {
