@@ -354,8 +354,7 @@ void offerRecovery(Editor& editor) {
   if (reading.head.baseSize != journal.baseSize || reading.head.baseHash != journal.baseHash) {
     // The file was changed by someone else since: the changes are not laid over it blindly.
     renamePrivateFile(journal.path, journal.path + ".stale");
-    editor.state.loadProblem = " Unsaved changes of " + when +
-                               " NOT recovered: the map file has changed since.";
+    editor.state.loadProblem = " Changes of " + when + " NOT recovered: the map file changed since.";
     return;
   }
   const std::string count = numberText(static_cast<float>(reading.records));
