@@ -107,17 +107,26 @@ std::string realHostPath(const std::string& hostPath) {
   return resolved;
 }
 
-bool createPrivateFile(const std::string& path, std::string_view bytes, std::string& problem) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+bool writePrivateFile(const std::string& path, std::string_view bytes, std::string& problem) {
+  // What an earlier run left under the temporary name, a link included, goes first.
+  const std::string temporary = path + ".new";
+  unlink(temporary.c_str());
+  const int fd =
+      open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     problem = errorText();
     return false;
   }
-  const bool written = writeAll(fd, bytes, 0) && fdatasync(fd) == 0;
+  bool written = writeAll(fd, bytes, 0) && fdatasync(fd) == 0;
   if (!written) problem = errorText();
   close(fd);
+  // The rename replaces whatever holds the name, a link itself rather than its target.
+  if (written && rename(temporary.c_str(), path.c_str()) != 0) {
+    problem = errorText();
+    written = false;
+  }
   if (!written) {
-    unlink(path.c_str());
+    unlink(temporary.c_str());
     return false;
   }
   // The new name itself must survive a power cut as well.

@@ -15,9 +15,9 @@ bool privateDirectory(const std::string& stateHome, std::string_view program, st
 // The host path with every link and ".." resolved; empty when the file cannot be found.
 std::string realHostPath(const std::string& hostPath);
 
-// A new file holding `bytes`, flushed to the disk with its directory entry; fails when the name
-// exists.
-bool createPrivateFile(const std::string& path, std::string_view bytes, std::string& problem);
+// The file (made anew, or replaced whole) holding `bytes`, flushed to the disk with its directory
+// entry: written beside as PATH.new and renamed over it, so a kill leaves the old file or the new.
+bool writePrivateFile(const std::string& path, std::string_view bytes, std::string& problem);
 // Adds `bytes` at the end of an existing private file of `size` bytes (longer ones are cut back
 // to it first), flushed to the disk before it returns.
 bool appendPrivateFile(const std::string& path, std::uint64_t size, std::string_view bytes,

@@ -76,7 +76,7 @@ void resetAndLoad(Editor& editor) {
   Display& display = editor.platform.display;
   setPages(display, 0, 0);
   showHelpPage(editor);
-  forgetMapJournal(editor);
+  removeMapJournal(editor);
   // An error beyond repair while loading leaves no map to edit, so the question comes back.
   for (;;) {
     try {

@@ -11,7 +11,7 @@ struct RecoveryJournal {
   std::uint64_t baseSize = 0; // the map file's bytes the journal's changes start from
   std::uint64_t baseHash = 0;
   std::uint64_t bytes = 0;    // whole records in the file; 0: no file written yet
-  int records = 0;            // changes in the file
+  int records = 0;            // changes since the map file (the journal's count of them)
   std::string problem;        // why the map has no journal file (an unusable state directory)
   bool failureTold = false;   // a journal failure has been said once this run
 };

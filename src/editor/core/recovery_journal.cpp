@@ -18,7 +18,9 @@ constexpr std::string_view JournalMagic = "VELDOR JOURNAL 1\n";
 constexpr char ChangeKind = 'C';
 // No record of a map the stores can hold comes near this; a larger length is damage.
 constexpr std::uint32_t MaxRecordBytes = std::uint32_t{64} << 20;
-constexpr std::size_t MaxJournalBytes = std::size_t{1} << 30;
+// A journal grown beyond this is written again as the whole map; one up to the larger size is read.
+constexpr std::uint64_t JournalRewriteBytes = std::uint64_t{16} << 20;
+constexpr std::size_t MaxJournalBytes = std::size_t{64} << 20;
 
 constexpr std::array<std::uint32_t, 256> crcTable() {
   std::array<std::uint32_t, 256> table{};
@@ -257,6 +259,7 @@ std::string journalHeadRecord(const JournalHead& head) {
   putText(payload, head.mapPath);
   putUnsigned(payload, head.baseSize, 8);
   putUnsigned(payload, head.baseHash, 8);
+  putInt(payload, head.earlierChanges);
   return framed(payload);
 }
 
@@ -314,6 +317,7 @@ JournalReading readJournal(std::string_view bytes, MapDocument& document) {
   reading.head.mapPath = head.text();
   reading.head.baseSize = head.number(8);
   reading.head.baseHash = head.number(8);
+  reading.head.earlierChanges = head.integer();
   if (!head.ok || !head.bytes.empty()) return reading;
   reading.valid = true;
   reading.validBytes = bytes.size() - rest.size();
@@ -357,9 +361,10 @@ void offerRecovery(Editor& editor) {
     editor.state.loadProblem = " Changes of " + when + " NOT recovered: the map file changed since.";
     return;
   }
-  const std::string count = numberText(static_cast<float>(reading.records));
+  const int changes = reading.head.earlierChanges + reading.records;
+  const std::string count = numberText(static_cast<float>(changes));
   const std::string question = "Recover " + count + " unsaved change" +
-                               (reading.records == 1 ? "" : "s") + " (last " + when +
+                               (changes == 1 ? "" : "s") + " (last " + when +
                                ")  (Y/N) [Y]";
   if (askKey(editor, question) == "N") {
     removePrivateFile(journal.path);
@@ -373,10 +378,10 @@ void offerRecovery(Editor& editor) {
   EditorState& state = editor.state;
   state.compressed = reading.compressed;
   state.modifiedCount = std::max(reading.modifiedCount, 1);
-  state.loadProblem = " Recovered " + count + " unsaved change" +
-                      (reading.records == 1 ? "" : "s") + ".  Ctrl-Z undoes them.";
+  state.loadProblem = " Recovered " + count + " unsaved change" + (changes == 1 ? "" : "s") +
+                      ".  Ctrl-Z undoes them.";
   journal.bytes = reading.validBytes;
-  journal.records = reading.records;
+  journal.records = changes;
 }
 
 void journalMapChange(Editor& editor) {
@@ -390,17 +395,18 @@ void journalMapChange(Editor& editor) {
   const EditorState& state = editor.state;
   std::string problem;
   bool written = false;
-  if (journal.bytes == 0) {
-    // A new journal (or one begun again after a failure): the head and the whole map.
+  if (journal.bytes == 0 || journal.bytes > JournalRewriteBytes) {
+    // A new journal, one begun again after a failure or one grown long: the head and the whole
+    // map, in place of what was there.
     const std::string bytes =
-        journalHeadRecord({state.mapFileName, journal.mapPath, journal.baseSize, journal.baseHash}) +
+        journalHeadRecord({state.mapFileName, journal.mapPath, journal.baseSize, journal.baseHash,
+                           journal.records}) +
         journalChangeRecord(editor.document, {}, wallClockSeconds(), state.modifiedCount,
                             state.compressed);
-    removePrivateFile(journal.path);
-    written = createPrivateFile(journal.path, bytes, problem);
+    written = writePrivateFile(journal.path, bytes, problem);
     if (written) {
       journal.bytes = bytes.size();
-      journal.records = 1;
+      journal.records += 1;
     }
   } else {
     const std::string record = journalChangeRecord(editor.document, stretchesOf(*step),
@@ -423,8 +429,6 @@ void noteSavedMap(Editor& editor, std::string_view bytes) {
 }
 
 void removeMapJournal(Editor& editor) {
-  RecoveryJournal& journal = editor.journal;
-  if (!journal.path.empty()) removePrivateFile(journal.path);
-  journal.bytes = 0;
-  journal.records = 0;
+  if (!editor.journal.path.empty()) removePrivateFile(editor.journal.path);
+  forgetMapJournal(editor);
 }

@@ -6,10 +6,11 @@
 //
 // The file is a list of records, each its payload's length and CRC-32, then the payload: first
 // the head (the map's name and real path, the size and hash of the map file's bytes the changes
-// start from), then one record per change: the time, the modification count, the COMPRESSED
+// start from, the count of changes a journal written anew holds in its first record), then one record per change: the time, the modification count, the COMPRESSED
 // mark, the whole header and, for the point, name and label lists, the stretch that changed (the
 // entries kept at the start and at the end, and the new ones between). The first change after a
-// load or a save holds the whole lists. A record cut short by a kill, or damaged, ends the
+// load or a save holds the whole lists; so does the first of a journal written anew once it has
+// grown long, in place of the file. A record cut short by a kill, or damaged, ends the
 // reading: what comes before it is the map as the last completed command left it.
 #include <cstdint>
 #include <string>
@@ -22,12 +23,13 @@ struct JournalHead {
   std::string mapPath;        // its real host path
   std::uint64_t baseSize = 0;
   std::uint64_t baseHash = 0;
+  int earlierChanges = 0;     // changes made before the journal was last written anew
 };
 
 struct JournalReading {
   bool valid = false;         // the head was read
   JournalHead head;
-  int records = 0;            // whole changes read
+  int records = 0;            // whole change records read
   std::int64_t lastTime = 0;  // seconds since 1970 of the last one
   int modifiedCount = 0;      // as the last one left it
   bool compressed = false;
@@ -52,8 +54,8 @@ JournalReading readJournal(std::string_view bytes, MapDocument& document);
 
 // After a map was read from its file (`bytes`): the journal that belongs to that file.
 void noteLoadedMap(Editor& editor, std::string_view bytes);
-// A map that comes from no file (NEW): no journal until it is saved. The journal of the map
-// left, if any, stays: that map was given up unsaved, as after a crash.
+// No journal for the map in memory (a map from no file, NEW, has none until it is saved); the
+// file, if any, stays.
 void forgetMapJournal(Editor& editor);
 // Before a loaded map is first shown: when its journal holds changes, asks once whether to
 // recover them; yes (the default) puts them into the map as one step that Ctrl-Z can undo, no
@@ -65,5 +67,6 @@ void offerRecovery(Editor& editor);
 void journalMapChange(Editor& editor);
 // After a save that wrote `bytes`: the journal is removed; the saved file is the new start.
 void noteSavedMap(Editor& editor, std::string_view bytes);
-// A normal quit: the journal is removed.
+// A normal quit, and FILES Load, which gives the map up unsaved as a quit does: the journal is
+// removed.
 void removeMapJournal(Editor& editor);

@@ -162,6 +162,19 @@ TEST(RecoveryJournal, BuildsTheMapOfEveryChangeExactlyAndIgnoresADamagedLastReco
     }
     *before = editor.document;
   }
+
+  // A journal written anew (after a failure, or grown long) holds the whole map in its first
+  // record and counts the changes before it.
+  editor.journal.bytes = 0;
+  edited(editor, [](MapDocument& d) { insertSlotAfter(d, 1, 7, 8); });
+  journalMapChange(editor);
+  std::string bytes;
+  ASSERT_TRUE(readPrivateFile(editor.journal.path, 1 << 24, bytes));
+  const JournalReading reading = readJournal(bytes, *rebuilt);
+  EXPECT_EQ(reading.records, 1);
+  EXPECT_EQ(reading.head.earlierChanges, records);
+  EXPECT_EQ(differences(*rebuilt, editor.document), "");
+  EXPECT_FALSE(std::filesystem::exists(editor.journal.path + ".new"));
 }
 
 TEST(RecoveryJournal, ANewMapHasNoJournalAndAFailureIsToldOnce) {
