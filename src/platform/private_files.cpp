@@ -146,15 +146,12 @@ bool appendPrivateFile(const std::string& path, std::uint64_t size, std::string_
     return false;
   }
   struct stat status {};
-  bool done = fstat(fd, &status) == 0;
-  if (done && static_cast<std::uint64_t>(status.st_size) < size) {
-    errno = EIO;  // shorter than what was written to it: not the file this program keeps
-    done = false;
+  if (fstat(fd, &status) != 0 || static_cast<std::uint64_t>(status.st_size) != size) {
+    problem = "changed by another program";
+    close(fd);
+    return false;
   }
-  if (done && static_cast<std::uint64_t>(status.st_size) > size) {
-    done = ftruncate(fd, static_cast<off_t>(size)) == 0;
-  }
-  done = done && writeAll(fd, bytes, static_cast<off_t>(size)) && fdatasync(fd) == 0;
+  const bool done = writeAll(fd, bytes, static_cast<off_t>(size)) && fdatasync(fd) == 0;
   if (!done) {
     problem = errorText();
     // What a failed write left beyond the old end would hide every later record.

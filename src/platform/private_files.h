@@ -18,8 +18,9 @@ std::string realHostPath(const std::string& hostPath);
 // The file (made anew, or replaced whole) holding `bytes`, flushed to the disk with its directory
 // entry: written beside as PATH.new and renamed over it, so a kill leaves the old file or the new.
 bool writePrivateFile(const std::string& path, std::string_view bytes, std::string& problem);
-// Adds `bytes` at the end of an existing private file of `size` bytes (longer ones are cut back
-// to it first), flushed to the disk before it returns.
+// Adds `bytes` at the end of an existing private file of exactly `size` bytes (one of another
+// size was not left so by this program and is not touched), flushed to the disk before it
+// returns; what a failed write left is cut off again.
 bool appendPrivateFile(const std::string& path, std::uint64_t size, std::string_view bytes,
                        std::string& problem);
 // The whole file, at most `limit` bytes; false when it is missing, no private file or larger.

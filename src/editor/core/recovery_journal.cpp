@@ -378,10 +378,11 @@ void offerRecovery(Editor& editor) {
   EditorState& state = editor.state;
   state.compressed = reading.compressed;
   state.modifiedCount = std::max(reading.modifiedCount, 1);
+  // A record cut short at the end is left to the next change, which writes the journal anew.
+  journal.bytes = bytes.size() == reading.validBytes ? reading.validBytes : 0;
+  journal.records = changes;
   state.loadProblem = " Recovered " + count + " unsaved change" + (changes == 1 ? "" : "s") +
                       ".  Ctrl-Z undoes them.";
-  journal.bytes = reading.validBytes;
-  journal.records = changes;
 }
 
 void journalMapChange(Editor& editor) {
@@ -394,33 +395,30 @@ void journalMapChange(Editor& editor) {
   }
   const EditorState& state = editor.state;
   std::string problem;
-  bool written = false;
-  if (journal.bytes == 0 || journal.bytes > JournalRewriteBytes) {
-    // A new journal, one begun again after a failure or one grown long: the head and the whole
-    // map, in place of what was there.
-    const std::string bytes =
-        journalHeadRecord({state.mapFileName, journal.mapPath, journal.baseSize, journal.baseHash,
-                           journal.records}) +
-        journalChangeRecord(editor.document, {}, wallClockSeconds(), state.modifiedCount,
-                            state.compressed);
-    written = writePrivateFile(journal.path, bytes, problem);
-    if (written) {
-      journal.bytes = bytes.size();
-      journal.records += 1;
-    }
-  } else {
+  if (journal.bytes != 0 && journal.bytes <= JournalRewriteBytes) {
     const std::string record = journalChangeRecord(editor.document, stretchesOf(*step),
                                                    wallClockSeconds(), state.modifiedCount,
                                                    state.compressed);
-    written = appendPrivateFile(journal.path, journal.bytes, record, problem);
-    if (written) {
+    if (appendPrivateFile(journal.path, journal.bytes, record, problem)) {
       journal.bytes += record.size();
       journal.records += 1;
-    } else {
-      journal.bytes = 0;  // the next change starts the journal again with the whole map
+      return;
     }
   }
-  if (!written) tellJournalFailure(editor, problem);
+  // A new journal, or one that could not be added to or has grown long: the head and the whole
+  // map, in place of what was there.
+  const std::string bytes =
+      journalHeadRecord({state.mapFileName, journal.mapPath, journal.baseSize, journal.baseHash,
+                         journal.records}) +
+      journalChangeRecord(editor.document, {}, wallClockSeconds(), state.modifiedCount,
+                          state.compressed);
+  if (writePrivateFile(journal.path, bytes, problem)) {
+    journal.bytes = bytes.size();
+    journal.records += 1;
+    return;
+  }
+  journal.bytes = 0;
+  tellJournalFailure(editor, problem);
 }
 
 void noteSavedMap(Editor& editor, std::string_view bytes) {

@@ -59,11 +59,12 @@ struct RecoveryScenario : ::testing::Test {
                       realHostPath((dir.path() / "DEMO.MAP").string()))));
     return state / "veldor" / name;
   }
-  // The two changes made and saved in one run, for comparison.
-  std::string savedTwoChanges() {
-    EXPECT_EQ(runVeldor(dir.path(), std::string(TwoChanges) + "FSREF.MAP\nQ\n").status, 0);
+  // The changes made and saved in one run, for comparison.
+  std::string saved(const std::string& changes) {
+    EXPECT_EQ(runVeldor(dir.path(), changes + "FSREF.MAP\nQ\n").status, 0);
     return readFileBytes(dir.path() / "REF.MAP");
   }
+  std::string savedTwoChanges() { return saved(TwoChanges); }
 };
 
 TEST_F(RecoveryScenario, AnUnsavedEndIsOfferedOnceAndRecoveredExactly) {
@@ -90,6 +91,20 @@ TEST_F(RecoveryScenario, AnUnsavedEndIsOfferedOnceAndRecoveredExactly) {
   EXPECT_EQ(map[40], " Recovered 2 unsaved changes.  Ctrl-Z undoes them.");
   EXPECT_EQ(readFileBytes(dir.path() / "OUT.MAP"), expected);
   EXPECT_TRUE(journalFiles().empty());  // saved, then quit
+}
+
+TEST_F(RecoveryScenario, ACutLastRecordIsLeftOutAndTheJournalGoesOnAfterARecovery) {
+  // R makes the first point current, as the load after a recovery leaves it.
+  const std::string expected = saved(" DEMO\n<Right><Right><A-A>R<End><Left><A-A>");
+  ASSERT_EQ(runVeldor(dir.path(), TwoChanges).status, 3);
+  const std::string journal = readFileBytes(journalOfDemo());
+  fs::resize_file(journalOfDemo(), journal.size() - 1);  // the second change cut short
+
+  ASSERT_EQ(runVeldor(dir.path(), " DEMO\n<Text:" + text + "/ask.txt>YR<End><Left><A-A>").status, 3);
+  EXPECT_EQ(textRows(dir.path() / "ask.txt")[42].rfind("Recover 1 unsaved change (last ", 0), 0u);
+  ASSERT_EQ(runVeldor(dir.path(), " DEMO\n<Text:" + text + "/ask.txt>YFSOUT.MAP\nQ\n").status, 0);
+  EXPECT_EQ(textRows(dir.path() / "ask.txt")[42].rfind("Recover 2 unsaved changes (last ", 0), 0u);
+  EXPECT_EQ(readFileBytes(dir.path() / "OUT.MAP"), expected);
 }
 
 TEST_F(RecoveryScenario, NoDropsTheChangesAndAQuitWithoutSaveRemovesThem) {
