@@ -67,11 +67,13 @@ int waitFor(pid_t pid) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-// The changes the journal left in `state` holds (0 without a journal or with a broken one).
+// The changes the journal left in `state` holds (0 without a journal or with a broken one). A
+// journal being written anew under a temporary name does not count before it is renamed.
 int journalRecords(const fs::path& state) {
   int records = 0;
   if (!fs::exists(state)) return 0;
   for (const auto& entry : fs::directory_iterator(state)) {
+    if (entry.path().extension() != ".journal") continue;
     std::string bytes;
     EXPECT_TRUE(readPrivateFile(entry.path().string(), 1 << 26, bytes)) << entry.path();
     auto document = std::make_unique<MapDocument>();

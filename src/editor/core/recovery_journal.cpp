@@ -222,7 +222,8 @@ void tellJournalFailure(Editor& editor, const std::string& problem) {
   showStatusLine(editor, 41, text.substr(0, 78), LightRed);
 }
 
-// Points the journal at the file that belongs to the map file `dosName` holding `bytes`.
+// Points the journal at the file that belongs to the map file `mapFileName` names, whose bytes
+// are `bytes` (as just read or written).
 void useJournalFor(Editor& editor, std::string_view bytes) {
   RecoveryJournal& journal = editor.journal;
   forgetMapJournal(editor);
