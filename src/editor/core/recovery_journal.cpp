@@ -124,9 +124,10 @@ Stretch<Entry> readStretch(Reader& reader, Read read) {
 // Whether the stretch fits a list of `count` entries that may hold `limit`.
 template <typename Entry>
 bool fits(const Stretch<Entry>& stretch, int count, int limit) {
+  // Summed wide: the counts read may be any 32-bit values.
+  const long long head = stretch.head, tail = stretch.tail;
   const auto length = static_cast<long long>(stretch.entries.size());
-  return stretch.head >= 0 && stretch.tail >= 0 && stretch.head + stretch.tail <= count &&
-         stretch.head + length + stretch.tail <= limit;
+  return head >= 0 && tail >= 0 && head + tail <= count && head + length + tail <= limit;
 }
 
 // Puts the stretch's entries between the first `head` and the last `tail` of the list's `count`
