@@ -16,6 +16,8 @@ EditorHarness::EditorHarness() : directory(freshScratchDirectory()) {
   platform = makeHeadlessPlatform(directory.string());
   editor = std::make_unique<Editor>(*platform);
   platform->clock.fixed = true;
+  // The recovery journal goes beside the directory, never into the user's own state.
+  editor->journal.stateHome = directory.string() + "-state";
   installErrorHandler(*editor);
 }
 
@@ -26,6 +28,7 @@ EditorHarness::~EditorHarness() {
   platform.reset();
   std::error_code ignored;
   std::filesystem::remove_all(directory, ignored);
+  std::filesystem::remove_all(directory.string() + "-state", ignored);
 }
 
 void EditorHarness::keys(std::string_view script) {

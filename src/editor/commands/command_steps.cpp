@@ -1,6 +1,7 @@
 #include "editor/commands/command_steps.h"
 
 #include "editor/core/edit_history.h"
+#include "editor/core/recovery_journal.h"
 #include "platform/key_codes.h"
 
 namespace {
@@ -98,6 +99,7 @@ bool deviceOpen(const Editor& editor) {
 
 void recordCommandStep(Editor& editor) {
   if (HistoryStep* step = recordMapChange(editor)) step->name = stepName(editor, *step);
+  journalMapChange(editor);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "editor/core/map_drawing.h"
 #include "editor/core/map_files.h"
 #include "editor/core/prompts.h"
+#include "editor/core/recovery_journal.h"
 #include "editor/core/viewport.h"
 
 namespace {
@@ -75,6 +76,7 @@ void resetAndLoad(Editor& editor) {
   Display& display = editor.platform.display;
   setPages(display, 0, 0);
   showHelpPage(editor);
+  removeMapJournal(editor);
   // An error beyond repair while loading leaves no map to edit, so the question comes back.
   for (;;) {
     try {
@@ -86,6 +88,7 @@ void resetAndLoad(Editor& editor) {
   }
   // A map loaded or set up anew starts a history of its own.
   clearHistory(editor);
+  offerRecovery(editor);
   runMainLoop(editor, true);
 }
 

@@ -192,6 +192,7 @@ void swapSides(Editor& editor, HistoryStep& step) {
   step.bytes = stepBytes(step);
   history.bytes += step.bytes;
   copyUsed(document, history.recorded);
+  history.changed = &step;
 }
 
 // Row 41 after an undo or a redo: what was done and how many steps are left that way. The name
@@ -229,6 +230,7 @@ void clearHistory(Editor& editor) {
   history.count = 0;
   history.undoable = 0;
   history.bytes = 0;
+  history.changed = nullptr;
   copyUsed(editor.document, history.recorded);
 }
 
@@ -293,7 +295,8 @@ HistoryStep* recordMapChange(Editor& editor) {
   // The oldest steps go while the steps hold more than their budget; the newest always stays.
   while (history.bytes > HistoryByteLimit && history.count > 1) dropOldest(history);
   copyUsed(after, history.recorded);
-  return &stepAt(history, history.count - 1);
+  history.changed = &stepAt(history, history.count - 1);
+  return history.changed;
 }
 
 bool stepBack(Editor& editor) {

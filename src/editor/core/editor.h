@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/core/history_store.h"
+#include "editor/core/journal_store.h"
 #include "editor/core/overlay_stores.h"
 #include "editor/core/pointing_device_state.h"
 #include "map/map_document.h"
@@ -132,6 +133,7 @@ struct Editor {
   OverlayStores overlays;
   DigitizerState digitizer;
   EditHistory history;
+  RecoveryJournal journal;
   Block cursorSprite;
   float boxPpd = 0;           // pixels per degree of the purple largest-map box (0: not shown)
 };

@@ -56,5 +56,7 @@ struct EditHistory {
   int undoable = 0;        // the first `undoable` steps can be undone, the others redone
   std::size_t bytes = 0;   // held by the steps
   MapDocument recorded;    // the map as the newest undoable step (or the load) left it
+  HistoryStep* changed = nullptr;  // the step last recorded, undone or redone, until the
+                                   // journal has taken it
   CommandStart command;
 };

@@ -9,6 +9,7 @@
 #include "editor/core/map_drawing.h"
 #include "editor/core/new_map.h"
 #include "editor/core/prompts.h"
+#include "editor/core/recovery_journal.h"
 #include "editor/core/status_lines.h"
 #include "editor/core/viewport.h"
 #include "map/map_codec.h"
@@ -224,6 +225,7 @@ void loadMap(Editor& editor) {
       showStatusLine(editor, 41, state.loadProblem, LightRed);
     }
     state.loadSeconds = secondsSinceMidnight(editor.platform) - started;
+    noteLoadedMap(editor, bytes);
     return;
   }
 }
@@ -250,7 +252,11 @@ void saveMap(Editor& editor) {
     if (name.empty()) continue;  // no name to save under yet
     state.mapFileName = name;
     showStatusLine(editor, 43, "Saving map to file named " + name + " ...", LightGreen);
-    if (writeMapFile(editor, name, encodeMap(editor.document, state.compressed))) break;
+    const std::string bytes = encodeMap(editor.document, state.compressed);
+    if (writeMapFile(editor, name, bytes)) {
+      noteSavedMap(editor, bytes);
+      break;
+    }
     // The handler has shown why; the old file is untouched and the changes are still counted.
     // The question comes back with the name just tried, so Enter tries it again.
     state.lastErrorNumber = 0;
@@ -284,6 +290,7 @@ void quitEditor(Editor& editor) {
       }
     }
   }
+  removeMapJournal(editor);
   closeSerial(editor.platform);
   throw ProgramExit{0};
 }
