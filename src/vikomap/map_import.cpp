@@ -234,6 +234,8 @@ CoveringFrame frameCovering(const std::string& bbox, int mapCount) {
 
 std::vector<ImportMap> planImportMaps(const ImportOptions& options) {
   if (options.out.empty()) fail("no --out file given");
+  if (writesToStandardOutput(options) && !options.maplist.empty())
+    fail("--maplist lists the map files written: a map on standard output has none");
   if (options.pointBudget < 4 || options.pointBudget > MaxPointSlots)
     fail("--points must lie between 4 and " + std::to_string(MaxPointSlots));
   std::vector<ImportMap> maps;

@@ -95,6 +95,8 @@ constexpr CommandRow Rows[] = {
      "", "vikomap: --bbox takes the place of --centre and --radius"},
     {"vikomap import roads.geojson --centre 38.94,-76.16 --radius 10 --maps 4 --out -", 1, "",
      "vikomap: a grid of 4 maps cannot go to standard output"},
+    {"vikomap import roads.geojson --centre 38.94,-76.16 --radius 10 --maplist M.USA --out -", 1,
+     "", "vikomap: --maplist lists the map files written: a map on standard output has none"},
     {"vikomap import roads.geojson --centre 38.94,-76.16 --radius 10 --name lane --out B.MAP", 1,
      "", "vikomap: no field \"lane\" (--name) in the layers read"},
     {"vikomap render DEMO.MAP demo.svg --size 1280x700", 0,
