@@ -122,19 +122,22 @@ void writeRun(Converter& converter, int colour) {
   ends.used = false;
   std::vector<int>& order = run.order;
   segmentPointOrder(run, run.label.compare(0, 2, "st") == 0, order);
+  // The point records made at once, then handed over as one run of records.
+  char* const text = run.text.data();
+  std::vector<MapPixel>& points = converter.tempPoints;
+  const auto firstRecord = static_cast<std::size_t>(map.linesWritten + 1);
+  if (points.size() <= firstRecord + order.size())
+    points.resize((firstRecord + order.size()) * 2 + 1);
   for (std::size_t i = 0; i < order.size(); ++i) {
-    std::array<char, FixedLineLength> text;
-    writePointLine(text.data(), run.x[order[i]], run.y[order[i]]);
-    const std::string_view line(text.data(), text.size());
-    appendRecord(converter, converter.temp, line);
-    map.linesWritten += 1;
-    std::vector<MapPixel>& points = converter.tempPoints;
-    if (points.size() <= static_cast<std::size_t>(map.linesWritten))
-      points.resize(static_cast<std::size_t>(map.linesWritten) * 2 + 1);
-    points[static_cast<std::size_t>(map.linesWritten)] = {run.x[order[i]], run.y[order[i]]};
-    if (i == 0) std::copy(line.begin(), line.end(), ends.first.begin());
-    if (i + 1 == order.size()) std::copy(line.begin(), line.end(), ends.last.begin());
+    const MapPixel point = {run.x[order[i]], run.y[order[i]]};
+    char* const line = text + i * FixedRecordLength;
+    writePointLine(line, point.x, point.y);
+    line[FixedLineLength] = '\r';
+    line[FixedLineLength + 1] = '\n';
+    points[firstRecord + i] = point;
   }
+  appendRecordRun(converter, converter.temp, text, static_cast<long>(order.size()),
+                  map.linesWritten);
   converter.segmentTable[s + 1] = static_cast<std::int32_t>(map.linesWritten + 1);
 }
 
