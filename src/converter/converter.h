@@ -218,6 +218,10 @@ struct Converter {
   // The point of each point record of "temp", by record number, so that chaining draws the points
   // without reading their text back.
   std::vector<MapPixel> tempPoints;
+  // The 4-column text of each coordinate from 0 to 9999 in a point record, made once by the map
+  // file's writer, so that a point's record is made by copying.
+  std::array<std::array<char, 4>, 10000> coordinateTexts{};
+  bool coordinateTextsMade = false;
   // For a grid of maps: each DLG file of the listing, read once for all maps.
   std::vector<HeldDlgFile> heldFiles;
   ProgressLine progress;           // the progress line on row 1 (see showProgress)

@@ -3,6 +3,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "converter/dlg_fields.h"
 #include "converter/progress_line.h"
@@ -103,6 +105,28 @@ void stopAtTableLimit(Converter& converter, const char* message) {
   reportError(converter.platform, IndexErrorNumber);
 }
 
+// The 9 characters of a point record at `line`, from the texts of its coordinates.
+void writePointRecord(Converter& converter, char* line, MapPixel point) {
+  auto& texts = converter.coordinateTexts;
+  constexpr int count = static_cast<int>(std::tuple_size_v<std::decay_t<decltype(texts)>>);
+  if (!converter.coordinateTextsMade) {
+    std::array<char, FixedLineLength> text;
+    for (int value = 0; value < count; ++value) {
+      writePointLine(text.data(), value, value);
+      std::copy_n(text.begin(), texts[0].size(), texts[static_cast<std::size_t>(value)].begin());
+    }
+    converter.coordinateTextsMade = true;
+  }
+  if (point.x < 0 || point.x >= count || point.y < 0 || point.y >= count) {
+    writePointLine(line, point.x, point.y);
+    return;
+  }
+  constexpr std::size_t width = 4;
+  std::memcpy(line, texts[static_cast<std::size_t>(point.x)].data(), width);
+  line[width] = ',';
+  std::memcpy(line + width + 1, texts[static_cast<std::size_t>(point.y)].data(), width);
+}
+
 // Writes the run as a Segment: marker, feature-name record, points.
 void writeRun(Converter& converter, int colour) {
   RunBuffer& run = converter.runBuffer;
@@ -131,7 +155,7 @@ void writeRun(Converter& converter, int colour) {
   for (std::size_t i = 0; i < order.size(); ++i) {
     const MapPixel point = {run.x[order[i]], run.y[order[i]]};
     char* const line = text + i * FixedRecordLength;
-    writePointLine(line, point.x, point.y);
+    writePointRecord(converter, line, point);
     line[FixedLineLength] = '\r';
     line[FixedLineLength + 1] = '\n';
     points[firstRecord + i] = point;
