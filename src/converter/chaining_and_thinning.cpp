@@ -64,7 +64,8 @@ struct HeldMarks {
   ~HeldMarks() { writeOut(); }
   void mark(long record) {
     const auto at = static_cast<std::size_t>(record - 1) * FixedRecordLength;
-    std::copy(UsedMarkerRecord.begin(), UsedMarkerRecord.end(), bytes->begin() + static_cast<long>(at));
+    if (record < 1 || at + UsedMarkerRecord.size() > bytes->size()) return;
+    std::copy(UsedMarkerRecord.begin(), UsedMarkerRecord.end(), bytes->data() + at);
     from = std::min(from, at);
     to = std::max(to, at + UsedMarkerRecord.size());
   }
@@ -83,7 +84,9 @@ struct HeldMarks {
 }  // namespace
 
 std::vector<SegmentEnd> segmentEndIndex(const Converter& converter) {
-  const auto table = [&](int s) { return static_cast<std::size_t>(converter.segmentTable[static_cast<std::size_t>(s)]); };
+  const auto table = [&](int s) {
+    return static_cast<std::size_t>(converter.segmentTable[static_cast<std::size_t>(s)]);
+  };
   std::vector<SegmentEnd> index;
   index.reserve(2 * static_cast<std::size_t>(converter.map.segmentCount));
   for (int s = 1; s <= converter.map.segmentCount; ++s) {
