@@ -1,5 +1,10 @@
 #include "converter/chaining_and_thinning.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "converter/progress_line.h"
@@ -39,13 +44,68 @@ bool chainKept(long points, int step) {
   return std::nearbyint(value) > 1.0f;
 }
 
-Continuation findContinuation(const Converter& converter, int start, int colour,
-                              std::string_view endText) {
-  for (int t = start + 1; t <= converter.map.segmentCount; ++t) {
-    const SegmentEnds& ends = converter.segments[static_cast<std::size_t>(t)];
+namespace {
+
+std::uint32_t pointKey(MapPixel point) {
+  return static_cast<std::uint32_t>(static_cast<std::uint16_t>(point.x)) << 16 |
+         static_cast<std::uint16_t>(point.y);
+}
+
+// The marks of used Segments go into the bytes of "temp" held in memory, and into the file all
+// at once when chaining ends, also when a failure ends it: one write instead of one per Segment.
+// As marks written through a mapping of the file would, they reach it without a report.
+struct HeldMarks {
+  int fd = -1;
+  std::string* bytes = nullptr;
+  std::size_t from = SIZE_MAX, to = 0;  // the bytes changed
+  HeldMarks() = default;
+  HeldMarks(const HeldMarks&) = delete;
+  HeldMarks& operator=(const HeldMarks&) = delete;
+  ~HeldMarks() { writeOut(); }
+  void mark(long record) {
+    const auto at = static_cast<std::size_t>(record - 1) * FixedRecordLength;
+    if (record < 1 || at + UsedMarkerRecord.size() > bytes->size()) return;
+    std::copy(UsedMarkerRecord.begin(), UsedMarkerRecord.end(), bytes->data() + at);
+    from = std::min(from, at);
+    to = std::max(to, at + UsedMarkerRecord.size());
+  }
+  void writeOut() {
+    while (from < to) {
+      const ssize_t n = pwrite(fd, bytes->data() + from, to - from, static_cast<off_t>(from));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      from += static_cast<std::size_t>(n);
+    }
+    from = SIZE_MAX;
+    to = 0;
+  }
+};
+
+}  // namespace
+
+std::vector<SegmentEnd> segmentEndIndex(const Converter& converter) {
+  const auto table = [&](int s) {
+    return static_cast<std::size_t>(converter.segmentTable[static_cast<std::size_t>(s)]);
+  };
+  std::vector<SegmentEnd> index;
+  index.reserve(2 * static_cast<std::size_t>(converter.map.segmentCount));
+  for (int s = 1; s <= converter.map.segmentCount; ++s) {
+    index.push_back({pointKey(converter.tempPoints[table(s) + 2]), s, false});
+    index.push_back({pointKey(converter.tempPoints[table(s + 1) - 1]), s, true});
+  }
+  std::sort(index.begin(), index.end());
+  return index;
+}
+
+Continuation findContinuation(const Converter& converter, const std::vector<SegmentEnd>& index,
+                              int start, int colour, MapPixel end) {
+  const std::uint32_t key = pointKey(end);
+  // The first entry of this point after the starting Segment, in Segment order.
+  auto at = std::lower_bound(index.begin(), index.end(), SegmentEnd{key, start + 1, false});
+  for (; at != index.end() && at->point == key; ++at) {
+    const SegmentEnds& ends = converter.segments[static_cast<std::size_t>(at->segment)];
     if (ends.used || ends.colour != colour) continue;
-    if (std::string_view(ends.first.data(), ends.first.size()) == endText) return {t, false};
-    if (std::string_view(ends.last.data(), ends.last.size()) == endText) return {t, true};
+    return {at->segment, at->last};
   }
   return {};
 }
@@ -59,11 +119,23 @@ void chainSegments(Converter& converter) {
     return;
   }
   RecordReader temp;
-  if (!openRecordReader(converter, temp, WorkFileName, FixedRecordLength,
-                        RecordHold::mappedForUpdate))
+  if (!openRecordReader(converter, temp, WorkFileName, FixedRecordLength, RecordHold::blocks))
     return;
+  // Read where the extraction left its bytes; the file itself only when it is not as written.
+  HeldMarks marks;
+  if ((fcntl(temp.file.fd, F_GETFL) & O_ACCMODE) == O_RDWR &&
+      readRecordsFrom(temp, converter.tempBytes)) {
+    marks.fd = temp.file.fd;
+    marks.bytes = &converter.tempBytes;
+  } else {
+    closeRecordReader(temp);
+    if (!openRecordReader(converter, temp, WorkFileName, FixedRecordLength,
+                          RecordHold::mappedForUpdate))
+      return;
+  }
   RecordWriter dat;
-  if (!openRecordWriter(converter, dat, map.datName)) return;
+  if (!openRecordWriter(converter, dat, map.datName, WriteMode::safeReplace, &converter.datBytes))
+    return;
   moveTextCursor(display, 1, 1);
   printText(display, std::string(40, ' '), false);
   moveTextCursor(display, 1, 1);
@@ -72,8 +144,12 @@ void chainSegments(Converter& converter) {
   const auto table = [&](int s) { return static_cast<long>(converter.segmentTable[static_cast<std::size_t>(s)]); };
   const auto markUsed = [&](int s) {
     converter.segments[static_cast<std::size_t>(s)].used = true;
-    rewriteRecord(converter, temp, table(s), UsedMarkerRecord);
+    if (marks.bytes)
+      marks.mark(table(s));
+    else
+      rewriteRecord(converter, temp, table(s), UsedMarkerRecord);
   };
+  const std::vector<SegmentEnd> index = segmentEndIndex(converter);
   for (long r = 1; r <= MapHeaderLines; ++r)
     appendRecord(converter, dat, recordAt(converter, temp, r, FixedLineLength));
 
@@ -116,8 +192,8 @@ void chainSegments(Converter& converter) {
       lastY = y;
     }
     // The last record copied is the Chain's end point.
-    const std::string_view endText = recordAt(converter, temp, copy.to, FixedLineLength);
-    const Continuation next = findContinuation(converter, start, colour, endText);
+    const MapPixel end = converter.tempPoints[static_cast<std::size_t>(copy.to)];
+    const Continuation next = findContinuation(converter, index, start, colour, end);
     if (next.segment != 0) {
       markUsed(next.segment);
       const long first = table(next.segment) + 2, last = table(next.segment + 1) - 1;
@@ -137,6 +213,7 @@ void chainSegments(Converter& converter) {
     penUp = true;
   }
   map.datRecords = dat.records;
+  marks.writeOut();
   closeRecordReader(temp);
   // The EndMarker makes the ".dat" file a complete map file of full detail.
   appendRecord(converter, dat, FixedEndMarkerLine);
@@ -147,7 +224,13 @@ long thinToMap(Converter& converter, long datRecords, int step) {
   Display& display = converter.platform.display;
   MapProgress& map = converter.map;
   RecordReader dat;
-  if (!openRecordReader(converter, dat, map.datName, FixedRecordLength)) return 0;
+  if (!openRecordReader(converter, dat, map.datName, FixedRecordLength, RecordHold::blocks))
+    return 0;
+  // Read where chaining left its bytes; the file itself only when it is not as written.
+  if (!readRecordsFrom(dat, converter.datBytes)) {
+    closeRecordReader(dat);
+    if (!openRecordReader(converter, dat, map.datName, FixedRecordLength)) return 0;
+  }
   RecordWriter out;
   if (!openRecordWriter(converter, out, map.mapFileName)) return 0;
   for (long r = 1; r <= MapHeaderLines; ++r)

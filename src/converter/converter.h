@@ -84,11 +84,9 @@ struct MapProgress {
   long currentRecord = 0;          // its record last read
 };
 
-// In memory per Segment: the texts of its first and last point, its colour and whether chaining
-// has used it (mirrors the "X       X" mark written into "temp").
+// In memory per Segment: its colour and whether chaining has used it (mirrors the "X       X"
+// mark written into "temp"); its end points are those of `tempPoints`.
 struct SegmentEnds {
-  std::array<char, FixedLineLength> first{};
-  std::array<char, FixedLineLength> last{};
   int colour = 0;
   bool used = false;
 };
@@ -102,6 +100,7 @@ struct RunBuffer {
   float lastScreenX = 0;
   float lastScreenY = 0;
   std::vector<int> order;          // the order its points are written in (see writeRun)
+  std::array<char, MaxRunPoints * FixedRecordLength> text{};  // their records, as written
 };
 
 // A fixed-record file (DLG files, "temp", ".dat"), mapped into memory whole, or where it cannot
@@ -133,6 +132,7 @@ struct RecordWriter {
   std::size_t used = 0;
   long records = 0;
   bool open = false;
+  std::string* copy = nullptr;      // when set, every block handed to the file is added here too
   RecordWriter() = default;
   RecordWriter(const RecordWriter&) = delete;
   RecordWriter& operator=(const RecordWriter&) = delete;
@@ -211,9 +211,17 @@ struct Converter {
   RunBuffer runBuffer;
   RecordReader dlg;                // the open DLG file
   RecordWriter temp;
+  // The bytes of "temp" and of the ".dat" file as written, so that the steps after them read the
+  // records from memory (their room is kept from map to map).
+  std::string tempBytes;
+  std::string datBytes;
   // The point of each point record of "temp", by record number, so that chaining draws the points
   // without reading their text back.
   std::vector<MapPixel> tempPoints;
+  // The 4-column text of each coordinate from 0 to 9999 in a point record, made once by the map
+  // file's writer, so that a point's record is made by copying.
+  std::array<std::array<char, 4>, 10000> coordinateTexts{};
+  bool coordinateTextsMade = false;
   // For a grid of maps: each DLG file of the listing, read once for all maps.
   std::vector<HeldDlgFile> heldFiles;
   ProgressLine progress;           // the progress line on row 1 (see showProgress)

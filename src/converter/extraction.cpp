@@ -3,6 +3,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "converter/dlg_fields.h"
 #include "converter/progress_line.h"
@@ -103,6 +105,28 @@ void stopAtTableLimit(Converter& converter, const char* message) {
   reportError(converter.platform, IndexErrorNumber);
 }
 
+// The 9 characters of a point record at `line`, from the texts of its coordinates.
+void writePointRecord(Converter& converter, char* line, MapPixel point) {
+  auto& texts = converter.coordinateTexts;
+  constexpr int count = static_cast<int>(std::tuple_size_v<std::decay_t<decltype(texts)>>);
+  if (!converter.coordinateTextsMade) {
+    std::array<char, FixedLineLength> text;
+    for (int value = 0; value < count; ++value) {
+      writePointLine(text.data(), value, value);
+      std::copy_n(text.begin(), texts[0].size(), texts[static_cast<std::size_t>(value)].begin());
+    }
+    converter.coordinateTextsMade = true;
+  }
+  if (point.x < 0 || point.x >= count || point.y < 0 || point.y >= count) {
+    writePointLine(line, point.x, point.y);
+    return;
+  }
+  constexpr std::size_t width = 4;
+  std::memcpy(line, texts[static_cast<std::size_t>(point.x)].data(), width);
+  line[width] = ',';
+  std::memcpy(line + width + 1, texts[static_cast<std::size_t>(point.y)].data(), width);
+}
+
 // Writes the run as a Segment: marker, feature-name record, points.
 void writeRun(Converter& converter, int colour) {
   RunBuffer& run = converter.runBuffer;
@@ -122,19 +146,22 @@ void writeRun(Converter& converter, int colour) {
   ends.used = false;
   std::vector<int>& order = run.order;
   segmentPointOrder(run, run.label.compare(0, 2, "st") == 0, order);
+  // The point records made at once, then handed over as one run of records.
+  char* const text = run.text.data();
+  std::vector<MapPixel>& points = converter.tempPoints;
+  const auto firstRecord = static_cast<std::size_t>(map.linesWritten + 1);
+  if (points.size() <= firstRecord + order.size())
+    points.resize((firstRecord + order.size()) * 2 + 1);
   for (std::size_t i = 0; i < order.size(); ++i) {
-    std::array<char, FixedLineLength> text;
-    writePointLine(text.data(), run.x[order[i]], run.y[order[i]]);
-    const std::string_view line(text.data(), text.size());
-    appendRecord(converter, converter.temp, line);
-    map.linesWritten += 1;
-    std::vector<MapPixel>& points = converter.tempPoints;
-    if (points.size() <= static_cast<std::size_t>(map.linesWritten))
-      points.resize(static_cast<std::size_t>(map.linesWritten) * 2 + 1);
-    points[static_cast<std::size_t>(map.linesWritten)] = {run.x[order[i]], run.y[order[i]]};
-    if (i == 0) std::copy(line.begin(), line.end(), ends.first.begin());
-    if (i + 1 == order.size()) std::copy(line.begin(), line.end(), ends.last.begin());
+    const MapPixel point = {run.x[order[i]], run.y[order[i]]};
+    char* const line = text + i * FixedRecordLength;
+    writePointRecord(converter, line, point);
+    line[FixedLineLength] = '\r';
+    line[FixedLineLength + 1] = '\n';
+    points[firstRecord + i] = point;
   }
+  appendRecordRun(converter, converter.temp, text, static_cast<long>(order.size()),
+                  map.linesWritten);
   converter.segmentTable[s + 1] = static_cast<std::int32_t>(map.linesWritten + 1);
 }
 

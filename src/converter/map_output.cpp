@@ -38,7 +38,8 @@ void startMapFile(Converter& converter, int k) {
   moveUtmFrameCentre(converter.frame, map.mapCentreLat, map.mapCentreLon);
   closeRecordWriter(converter, converter.temp);
   // Scratch: chaining reads it back at once, and nothing needs it after a power cut.
-  openRecordWriter(converter, converter.temp, WorkFileName, WriteMode::scratchReplace);
+  openRecordWriter(converter, converter.temp, WorkFileName, WriteMode::scratchReplace,
+                   &converter.tempBytes);
   for (const std::string& line :
        mapHeaderLines(converter.box, converter.run.mapRadius, map.mapCentreLat, map.mapCentreLon,
                       grid.mapName + ".dat"))

@@ -158,6 +158,13 @@ std::string_view recordAtElsewhere(Converter& converter, RecordReader& reader, l
   return reader.scratch;
 }
 
+bool readRecordsFrom(RecordReader& reader, const std::string& bytes) {
+  if (reader.mapped || reader.file.fd < 0 || static_cast<long>(bytes.size()) != reader.fileSize)
+    return false;
+  reader.mapped = bytes.data();
+  return true;
+}
+
 bool recordWhole(const RecordReader& reader, long number) {
   return number >= 1 &&
          static_cast<long>(number - 1) * reader.recordLength + DlgFieldWidth <= reader.fileSize;
@@ -191,9 +198,11 @@ void closeRecordReader(RecordReader& reader) {
 }
 
 bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::string& dosName,
-                      WriteMode mode) {
+                      WriteMode mode, std::string* copy) {
   writer.used = 0;
   writer.records = 0;
+  writer.copy = copy;
+  if (copy) copy->clear();
   noteActiveFile(converter, dosName, true);
   writer.open = openOutput(converter.platform, writer.file, dosName, mode);
   return writer.open;
@@ -204,7 +213,9 @@ namespace {
 void writeHeldBytes(Converter& converter, RecordWriter& writer) {
   if (writer.used == 0) return;
   noteActiveFile(converter, writer.file.dosName, true);
-  writeBytes(converter.platform, writer.file, std::string_view(writer.buffer.data(), writer.used));
+  const std::string_view bytes(writer.buffer.data(), writer.used);
+  if (writer.copy) writer.copy->append(bytes);
+  writeBytes(converter.platform, writer.file, bytes);
   writer.used = 0;
 }
 
@@ -221,6 +232,26 @@ void appendRecordBytes(Converter& converter, RecordWriter& writer, std::string_v
     bytes.remove_prefix(part);
   }
   writer.records += records;
+}
+
+void appendRecordRun(Converter& converter, RecordWriter& writer, const char* bytes, long count,
+                     long& written) {
+  constexpr std::size_t length = FixedRecordLength;
+  if (writer.buffer.size() < WriteBlockBytes) writer.buffer.resize(WriteBlockBytes);
+  while (count > 0) {
+    std::size_t room = (writer.buffer.size() - writer.used) / length;
+    if (room == 0) {
+      writeHeldBytes(converter, writer);
+      room = writer.buffer.size() / length;
+    }
+    const std::size_t part = std::min(room, static_cast<std::size_t>(count));
+    std::memcpy(writer.buffer.data() + writer.used, bytes, part * length);
+    writer.used += part * length;
+    writer.records += static_cast<long>(part);
+    written += static_cast<long>(part);
+    bytes += part * length;
+    count -= static_cast<long>(part);
+  }
 }
 
 void appendRecord(Converter& converter, RecordWriter& writer, std::string_view line) {

@@ -32,6 +32,9 @@ inline std::string_view recordAt(Converter& converter, RecordReader& reader, lon
                             static_cast<std::size_t>(width));
   return recordAtElsewhere(converter, reader, number, width);
 }
+// Reads the records of a reader opened with RecordHold::blocks from `bytes`, what this run wrote
+// to the file, when the file still has their size; false (the reader unchanged) when it has not.
+bool readRecordsFrom(RecordReader& reader, const std::string& bytes);
 // Writes record `number` of the open file (padded with blanks to the record length).
 void rewriteRecord(Converter& converter, RecordReader& reader, long number,
                    std::string_view bytes);
@@ -40,12 +43,18 @@ void closeRecordReader(RecordReader& reader);
 bool recordWhole(const RecordReader& reader, long number);
 
 // Creates a file written front to back in 11-byte records; it replaces the old one when closed,
-// flushed to disk first (a result) or not (`WriteMode::scratchReplace`: the working file).
+// flushed to disk first (a result) or not (`WriteMode::scratchReplace`: the working file). With
+// `copy`, every byte written is also kept there (emptied first).
 bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::string& dosName,
-                      WriteMode mode = WriteMode::safeReplace);
+                      WriteMode mode = WriteMode::safeReplace, std::string* copy = nullptr);
 // Appends whole records (each line with its CR LF) as they are.
 void appendRecordBytes(Converter& converter, RecordWriter& writer, std::string_view bytes,
                        long records);
+// Appends `count` whole records (11 bytes each, CR LF included) as appendRecord would one by one:
+// the block goes to the file before the same record, and `written` counts each record as it goes
+// in (a failing block write finds it as it would).
+void appendRecordRun(Converter& converter, RecordWriter& writer, const char* bytes, long count,
+                     long& written);
 // Appends one 9-character line and its CR LF.
 void appendRecord(Converter& converter, RecordWriter& writer, std::string_view line);
 void closeRecordWriter(Converter& converter, RecordWriter& writer);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 TEST(Thinning, StepFromRecordsAndChains) {
@@ -29,3 +31,44 @@ TEST(Thinning, ChainKeptWhenRoundedCountAboveOne) {
 }
 
 }  // namespace
+
+TEST(Chaining, ContinuationIsTheFirstUnusedSegmentOfTheColourAfterTheStart) {
+  std::unique_ptr<Platform> platform = makeHeadlessPlatform(".");
+  auto converter = std::make_unique<Converter>(*platform);
+  // Segments 1-5 of two points each (marker, name, first, last): the Chain ends at E; 2 ends
+  // there, 3 (another colour) and 5 begin there, 4 both begins and ends there.
+  const MapPixel e{100, 100};
+  const struct {
+    MapPixel first, last;
+    int colour;
+  } segments[] = {{{1, 1}, e, 7}, {{5, 5}, e, 7}, {e, {9, 9}, 3}, {e, e, 7}, {e, {8, 8}, 7}};
+  converter->tempPoints.resize(40);
+  int s = 0;
+  for (const auto& segment : segments) {
+    ++s;
+    const int marker = MapHeaderLines + 1 + 4 * (s - 1);
+    converter->segmentTable[static_cast<std::size_t>(s)] = marker;
+    converter->segmentTable[static_cast<std::size_t>(s + 1)] = marker + 4;
+    converter->tempPoints[static_cast<std::size_t>(marker + 2)] = segment.first;
+    converter->tempPoints[static_cast<std::size_t>(marker + 3)] = segment.last;
+    converter->segments[static_cast<std::size_t>(s)].colour = segment.colour;
+  }
+  converter->map.segmentCount = s;
+  const std::vector<SegmentEnd> index = segmentEndIndex(*converter);
+  const struct {
+    int start, colour;
+    std::vector<int> used;
+    int segment;
+    bool reversed;
+  } rows[] = {{1, 7, {}, 2, true},   {1, 7, {2}, 4, false},       {1, 3, {}, 3, false},
+              {4, 7, {}, 5, false},  {1, 7, {2, 4, 5}, 0, false}, {1, 12, {}, 0, false}};
+  for (const auto& row : rows) {
+    for (int t = 1; t <= s; ++t) converter->segments[static_cast<std::size_t>(t)].used = false;
+    for (int t : row.used) converter->segments[static_cast<std::size_t>(t)].used = true;
+    const Continuation next = findContinuation(*converter, index, row.start, row.colour, e);
+    EXPECT_EQ(next.segment, row.segment) << "start " << row.start << ", colour " << row.colour;
+    if (next.segment != 0) {
+      EXPECT_EQ(next.reversed, row.reversed) << "segment " << next.segment;
+    }
+  }
+}
