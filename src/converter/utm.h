@@ -8,8 +8,8 @@
 // Professional Paper 1395), cut short: the easting stops at the A^3 term, the northing at the A^4
 // term, with no C^2 term and M without its e^6 terms. Against an exact Transverse Mercator on the
 // same ellipsoid it holds to 0.5 m within 3 degrees of the central meridian (the whole zone) from
-// the equator to 84 N, most of that the 32-bit latitude; at 6 degrees out it is off by up to
-// 3.5 m, at 9 degrees by up to 26 m, the error growing fastest near the equator.
+// the equator to 84 N (the 32-bit angles and the missing e^6 terms about half each); at 6
+// degrees out it is off by up to 3.5 m, at 9 degrees by up to 26 m, most near the equator.
 
 struct UtmPosition {
   double easting = 0;
