@@ -557,6 +557,30 @@ std::string labelCoordinateText(float value, float pixelsPerDegree) {
   return digits + text.substr(exponent);
 }
 
+std::string endTextLine(std::string_view text) {
+  std::string line = "0,";
+  appendOneLine(line, text);
+  return line;
+}
+
+std::string labelLine(std::string_view text, float lat, float lon, float showRange,
+                      float pixelsPerDegree) {
+  std::string line;
+  appendOneLine(line, text);
+  line += ',';
+  line += labelCoordinateText(lat, pixelsPerDegree);
+  line += ',';
+  line += labelCoordinateText(lon, pixelsPerDegree);
+  line += ',';
+  line += numberText(showRange);
+  return line;
+}
+
+bool labelReadsAsBlank(float lat, float lon, float pixelsPerDegree) {
+  return readNumber(labelCoordinateText(lat, pixelsPerDegree)) == 0 ||
+         readNumber(labelCoordinateText(lon, pixelsPerDegree)) == 0;
+}
+
 std::string encodeMap(const MapDocument& document, bool compressed) {
   compressed = compressed && canCompress(document);
   const MapHeader& header = document.header;
@@ -604,25 +628,15 @@ std::string encodeMap(const MapDocument& document, bool compressed) {
   // Without any slot the file still needs its EndMarker, or the end text would read as a point.
   if (pointCount < 1) line(EndMarkerLine);
 
-  out += "0,";
-  appendOneLine(out, nameOf(document, document.featureNameCount));
-  line("");
+  line(endTextLine(nameOf(document, document.featureNameCount)));
   const int labelCount = document.labelCount < MaxLabels ? document.labelCount : MaxLabels;
-  bool lastReadsAsBlank = false;
-  for (int m = 1; m <= labelCount; ++m) {
-    const std::string lat = labelCoordinateText(document.labelLat[m], header.pixelsPerDegree);
-    const std::string lon = labelCoordinateText(document.labelLon[m], header.pixelsPerDegree);
-    appendOneLine(out, document.labelText[m]);
-    out += ',';
-    out += lat;
-    out += ',';
-    out += lon;
-    out += ',';
-    line(numberText(document.labelShowRange[m]));
-    if (m == labelCount) lastReadsAsBlank = readNumber(lat) == 0 || readNumber(lon) == 0;
-  }
+  for (int m = 1; m <= labelCount; ++m)
+    line(labelLine(document.labelText[m], document.labelLat[m], document.labelLon[m],
+                   document.labelShowRange[m], header.pixelsPerDegree));
   // A last label line whose latitude or longitude reads as 0 is taken for a blank line's label
   // and dropped; one more (blank) line ends the file so that the label itself is read back.
-  if (lastReadsAsBlank) line("");
+  if (labelCount > 0 && labelReadsAsBlank(document.labelLat[labelCount],
+                                          document.labelLon[labelCount], header.pixelsPerDegree))
+    line("");
   return out;
 }

@@ -52,6 +52,16 @@ MapPixel decodePointCompressed(std::string_view line);
 // A label coordinate as written in a label line: its number text cut to 5, 6, 7 or 8
 // characters by the map's pixels per degree (up to 30, 300, 3000, above).
 std::string labelCoordinateText(float value, float pixelsPerDegree);
+// The lines after the EndMarker, without their line ends; every writer of a map file writes them
+// here. The end-text line: "0," and the text. A label line: its text, its latitude and longitude
+// as labelCoordinateText, its show range as full plain number text, separated by commas. Texts
+// are kept on one line (line ends and byte 26 become blanks).
+std::string endTextLine(std::string_view text);
+std::string labelLine(std::string_view text, float lat, float lon, float showRange,
+                      float pixelsPerDegree);
+// A label line whose latitude or longitude reads as 0 is taken for a blank line's label when it
+// is the file's last line and dropped: after such a last label a file ends with one empty line.
+bool labelReadsAsBlank(float lat, float lon, float pixelsPerDegree);
 
 // Field-by-field reading of map file bytes, for loading and for the import of another map. The
 // bytes are held whole, or they are streamed: pieces of the file are asked for as the reading

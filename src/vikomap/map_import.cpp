@@ -169,11 +169,6 @@ float defaultShowRange(float mapRange) {
   return std::exp2(std::floor(std::log2(mapRange)));
 }
 
-std::string labelLine(const ReadLabel& label, float pixelsPerDegree) {
-  return label.text + "," + labelCoordinateText(label.lat, pixelsPerDegree) + "," +
-         labelCoordinateText(label.lon, pixelsPerDegree) + "," + numberText(label.showRange);
-}
-
 // The map's names are one line each, and hold no byte 26 (which ends a map file).
 std::string oneLine(std::string text) {
   for (char& c : text)
@@ -309,9 +304,12 @@ std::string encodeFixedWidth(const ImportMap& map, const std::vector<MapFeature>
   }
   lines.emplace_back(FixedEndMarkerLine);
   if (!labels.empty()) {
-    lines.push_back(std::string("0,") + EndText);
+    const float pixelsPerDegree = map.target.header.pixelsPerDegree;
+    lines.push_back(endTextLine(EndText));
     for (const ReadLabel& label : labels)
-      lines.push_back(labelLine(label, map.target.header.pixelsPerDegree));
+      lines.push_back(labelLine(label.text, label.lat, label.lon, label.showRange, pixelsPerDegree));
+    const ReadLabel& last = labels.back();
+    if (labelReadsAsBlank(last.lat, last.lon, pixelsPerDegree)) lines.emplace_back();
   }
   return joinedLines(lines);
 }

@@ -192,6 +192,7 @@ TEST(MapCodec, LabelCoordinatesCutByPixelsPerDegree) {
       {"300", 38.97833f, 300, "38.978"},       {"900", 38.97833f, 900, "38.9783"},
       {"3000", 38.97833f, 3000, "38.9783"},    {"3600", 38.97833f, 3600, "38.97833"},
       {"negative", -33.5123f, 20, "-33.5"},    {"short text kept whole", 76, 20, "76"},
+      {"no zeros added", 37.42f, 3600, "37.42"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

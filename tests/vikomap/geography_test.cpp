@@ -223,6 +223,23 @@ TEST_P(Encodings, HoldTheSameMap) {
   }
 }
 
+// A last label line whose longitude reads as 0 would be taken for a blank line's: the file goes
+// on with an empty line, and the label reads back.
+TEST_P(Encodings, KeepALastLabelOnTheMeridianOfGreenwich) {
+  ScratchDirectory scratch;
+  const std::string source =
+      writeGeoJson(scratch, {line("Quay", "[[-0.05,51.48],[0.05,51.49]]"), place("Mill", "[0,51.48]")});
+  const auto out = scratch.path() / "GREENW.MAP";
+  const VikomapRun run = runCommand({"import", source, "--centre", "51.48,0.01", "--radius", "5",
+                                     "--label", "text", "--encoding", GetParam().encoding,
+                                     "--out", out.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto document = readMap(out);
+  ASSERT_EQ(document->labelCount, 1);
+  EXPECT_EQ(document->labelText[1], "Mill");
+  EXPECT_EQ(document->labelLon[1], 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(MapFile, Encodings,
                          ::testing::Values(EncodingCase{"ascii", "ASCII", "Harbour Road"},
                                            EncodingCase{"compressed", "Compressed", "Harbour Road"},

@@ -106,7 +106,8 @@ void showHelpPage(Editor& editor) {
   }
 
   if (editor.state.screenMode != ScreenMode::help) {
-    showStatusLine(editor, 43, " HIT H AGAIN FOR MORE HELP SCREENS, OR SPACE BAR FOR MAP...", Yellow);
+    showStatusLine(editor, QuestionRow,
+                   " HIT H AGAIN FOR MORE HELP SCREENS, OR SPACE BAR FOR MAP...", Yellow);
   }
   editor.state.screenMode = ScreenMode::help;
   drawLine(display, 0, 0, 639, 348, White, LineKind::box);

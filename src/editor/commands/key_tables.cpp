@@ -56,7 +56,7 @@ void helpKey(Editor& editor) {
   } else {
     showVersionPage(editor);
     state.screenMode = ScreenMode::unknown;
-    moveTextCursor(display, 43, 1);
+    moveTextCursor(display, QuestionRow, 1);
     printText(display, " H for HELP or SPACE BAR for map...", false);
     state.key.clear();
   }

@@ -43,7 +43,7 @@ void pollDigitizer(Editor& editor) {
 // While locked only A, D, L and M are edit commands; each one consumes the key.
 void applyEditLock(Editor& editor) {
   EditorState& state = editor.state;
-  showStatusLine(editor, 43,
+  showStatusLine(editor, QuestionRow,
                  "*** EDIT IS LOCKED ON ***  |  COMMANDS ARE:  ADD,  DELETE,  LOCKoff,  MOVE",
                  LockLineColour);
   if (state.key == "A") {
@@ -92,7 +92,7 @@ void takeKey(Editor& editor) {
   dispatchExtendedKey(editor);
   // A warning that the command's closing redraw would have painted over.
   if (!state.notice.empty()) {
-    showStatusLine(editor, 41, state.notice, LightRed);
+    showStatusLine(editor, AnswerRow, state.notice, LightRed);
     state.notice.clear();
   }
   endCommandStep(editor);

@@ -60,7 +60,7 @@ constexpr std::array<MenuCommand, 8> EditCommands{{
          editor.state.lastCommand = "B";
          newFeature(editor);
        } else {
-         showStatusLine(editor, 41, "This command ONLY used in DIGITIZER mode", LightRed);
+         showStatusLine(editor, AnswerRow, "This command ONLY used in DIGITIZER mode", LightRed);
        }
      }},
     {'C', changeFeatureColour},

@@ -35,7 +35,7 @@ namespace {
         cursorToCentre(editor);
         // A load that stopped early says so on the map it drew.
         if (!editor.state.loadProblem.empty()) {
-          showStatusLine(editor, 41, editor.state.loadProblem, LightRed);
+          showStatusLine(editor, AnswerRow, editor.state.loadProblem, LightRed);
           editor.state.loadProblem.clear();
         }
       }

@@ -15,12 +15,12 @@ void keepPointInList(Editor& editor) {
   if (state.currentPoint < 2) {
     state.currentPoint = 2;
     state.currentFeature = 1;
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     state.currentColour = 0;
   }
   if (state.currentPoint > editor.document.pointCount - 1) {
     state.currentPoint -= 1;
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     state.currentColour = 0;
   }
 }
@@ -55,7 +55,8 @@ void keepCurrentPointOnPoint(Editor& editor) {
   if (!stepOverMarkers(editor, direction, state.currentFeature)) {
     // Back the other way: the marker the point stands on has not been passed, so it does not
     // count. This is a step past an end of the list, hence the beep.
-    if (stepOverMarkers(editor, -direction, state.currentFeature + direction)) beep(editor, 1);
+    if (stepOverMarkers(editor, -direction, state.currentFeature + direction))
+      beep(editor, AttentionBeep);
   }
   if (state.currentFeature < 0) state.currentFeature = 0;
 }
@@ -74,7 +75,7 @@ bool moveToNextFeature(Editor& editor) {
   const int pointCount = editor.document.pointCount;
   if (state.currentPoint >= pointCount - 1) {
     state.currentPoint = pointCount - 1;
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return false;
   }
   while (state.currentPoint < pointCount && slotX(editor, state.currentPoint) != 0) {

@@ -202,12 +202,12 @@ void tellStep(Editor& editor, std::string_view done, const std::string& name, in
   const std::string rest = ".  " + numberText(static_cast<float>(left)) + " more can be " +
                            std::string(way) + ".";
   const std::size_t room = 78 - done.size() - rest.size();
-  showStatusLine(editor, 41, std::string(done) + name.substr(0, room) + rest, White);
+  showStatusLine(editor, AnswerRow, std::string(done) + name.substr(0, room) + rest, White);
 }
 
 void tellNothing(Editor& editor, std::string_view text) {
-  showStatusLine(editor, 41, text, LightRed);
-  beep(editor, 1);
+  showStatusLine(editor, AnswerRow, text, LightRed);
+  beep(editor, AttentionBeep);
 }
 
 // What an undo or a redo does after the map has changed back: the change is counted (the quit

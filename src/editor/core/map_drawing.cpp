@@ -148,7 +148,7 @@ void drawLockFrame(Editor& editor, int colour) {
   drawLine(display, 0, 0, Right, Bottom, colour, LineKind::box);
   drawLine(display, LockFrameInsetX, LockFrameInsetY, Right - LockFrameInsetX,
            Bottom - LockFrameInsetY, colour, LineKind::box);
-  showStatusLine(editor, 43,
+  showStatusLine(editor, QuestionRow,
                  "*** EDIT IS LOCKED ON ***|    COMMANDS ARE:  ADD,  DELETE,  LOCKoff,  MOVE", Yellow);
 }
 
@@ -222,13 +222,13 @@ void searchNearestPoint(Editor& editor) {
   const ScreenPoint at = lonLatToScreen(editor, editor.cursor.cursorLon, editor.cursor.cursorLat);
   const MapPixel target = screenToMap(editor, at.x, at.y);
 
-  showStatusLine(editor, 43, SearchMessage, LightGreen);
+  showStatusLine(editor, QuestionRow, SearchMessage, LightGreen);
   bool found = searchAndShow(editor, target, state.searchStartFeature, state.searchStartPoint);
   if (!found && state.lastCommand == CtrlEnterKey) {
     // Once round from the first point, as Enter would search. The message is shown afresh so
     // that the dots of the second search stay on row 43.
     state.lastCommand = EnterKey;
-    showStatusLine(editor, 43, SearchMessage, LightGreen);
+    showStatusLine(editor, QuestionRow, SearchMessage, LightGreen);
     found = searchAndShow(editor, target, 1, 2);
   }
   if (!found) {

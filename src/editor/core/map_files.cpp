@@ -82,7 +82,7 @@ bool takeLoadedMap(Editor& editor, std::string_view bytes) {
   state.currentFeature = 1;
   state.modifiedCount = 0;
   state.loadProblem = result.problem;
-  if (!result.problem.empty()) showStatusLine(editor, 41, result.problem, LightRed);
+  if (!result.problem.empty()) showStatusLine(editor, AnswerRow, result.problem, LightRed);
   return true;
 }
 
@@ -206,7 +206,7 @@ void loadMap(Editor& editor) {
       continue;
     }
     state.mapDirectory = rememberedDirectory(state.mapFileName, state.mapDirectory);
-    showStatusLine(editor, 43, " Loading " + state.mapFileName + "...", LightGreen);
+    showStatusLine(editor, QuestionRow, " Loading " + state.mapFileName + "...", LightGreen);
     if (!takeLoadedMap(editor, bytes)) {
       // Not a map: say so under the question, which comes back.
       std::string message = "  " + state.loadProblem;
@@ -215,14 +215,14 @@ void loadMap(Editor& editor) {
       Display& display = editor.platform.display;
       moveTextCursor(display, 42, 1);
       printText(display, message, false);
-      showStatusLine(editor, 43, "", Black);
+      showStatusLine(editor, QuestionRow, "", Black);
       continue;
     }
     // The cut is the cause of whatever else the load met at the end of what was read.
     if (cut) {
       state.loadProblem = "Map file too large: only its first " +
                           numberText(static_cast<float>(MaxMapFileBytes)) + " bytes were read";
-      showStatusLine(editor, 41, state.loadProblem, LightRed);
+      showStatusLine(editor, AnswerRow, state.loadProblem, LightRed);
     }
     state.loadSeconds = secondsSinceMidnight(editor.platform) - started;
     noteLoadedMap(editor, bytes);
@@ -237,21 +237,21 @@ void saveMap(Editor& editor) {
   // user is told so, rather than the flag claiming a form the file does not have.
   if (state.compressed && !canCompress(editor.document)) {
     state.compressed = false;
-    showStatusLine(editor, 43, "POINTS OUT OF RANGE.  CANNOT COMPRESS", LightRed);
+    showStatusLine(editor, QuestionRow, "POINTS OUT OF RANGE.  CANNOT COMPRESS", LightRed);
   }
   for (;;) {
     std::string answer;
     if (!askLineOrEscape(editor, "Enter file name to save (" + state.mapFileName + ")", answer)) {
       state.mapFileName = nameBefore;
       state.notice = " The map was NOT saved.";
-      showStatusLine(editor, 41, state.notice, LightRed);
-      beep(editor, 1);
+      showStatusLine(editor, AnswerRow, state.notice, LightRed);
+      beep(editor, AttentionBeep);
       return;
     }
     const std::string name = completeSaveName(answer, state.mapFileName);
     if (name.empty()) continue;  // no name to save under yet
     state.mapFileName = name;
-    showStatusLine(editor, 43, "Saving map to file named " + name + " ...", LightGreen);
+    showStatusLine(editor, QuestionRow, "Saving map to file named " + name + " ...", LightGreen);
     const std::string bytes = encodeMap(editor.document, state.compressed);
     if (writeMapFile(editor, name, bytes)) {
       noteSavedMap(editor, bytes);
@@ -272,7 +272,7 @@ void saveMap(Editor& editor) {
 void quitEditor(Editor& editor) {
   EditorState& state = editor.state;
   clearScreen(editor.platform.display);
-  beep(editor, 1);
+  beep(editor, AttentionBeep);
   if (askKey(editor, "Really quit VELDOR (Y/N) [Y]") == "N") {
     redrawMap(editor);
     return;

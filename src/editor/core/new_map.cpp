@@ -158,6 +158,7 @@ void drawPurpleBox(Editor& editor) {
   const float y = editor.cursor.shownY;
   drawLine(editor.platform.display, x - half.x, y - half.y, x + half.x, y + half.y,
            PurpleBoxColour, LineKind::box);
-  showStatusLine(editor, 41, "Purple box shows the largest VIKO map that can be made with that scale.",
+  showStatusLine(editor, AnswerRow,
+                 "Purple box shows the largest VIKO map that can be made with that scale.",
                  LightGreen);
 }

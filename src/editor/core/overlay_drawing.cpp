@@ -36,7 +36,7 @@ void drawMapBorders(Editor& editor) {
   const MaplistStore& maplist = editor.overlays.maplist;
   Display& display = editor.platform.display;
   if (view.range / 2 < state.borderMinRange) state.borderMinRange = view.range / 2;
-  showStatusLine(editor, 43,
+  showStatusLine(editor, QuestionRow,
                  " Displaying map borders >" + signedNumberText(state.borderMinRange) +
                      "mi.  ZOOM and re-do to see smaller.",
                  BorderMessageColour);

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int AnswerRow = 41;
-constexpr int QuestionRow = 43;
 constexpr int QuestionColour = Yellow;
 
 // Row texts are always written as exactly one full row, so they replace what was there.
@@ -114,13 +112,13 @@ void beep(Editor& editor, int kind) {
   if (editor.state.beepsOff) return;
   Platform& platform = editor.platform;
   switch (kind) {
-    case 1:
+    case AttentionBeep:
       sound(platform, 1200, 1.5f);
       break;
-    case 2:
+    case PointReceivedBeep:
       sound(platform, 150, 3);
       break;
-    case 3:
+    case TaskDoneBeep:
       sound(platform, 800, 4);
       sound(platform, 1500, 3);
       sound(platform, 500, 2);

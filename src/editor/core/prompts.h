@@ -5,6 +5,16 @@
 
 #include "editor/core/editor.h"
 
+// The two message rows under the map: typed answers (askLine) and warnings on the answer row,
+// one-key questions (askKey), progress and status messages on the question row.
+constexpr int AnswerRow = 41;
+constexpr int QuestionRow = 43;
+
+// The tone signals of beep (a warning is an attention beep too); any other kind sounds nothing.
+constexpr int AttentionBeep = 1;      // a question, a limit reached, a calibration prompt
+constexpr int PointReceivedBeep = 2;  // a digitizer point came in
+constexpr int TaskDoneBeep = 3;       // a long task has finished
+
 void showStatusLine(Editor& editor, int row, std::string_view text, int frameColour);
 std::string askKey(Editor& editor, std::string_view text);
 std::string askLine(Editor& editor, std::string_view prompt);

@@ -220,7 +220,7 @@ void tellJournalFailure(Editor& editor, const std::string& problem) {
   if (journal.failureTold) return;
   journal.failureTold = true;
   std::string text = " No recovery journal: " + problem;
-  showStatusLine(editor, 41, text.substr(0, 78), LightRed);
+  showStatusLine(editor, AnswerRow, text.substr(0, 78), LightRed);
 }
 
 // Points the journal at the file that belongs to the map file `mapFileName` names, whose bytes

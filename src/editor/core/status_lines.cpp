@@ -56,6 +56,8 @@ void tabOnRow(Display& display, int column) {
 // columns are blanked, so that a shorter value leaves no digits of a longer one behind.
 constexpr int ReadoutBlockEnd = 23;  // rows 2 and 3 end at column 22
 constexpr int PointRowsEnd = 29;     // rows 40, 41 and 42
+constexpr int FeatureRow = 40;
+constexpr int PointRow = AnswerRow;  // between prompts the answer row shows the current point
 
 // Blanks the cells from the text cursor up to `column` that still hold a character. Cells
 // without one are passed over, so the map drawn under them stays.
@@ -119,7 +121,7 @@ void writeFeatureRow(Editor& editor) {
   const int feature = editor.state.currentFeature;
   const std::string name =
       feature >= 0 && feature <= MaxFeatureNames ? editor.document.featureNames[feature] : "";
-  moveTextCursor(display, 40, 1);
+  moveTextCursor(display, FeatureRow, 1);
   printText(display, "Fture#" + printedNumber(static_cast<float>(feature)), false);
   tabOnRow(display, 12);
   printText(display, fitted(name, 12), false);
@@ -129,7 +131,7 @@ void writeFeatureRow(Editor& editor) {
 void writePointRow(Editor& editor) {
   const EditorState& state = editor.state;
   Display& display = editor.platform.display;
-  moveTextCursor(display, 41, 1);
+  moveTextCursor(display, PointRow, 1);
   printText(display, "MapPt#" + printedNumber(static_cast<float>(state.currentPoint)), false);
   // The shorter word after a four-digit index keeps the values in their columns.
   if (state.currentPoint > 999) {
@@ -165,7 +167,7 @@ void showStatusFlags(Editor& editor) {
 void showMapStatus(Editor& editor) {
   const MapDocument& document = editor.document;
   Display& display = editor.platform.display;
-  showStatusLine(editor, 43,
+  showStatusLine(editor, QuestionRow,
                  "Use +/- to move MAPpoint.   N/P for Next/Previous Feature.   H for HELP!. ", Black);
   const std::string counts[] = {
       "PTS" + printedNumber(static_cast<float>(document.pointCount)),

@@ -216,7 +216,7 @@ TabletWait awaitTabletLine(Editor& editor, std::string& line, bool echoing) {
       return cancel();
     // The echo test's last row already says what to do.
     if (!echoing && !silenceShown && now - lastArrival >= TabletSilenceSeconds) {
-      showStatusLine(editor, 43, NotAnsweringWhileWaiting, WarningColour);
+      showStatusLine(editor, QuestionRow, NotAnsweringWhileWaiting, WarningColour);
       silenceShown = true;
     }
     pollfd watch{platform.serial.fd, POLLIN, 0};
@@ -229,14 +229,14 @@ TabletReading readDigitizerLine(Editor& editor, bool echoing, std::string* text,
   std::string line;
   const TabletWait waited = awaitTabletLine(editor, line, echoing);
   if (waited == TabletWait::cancelled) {
-    showStatusLine(editor, 41, NotAnsweringCancelled, WarningColour);
+    showStatusLine(editor, AnswerRow, NotAnsweringCancelled, WarningColour);
     return TabletReading::cancelled;
   }
   if (text) *text = line;
-  beep(editor, 2);
+  beep(editor, PointReceivedBeep);
   TabletLine read;
   if (!parseTabletLine(line, read)) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return TabletReading::damaged;
   }
   editor.digitizer.rawX = read.rawX;
@@ -384,7 +384,7 @@ void setUpDigitizer(Editor& editor) {
       if (refused) blankRow(display, 16);
       break;
     }
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     moveTextCursor(display, 16, 1);
     printText(display, "SAME RAW X OR Y AS THE UPPER POINT!  Choose a lower point WIDELY apart.",
               false);

@@ -13,7 +13,8 @@ void setCalibratedScale(Editor& editor, float& scale, float scaleFound) {
   if (std::isfinite(scaleFound)) {
     scale = scaleFound;
   } else {
-    showStatusLine(editor, 41, " No movement between the two marks: the old scale is kept", LightRed);
+    showStatusLine(editor, AnswerRow, " No movement between the two marks: the old scale is kept",
+                   LightRed);
   }
 }
 
@@ -28,7 +29,7 @@ void mouseCalibrationStep(Editor& editor) {
       state.calibrationLowLat = cursor.cursorLat;
       break;
     case 3: {
-      beep(editor, 1);
+      beep(editor, AttentionBeep);
       const float degrees =
           static_cast<float>(readNumber(askLine(editor, "Enter total LAT moved in Degrees")));
       setCalibratedScale(editor, state.mouseLatScale,
@@ -39,7 +40,7 @@ void mouseCalibrationStep(Editor& editor) {
       state.calibrationRightLon = cursor.cursorLon;
       break;
     case 1: {
-      beep(editor, 1);
+      beep(editor, AttentionBeep);
       const float degrees =
           static_cast<float>(readNumber(askLine(editor, "Enter total LONG moved in Degrees")));
       setCalibratedScale(editor, state.mouseLonScale,

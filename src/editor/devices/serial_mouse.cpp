@@ -52,7 +52,8 @@ void setUpSerialMouse(Editor& editor) {
   // digitizer on the port keeps it, since mouse reports cannot be read at its settings.
   if (!openSerial(editor.platform, mouseSettingsText(answer))) {
     if (state.digitizerOpen) {
-      showStatusLine(editor, 41, " The digitizer already uses the port: no mouse set-up.", LightRed);
+      showStatusLine(editor, AnswerRow, " The digitizer already uses the port: no mouse set-up.",
+                     LightRed);
     }
     return;
   }

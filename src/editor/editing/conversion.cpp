@@ -15,9 +15,9 @@ constexpr int EndOfListY = -1;  // the EndMarker of a converter's map
 
 // The conversion is refused (nothing changed) with a warning on row 41.
 void refuseConversion(Editor& editor, const char* text) {
-  beep(editor, 1);
+  beep(editor, AttentionBeep);
   editor.state.notice = text;
-  showStatusLine(editor, 41, text, 12);
+  showStatusLine(editor, AnswerRow, text, LightRed);
 }
 
 }  // namespace
@@ -118,14 +118,14 @@ void convertOriginAndScale(Editor& editor) {
     refuseConversion(editor, "POINTS WOULD GO OUT OF RANGE.  Nothing converted.");
     return;
   }
-  showStatusLine(editor, 41, "Now processing map points.", 15);
+  showStatusLine(editor, AnswerRow, "Now processing map points.", White);
   convertPoints(
       document, conversion,
       [](void* context, int oldY) {
         showZeroXNotice(*static_cast<Editor*>(context), static_cast<float>(oldY));
       },
       &editor);
-  showStatusLine(editor, 41, "CONVERSION SUCCESSFUL.", 0);
+  showStatusLine(editor, AnswerRow, "CONVERSION SUCCESSFUL.", Black);
   header.originLat = lat;
   header.originLon = lon;
   header.pixelsPerDegree = scale;

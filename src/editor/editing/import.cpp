@@ -238,9 +238,9 @@ bool readLabels(ImportRun& run) {
 // A problem that ended the import early: beep, and a warning on row 41 that the main loop
 // shows again after the command.
 void warn(Editor& editor, const std::string& text) {
-  beep(editor, 1);
+  beep(editor, AttentionBeep);
   editor.state.notice = text;
-  showStatusLine(editor, 41, text, 12);
+  showStatusLine(editor, AnswerRow, text, LightRed);
 }
 
 // The reading of the other map, from a reader that has read nothing yet.
@@ -277,7 +277,7 @@ ImportOutcome importFromReader(Editor& editor, MapReader reader, ImportMode mode
   Display& display = editor.platform.display;
   moveTextCursor(display, 42, 1);
   printText(display, std::string(80, ' '), false);
-  showStatusLine(editor, 43, "All map points converted...", 10);
+  showStatusLine(editor, QuestionRow, "All map points converted...", LightGreen);
   if (!readLabels(run)) run.outcome.storeFull = true;
   run.outcome.damagedLine = run.reader.overlongLine;
   return run.outcome;
@@ -309,10 +309,10 @@ void importFromMap(Editor& editor, ImportMode mode) {
     state.importDirectory = state.mapDirectory;
     state.importFileName = state.importDirectory;
   }
-  showStatusLine(editor, 43,
+  showStatusLine(editor, QuestionRow,
                  std::string(mode == ImportMode::importFeatures ? "IMPORTING " : "OVERLAYING ") +
                      "ALL (or one) FEATURES FROM ANOTHER MAP THAT FIT WITHIN WHITE BOX",
-                 10);
+                 LightGreen);
   std::string answer =
       askLine(editor, "Enter filename (& path if diffrnt) [" + state.importFileName + "]");
   if (!answer.empty()) {
@@ -348,7 +348,7 @@ void importFromMap(Editor& editor, ImportMode mode) {
   closeInput(input.file);
   if (outcome.compressed) {
     printMessageLine(editor, "OOPS, Cannot use a map in COMPRESSED format!");
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return;
   }
   if (outcome.notAMap) {
@@ -363,5 +363,5 @@ void importFromMap(Editor& editor, ImportMode mode) {
   } else if (outcome.endedInFeature) {
     warn(editor, "The file ends inside a Feature.  Imported up to there.");
   }
-  beep(editor, 3);
+  beep(editor, TaskDoneBeep);
 }

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int PickedLabelColour = LightMagenta;
 constexpr float PickedLabelRadius = 10;
-constexpr int LabelNameRow = 41;
 
 bool isPickedLabel(const Editor& editor) {
   const int label = editor.state.currentLabel;
@@ -26,17 +25,17 @@ std::string askLabelText(Editor& editor) {
   Display& display = editor.platform.display;
   bool refused = false;
   for (;;) {
-    showStatusLine(editor, LabelNameRow, "Enter Label Name", Yellow);
+    showStatusLine(editor, AnswerRow, "Enter Label Name", Yellow);
     printText(display, "? ", false);
     std::string text = enterLine(editor.platform);
     if (text.find(',') == std::string::npos) {
       // The refusal would otherwise stay: the LABELS line ends without a full redraw.
-      if (refused) showStatusLine(editor, GraphicsTextRows, "", Black);
+      if (refused) showStatusLine(editor, QuestionRow, "", Black);
       return text;
     }
     refused = true;
-    beep(editor, 1);
-    showStatusLine(editor, GraphicsTextRows, "A label cannot hold a comma.  Enter it again.", LightRed);
+    beep(editor, AttentionBeep);
+    showStatusLine(editor, QuestionRow, "A label cannot hold a comma.  Enter it again.", LightRed);
   }
 }
 
@@ -71,7 +70,7 @@ void pickLabelAtCursor(Editor& editor) {
 void addLabel(Editor& editor) {
   MapDocument& document = editor.document;
   if (document.labelCount >= MaxLabels) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return;
   }
   // The place is the cursor's when the command starts; the label is stored once both answers are
@@ -94,7 +93,7 @@ void addLabel(Editor& editor) {
 void killLabel(Editor& editor) {
   MapDocument& document = editor.document;
   if (!isPickedLabel(editor)) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return;
   }
   for (int k = editor.state.currentLabel; k < document.labelCount; ++k) {
@@ -115,7 +114,7 @@ void killLabel(Editor& editor) {
 void moveLabel(Editor& editor) {
   if (editor.state.currentLabel == 0) return;
   editor.state.pendingLabelMove = true;
-  showStatusLine(editor, GraphicsTextRows, "Move cursor and then press ENTER...", LightMagenta);
+  showStatusLine(editor, QuestionRow, "Move cursor and then press ENTER...", LightMagenta);
 }
 
 void setLabelRange(Editor& editor) {

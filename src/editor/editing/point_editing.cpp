@@ -74,7 +74,7 @@ void addPointAtPixel(Editor& editor, MapPixel pixel) {
   MapDocument& document = editor.document;
   EditorState& state = editor.state;
   if (document.pointCount < 1 || document.pointCount >= MaxPointSlots) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return;
   }
   // A current point past the list (or before it) would put the new slot behind the EndMarker.
@@ -82,7 +82,7 @@ void addPointAtPixel(Editor& editor, MapPixel pixel) {
   if (after > document.pointCount - 1) after = document.pointCount - 1;
   if (after < 0) after = 0;
   if (!insertSlotAfter(document, after, pixel.x, pixel.y)) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return;
   }
   state.currentPoint = after + 1;
@@ -138,12 +138,12 @@ bool screenToStoredPixel(Editor& editor, float x, float y, MapPixel& pixel) {
   const float mapY = roundHalfEven((y - ScreenCentreY) / view.verticalScale + view.centreY);
   // Negated tests also refuse the NaN of a view that was never drawn.
   if (!(mapX >= INT16_MIN && mapX <= INT16_MAX && mapY >= INT16_MIN && mapY <= INT16_MAX)) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     printMessageLine(editor, "OUT OF MAP RANGE!!!");
     return false;
   }
   if (mapX == 0) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     printMessageLine(editor, "X=0!!!");
     return false;
   }
@@ -161,7 +161,7 @@ void addPointAfterCurrent(Editor& editor) {
 void movePointToCursor(Editor& editor) {
   // Only a MapPoint may move: a marker given a point's X would shift every later Feature's name.
   if (!isMapPointSlot(editor.document, editor.state.currentPoint)) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return;
   }
   MapPixel pixel;
@@ -189,7 +189,7 @@ void deleteCurrentPoint(Editor& editor) {
   MapDocument& document = editor.document;
   EditorState& state = editor.state;
   if (!isMapPointSlot(document, state.currentPoint)) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return;
   }
   removeSlot(editor, state.currentPoint);
@@ -215,13 +215,13 @@ bool beginFeature(Editor& editor, std::string_view name, MapPixel firstPoint) {
   MapDocument& document = editor.document;
   EditorState& state = editor.state;
   if (!hasRoomForFeature(document, 2)) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return false;
   }
   const int slot = addNewFeature(document, state.currentColour, std::string(name), firstPoint.x,
                                  firstPoint.y);
   if (slot == 0) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return false;
   }
   state.currentPoint = slot;
@@ -231,7 +231,7 @@ bool beginFeature(Editor& editor, std::string_view name, MapPixel firstPoint) {
 
 bool chooseColour(Editor& editor) {
   Display& display = editor.platform.display;
-  moveTextCursor(display, GraphicsTextRows, 1);
+  moveTextCursor(display, QuestionRow, 1);
   for (int c = 1; c <= ColourChoices; ++c) {
     const std::string number = std::to_string(c);
     printText(display, (number.size() < 2 ? " " + number : number) + "   ", false);
@@ -260,16 +260,16 @@ void newFeature(Editor& editor) {
   if (name.empty()) return;
   if (chooseColour(editor)) return;
   if (!hasRoomForFeature(editor.document, 2)) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return;
   }
   if (editor.state.lastCommand == "B") {
-    showStatusLine(editor, GraphicsTextRows, "NOW USE DIGITIZER TO ADD NEW POINTS TO THIS FEATURE...",
+    showStatusLine(editor, QuestionRow, "NOW USE DIGITIZER TO ADD NEW POINTS TO THIS FEATURE...",
                    LightGreen);
     beginFeatureFromDigitizer(editor, name);
     return;
   }
-  showStatusLine(editor, GraphicsTextRows,
+  showStatusLine(editor, QuestionRow,
                  "NOW MOVE CURSOR AND USE EDIT-ADD TO ADD POINTS TO THIS NEW FEATURE...", LightGreen);
   MapPixel pixel;
   if (!cursorToStoredPixel(editor, pixel)) return;
@@ -280,7 +280,7 @@ void hotkeyFeature(Editor& editor, int colour, std::string_view name) {
   editor.state.currentColour = colour;
   if (!editor.state.digitizerOpen) return;
   if (!hasRoomForFeature(editor.document, 2)) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return;
   }
   beginFeatureFromDigitizer(editor, name);
@@ -293,7 +293,7 @@ void addReferenceMarker(Editor& editor) {
   static constexpr float offsetY[ReferenceMarkerPoints] = {0, -6, -6, 0, 0, -6};
   editor.state.currentColour = ReferenceMarkerColour;
   if (!hasRoomForFeature(editor.document, 2 + ReferenceMarkerPoints - 1)) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return;
   }
   // All six points are converted at the zoom of the moment before anything changes, so a refused
@@ -311,7 +311,7 @@ void addReferenceMarker(Editor& editor) {
 void changeFeatureColour(Editor& editor) {
   const int start = currentFeatureStartSlot(editor);
   if (start == 0) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return;
   }
   if (chooseColour(editor)) return;
@@ -326,7 +326,7 @@ void killFeature(Editor& editor) {
   MapDocument& document = editor.document;
   const int start = currentFeatureStartSlot(editor);
   if (start == 0) {
-    beep(editor, 1);
+    beep(editor, AttentionBeep);
     return;
   }
   int end = start + 1;

@@ -177,23 +177,23 @@ void scrunchLines(Editor& editor) {
   }
   const int removed = scrunchList(editor, ratio, editor.state.scrunchRemovalRun);
   editor.state.modifiedCount += removed;
-  beep(editor, 3);
+  beep(editor, TaskDoneBeep);
 }
 
 void joinLines(Editor& editor) {
   EditorState& state = editor.state;
   state.currentFeature = 0;
-  showStatusLine(editor, 41, "Lines joined: ", 0);
+  showStatusLine(editor, AnswerRow, "Lines joined: ", Black);
   joinTouchingFeatures(
       editor.document,
       [](void* context, int joins) {
         Display& display = static_cast<Editor*>(context)->platform.display;
-        moveTextCursor(display, 41, 15);
+        moveTextCursor(display, AnswerRow, 15);
         printText(display, signedNumberText(static_cast<float>(joins)), true);
       },
       &editor);
   state.currentFeature =
       featureOf(editor.document, std::min(state.currentPoint, editor.document.pointCount));
   redrawMap(editor);
-  beep(editor, 3);
+  beep(editor, TaskDoneBeep);
 }

@@ -222,7 +222,7 @@ void trimToMapRange(Editor& editor) {
   cursorToCentre(editor);
   if (answer != "Y" && answer != "y") return;
 
-  moveTextCursor(display, 41, 1);
+  moveTextCursor(display, AnswerRow, 1);
   printText(display, "Processing...", false);
   const TrimOutcome outcome = trimPointsToBox(document, mapRangeBox(document.header));
   state.modifiedCount += outcome.removedSlots;
@@ -231,7 +231,7 @@ void trimToMapRange(Editor& editor) {
     state.currentFeature = featureOf(document, std::min(state.currentPoint, document.pointCount));
   }
 
-  moveTextCursor(display, 41, 1);
+  moveTextCursor(display, AnswerRow, 1);
   printText(display, "Now removing labels...", false);
   const int labelsRemoved = trimLabelsToRange(document);
   printText(display, std::string(static_cast<std::size_t>(labelsRemoved), '.'), false);
@@ -246,6 +246,6 @@ void clearSinglePoints(Editor& editor) {
   if (outcome.removedStarts > 0) state.currentPoint = outcome.lastRemovalSlot;
   state.currentFeature = featureOf(document, std::min(state.currentPoint, document.pointCount));
   if (outcome.removedStarts == 0) return;
-  beep(editor, 1);
+  beep(editor, AttentionBeep);
   redrawMap(editor);
 }

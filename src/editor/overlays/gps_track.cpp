@@ -75,7 +75,7 @@ void loadTrack(Editor& editor) {
     state.lastErrorNumber = 0;
     return;
   }
-  showStatusLine(editor, 41, "Loading track history from " + name, ProgressColour);
+  showStatusLine(editor, AnswerRow, "Loading track history from " + name, ProgressColour);
   TrackStore& track = editor.overlays.track;
   // A new track replaces the last one whole, also when it holds no record.
   track.trackCount = 0;
@@ -86,13 +86,13 @@ void loadTrack(Editor& editor) {
   state.lastErrorNumber = 0;
   track.trackLoaded = true;
   if (reading.recordsSeen > TrackLimit) {
-    showStatusLine(editor, 41,
+    showStatusLine(editor, AnswerRow,
                    "Track too long: only the first" + paddedNumberText(TrackLimit) + "of" +
                        paddedNumberText(static_cast<float>(reading.recordsSeen)) +
                        "positions are plotted.",
                    WarningColour);
   } else {
-    showStatusLine(editor, 41, "File loading is complete.  GPS data is plotted.", Black);
+    showStatusLine(editor, AnswerRow, "File loading is complete.  GPS data is plotted.", Black);
   }
   drawTrack(editor);
 }

@@ -150,7 +150,7 @@ void listMaplist(Editor& editor) {
     const std::string_view comment = trimLeadingBlanks(store.listComment[n]);
     printText(display, comment.substr(0, ListedCommentLength), true);
   }
-  showStatusLine(editor, 43, "LIST COMPLETE. CONTINUE WITH NEXT VELDOR COMMAND...",
+  showStatusLine(editor, QuestionRow, "LIST COMPLETE. CONTINUE WITH NEXT VELDOR COMMAND...",
                  ListCompleteColour);
 }
 

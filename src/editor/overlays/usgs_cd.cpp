@@ -152,8 +152,9 @@ bool askLoadSettings(Editor& editor, float& pixelsPerDegree, LatLon& origin) {
   if (editor.boxPpd == 0) askBoxPpd(editor);
   pixelsPerDegree = editor.boxPpd;
   if (!(pixelsPerDegree != 0) || !std::isfinite(pixelsPerDegree)) {
-    beep(editor, 1);
-    showStatusLine(editor, 41, "USGS Load needs a map scale: enter a PPD other than 0", LightRed);
+    beep(editor, AttentionBeep);
+    showStatusLine(editor, AnswerRow, "USGS Load needs a map scale: enter a PPD other than 0",
+                   LightRed);
     return false;
   }
   // Once set, the origin offered is that of the map in memory: the last load's, or that of a
@@ -424,5 +425,5 @@ void usgsCdOverlay(Editor& editor) {
     document.x[document.pointCount] = 0;
     document.y[document.pointCount] = 0;
   }
-  beep(editor, 3);
+  beep(editor, TaskDoneBeep);
 }
