@@ -5,101 +5,87 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "editor/core/editor.h"
-#include "editor/core/map_drawing.h"
-#include "editor/core/viewport.h"
+#include "benchmark_map.h"
 #include "editor/editing/import.h"
 #include "editor/editing/scrunch_join.h"
 #include "editor/editing/trim.h"
 #include "map/map_codec.h"
-#include "support/repeatable_random.h"
 
 namespace {
-
-constexpr int FeatureCount = MaxFeatureNames - 1;  // plus the end text: a full name list
 
 // Features of about eight points over X 300..1200, Y 200..800 around a range box of
 // X 450..1050, Y 333..667 (about half the points lie outside it). Every fourth Feature starts
 // where the one before ends in its colour (a join), every tenth has a single point (a fold),
 // and runs of three are straight (for the slope filter).
-struct BenchEditor {
-  std::unique_ptr<Platform> platform = std::make_unique<Platform>();
-  std::unique_ptr<Editor> editor = std::make_unique<Editor>(*platform);
-  MapDocument fullMap;
+void fillTaskMap(MapDocument& document) {
+  MapHeader& header = document.header;
+  header.originLat = 40;
+  header.originLon = 80;
+  header.pixelsPerDegree = 240;
+  header.mapCentreLat = 40 - 500.0f / 240;
+  header.mapCentreLon = 80 - 750.0f / 240;
+  header.mapRange = 41.6667f;
+  header.formatLine = "ASCII";
 
-  BenchEditor() {
-    resetDisplay(platform->display);
-    platform->tone.silent = true;
-    MapDocument& document = editor->document;
-    MapHeader& header = document.header;
-    header.originLat = 40;
-    header.originLon = 80;
-    header.pixelsPerDegree = 240;
-    header.mapCentreLat = 40 - 500.0f / 240;
-    header.mapCentreLon = 80 - 750.0f / 240;
-    header.mapRange = 41.6667f;
-    header.formatLine = "ASCII";
-
-    RepeatableRandom random{12345};
-    const int pointSlots = MaxPointSlots - 1 - FeatureCount;
-    int slot = 0;
-    int x = 700, y = 500, colour = 4;
-    int lastX = x, lastY = y;
-    for (int feature = 1; feature <= FeatureCount; ++feature) {
-      const bool joins = feature % 4 == 0;
-      if (!joins) colour = 1 + feature % 15;
-      document.x[++slot] = 0;
-      document.y[slot] = static_cast<std::int16_t>(colour);
-      document.featureNames[feature] = "Road";
-      if (joins) {
-        x = lastX;
-        y = lastY;
-      } else {
-        x = 300 + random.below(900);
-        y = 200 + random.below(600);
-      }
-      // The points left are shared out over the Features of more than one point left.
-      const bool single = feature % 10 == 5;
-      const int singlesLeft = (FeatureCount + 5) / 10 - (feature + 4) / 10;
-      const int manyLeft = FeatureCount - feature + 1 - singlesLeft - (single ? 1 : 0);
-      const int points =
-          single ? 1 : (pointSlots - (slot - feature) - singlesLeft) / std::max(manyLeft, 1);
-      for (int point = 0; point < points && slot < MaxPointSlots - 1; ++point) {
-        document.x[++slot] = static_cast<std::int16_t>(x);
-        document.y[slot] = static_cast<std::int16_t>(y);
-        lastX = x;
-        lastY = y;
-        if (point % 3 == 2) {
-          x = std::clamp(x + random.below(61) - 30, 300, 1200);
-          y = std::clamp(y + random.below(61) - 30, 200, 800);
-        } else {
-          x += 4;
-          y += 4;
-        }
-      }
-    }
+  RepeatableRandom random{12345};
+  const int pointSlots = MaxPointSlots - 1 - BenchmarkFeatureCount;
+  int slot = 0;
+  int x = 700, y = 500, colour = 4;
+  int lastX = x, lastY = y;
+  for (int feature = 1; feature <= BenchmarkFeatureCount; ++feature) {
+    const bool joins = feature % 4 == 0;
+    if (!joins) colour = 1 + feature % 15;
     document.x[++slot] = 0;
-    document.y[slot] = 0;
-    document.featureNames[FeatureCount + 1] = "Labels begin here";
-    document.pointCount = slot;
-    document.featureNameCount = FeatureCount + 1;
-    for (int k = 1; k <= MaxLabels; ++k) {
-      document.labelText[k] = "TOWN";
-      document.labelLat[k] = header.mapCentreLat + 0.5f - static_cast<float>(random.below(1000)) / 1000;
-      document.labelLon[k] = header.mapCentreLon + 0.7f - static_cast<float>(random.below(1400)) / 1000;
-      document.labelShowRange[k] = 64;
+    document.y[slot] = static_cast<std::int16_t>(colour);
+    document.featureNames[feature] = "Road";
+    if (joins) {
+      x = lastX;
+      y = lastY;
+    } else {
+      x = 300 + random.below(900);
+      y = 200 + random.below(600);
     }
-    document.labelCount = MaxLabels;
-
-    editor->state.currentPoint = 2;
-    editor->state.currentFeature = 1;
-    setViewForMap(*editor);
-    redrawMap(*editor);
-    fullMap = document;
+    // The points left are shared out over the Features of more than one point left.
+    const bool single = feature % 10 == 5;
+    const int singlesLeft = (BenchmarkFeatureCount + 5) / 10 - (feature + 4) / 10;
+    const int manyLeft = BenchmarkFeatureCount - feature + 1 - singlesLeft - (single ? 1 : 0);
+    const int points =
+        single ? 1 : (pointSlots - (slot - feature) - singlesLeft) / std::max(manyLeft, 1);
+    for (int point = 0; point < points && slot < MaxPointSlots - 1; ++point) {
+      document.x[++slot] = static_cast<std::int16_t>(x);
+      document.y[slot] = static_cast<std::int16_t>(y);
+      lastX = x;
+      lastY = y;
+      if (point % 3 == 2) {
+        x = std::clamp(x + random.below(61) - 30, 300, 1200);
+        y = std::clamp(y + random.below(61) - 30, 200, 800);
+      } else {
+        x += 4;
+        y += 4;
+      }
+    }
   }
+  document.x[++slot] = 0;
+  document.y[slot] = 0;
+  document.featureNames[BenchmarkFeatureCount + 1] = "Labels begin here";
+  document.pointCount = slot;
+  document.featureNameCount = BenchmarkFeatureCount + 1;
+  for (int k = 1; k <= MaxLabels; ++k) {
+    document.labelText[k] = "TOWN";
+    document.labelLat[k] = header.mapCentreLat + 0.5f - static_cast<float>(random.below(1000)) / 1000;
+    document.labelLon[k] = header.mapCentreLon + 0.7f - static_cast<float>(random.below(1400)) / 1000;
+    document.labelShowRange[k] = 64;
+  }
+  document.labelCount = MaxLabels;
+}
+
+// The editor on that map, with a copy of it to put back between runs.
+struct TaskBench : BenchEditor {
+  MapDocument fullMap = editor->document;
+
+  TaskBench() : BenchEditor(fillTaskMap) {}
 
   void restore(benchmark::State& run) {
     run.PauseTiming();
@@ -109,7 +95,7 @@ struct BenchEditor {
 };
 
 void BM_Trim(benchmark::State& run) {
-  BenchEditor bench;
+  TaskBench bench;
   MapDocument& document = bench.editor->document;
   int removed = 0;
   for (auto _ : run) {
@@ -122,7 +108,7 @@ void BM_Trim(benchmark::State& run) {
 BENCHMARK(BM_Trim)->Unit(benchmark::kMillisecond);
 
 void BM_ClearSinglePoints(benchmark::State& run) {
-  BenchEditor bench;
+  TaskBench bench;
   int removed = 0;
   for (auto _ : run) {
     bench.restore(run);
@@ -134,7 +120,7 @@ BENCHMARK(BM_ClearSinglePoints)->Unit(benchmark::kMillisecond);
 
 // The slope filter with its marks and counters on the map page.
 void BM_Scrunch(benchmark::State& run) {
-  BenchEditor bench;
+  TaskBench bench;
   int removed = 0;
   for (auto _ : run) {
     bench.restore(run);
@@ -147,7 +133,7 @@ BENCHMARK(BM_Scrunch)->Unit(benchmark::kMillisecond);
 
 // Join with its running count on row 41.
 void BM_Join(benchmark::State& run) {
-  BenchEditor bench;
+  TaskBench bench;
   int joins = 0;
   for (auto _ : run) {
     bench.restore(run);
@@ -168,7 +154,7 @@ BENCHMARK(BM_Join)->Unit(benchmark::kMillisecond);
 // The other map is the full map's file at the same origin and scale, read into a map holding
 // only an EndMarker: every fitting Feature converted, tested, stored and drawn.
 void BM_ImportFullMapFile(benchmark::State& run) {
-  BenchEditor bench;
+  TaskBench bench;
   const std::string bytes = encodeMap(bench.fullMap, false);
   MapDocument empty = bench.fullMap;
   empty.pointCount = 1;

@@ -427,15 +427,6 @@ namespace {
 constexpr std::size_t MaxAsciiPointLine = 15;
 constexpr std::size_t CompressedPointLine = 5;
 
-// The three bytes of a COMPRESSED point in the frame, written at `at`; returns the end.
-char* writeCompressedPoint(char* at, int x, int y) {
-  const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);  // 0..2047, 0..1023
-  *at++ = static_cast<char>(CodeBase + (ux >> 4));
-  *at++ = static_cast<char>(CodeBase + (uy >> 3));
-  *at++ = static_cast<char>(CodeBase + 8 * (ux & 15) + (uy & 7));
-  return at;
-}
-
 // An ASCII point line "X,Y" and its line end, written at `at` (room for MaxAsciiPointLine): the
 // plain number text of two whole numbers is their digits. Returns the end.
 char* writeAsciiPoint(char* at, int x, int y) {
@@ -509,10 +500,12 @@ std::size_t encodedSizeBound(const MapDocument& document, int pointCount, bool c
 
 }  // namespace
 
-std::string encodePointCompressed(int x, int y) {
-  std::string line(3, ' ');
-  writeCompressedPoint(line.data(), x, y);
-  return line;
+char* writeCompressedPoint(char* at, int x, int y) {
+  const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);  // 0..2047, 0..1023
+  *at++ = static_cast<char>(CodeBase + (ux >> 4));
+  *at++ = static_cast<char>(CodeBase + (uy >> 3));
+  *at++ = static_cast<char>(CodeBase + 8 * (ux & 15) + (uy & 7));
+  return at;
 }
 
 MapPixel decodePointCompressed(std::string_view line) {

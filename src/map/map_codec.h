@@ -44,8 +44,9 @@ bool canCompress(const MapDocument& document);
 constexpr int CompressedMaxX = 2047;
 constexpr int CompressedMaxY = 1023;
 
-// The three bytes of a COMPRESSED point line; the point must lie in the frame.
-std::string encodePointCompressed(int x, int y);
+// The three bytes of a COMPRESSED point line, written at `at`; the point must lie in the frame.
+// Returns the end.
+char* writeCompressedPoint(char* at, int x, int y);
 // Decodes a three-byte COMPRESSED point line (any bytes give some point; no check here).
 MapPixel decodePointCompressed(std::string_view line);
 

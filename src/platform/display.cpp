@@ -862,12 +862,6 @@ void useGraphicsScreen(Display& display) {
   ++display.changes;
 }
 
-char readScreenChar(const Display& display, int row, int column) {
-  if (row < 1 || row > TextScreenRows || column < 1 || column > TextColumns) return ' ';
-  const std::uint8_t code = display.textScreen.cells[(row - 1) * TextColumns + (column - 1)];
-  return code == 0 ? ' ' : static_cast<char>(code);
-}
-
 std::uint8_t printedCell(const Display& display, int row, int column) {
   return textCells(display)[(row - 1) * TextColumns + (column - 1)];
 }

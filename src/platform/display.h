@@ -157,8 +157,6 @@ int pixelAt(const Display& display, int x, int y);
 
 void useTextScreen(Display& display);
 void useGraphicsScreen(Display& display);
-// The character in a cell of the 80 x 25 text screen, a blank for an empty cell.
-char readScreenChar(const Display& display, int row, int column);
 // The code in a cell where printed text goes (the text screen when shown, else the active
 // page); 0 for a cell never printed on.
 std::uint8_t printedCell(const Display& display, int row, int column);

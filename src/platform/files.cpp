@@ -57,15 +57,6 @@ int openForReading(const std::string& path, int flags, int& error) {
   return -1;
 }
 
-bool removeFile(Platform& platform, std::string_view dosName) {
-  platform.files.lastOpenedName = std::string(dosName);
-  const ResolvedName resolved = resolveDosName(platform.files, dosName, false);
-  if (resolved.error != 0) return failFileOperation(platform, resolved.error);
-  if (isHostDirectory(resolved.hostPath)) return failFileOperation(platform, FileNotFound);
-  if (unlink(resolved.hostPath.c_str()) != 0) return failFileOperation(platform, errorNumberForErrno(errno));
-  return true;
-}
-
 bool fileExists(const Platform& platform, std::string_view dosName) {
   const ResolvedName resolved = resolveDosName(platform.files, dosName, false);
   struct stat status {};

@@ -55,7 +55,6 @@ int openWithoutWaiting(const std::string& path, int flags, unsigned mode = 0);
 // device; else the error number of the failure).
 int openForReading(const std::string& path, int flags, int& error);
 
-bool removeFile(Platform& platform, std::string_view dosName);
 bool fileExists(const Platform& platform, std::string_view dosName);
 
 #include "platform/directory_listing.h"

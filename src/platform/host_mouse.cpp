@@ -15,8 +15,6 @@ bool readInteger(std::string_view text, int& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-bool isUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
-
 // "X,Y" naming a page pixel.
 bool readPagePixel(std::string_view text, int& x, int& y) {
   const std::size_t comma = text.find(',');
@@ -57,25 +55,6 @@ bool parseHostMouseToken(std::string_view token, HostMouseEvent& event) {
   return true;
 }
 
-char commandLetterAt(const Display& display, int x, int y) {
-  if (display.textScreenShown || x < 0 || x >= ScreenWidth || y < 0) return 0;
-  if (y / CellSize != GraphicsTextRows - 1) return 0;
-  const auto& cells = display.pages[static_cast<std::size_t>(display.visiblePage)].cells;
-  const std::size_t rowStart = static_cast<std::size_t>(TextColumns * (GraphicsTextRows - 1));
-  const int column = x / CellSize;
-  const auto at = [&](int c) { return static_cast<char>(cells[rowStart + static_cast<std::size_t>(c)]); };
-  // The items follow the command line's name and its colon, between commas; a click anywhere
-  // on an item types its first letter.
-  int colon = -1;
-  for (int c = 0; c < TextColumns && colon < 0; ++c)
-    if (at(c) == ':') colon = c;
-  if (colon < 0 || column <= colon || at(column) == ' ' || at(column) == ',') return 0;
-  int start = column;
-  while (start > colon + 1 && at(start - 1) != ',') --start;
-  while (at(start) == ' ') ++start;
-  return isUpperLetter(at(start)) ? at(start) : 0;
-}
-
 std::string takeInHostMouse(Platform& platform, const HostMouseEvent& event) {
   HostMouse& mouse = platform.hostMouse;
   HostMouseEvent taken = event;
@@ -87,8 +66,8 @@ std::string takeInHostMouse(Platform& platform, const HostMouseEvent& event) {
   mouse.pointerX = drag ? taken.toX : taken.x;
   mouse.pointerY = drag ? taken.toY : taken.y;
   if (!mouse.on) return "";
-  if (taken.kind == HostMouseEvent::Kind::click) {
-    if (const char letter = commandLetterAt(platform.display, taken.x, taken.y))
+  if (taken.kind == HostMouseEvent::Kind::click && mouse.clickLetter) {
+    if (const char letter = mouse.clickLetter(platform.display, taken.x, taken.y))
       return std::string(1, letter);
   }
   mouse.events.push_back(taken);

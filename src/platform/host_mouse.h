@@ -3,8 +3,8 @@
 // key script's <Click:X,Y>, <Wheel:N>, <Wheel:N@X,Y> and <Drag:X1,Y1,X2,Y2>, all in page pixels
 // (0 <= X < 640, 0 <= Y < 350; N > 0 turns away from the user). They last until the program next
 // asks for a key. Only a program that follows the host mouse turns it on (the editor, while no
-// serial pointing device is set up); a click on a letter of the command line on the last text
-// row is then typed as that letter.
+// serial pointing device is set up); a click that the program's `clickLetter` reads as a letter
+// is then typed as that letter.
 #include <deque>
 #include <string>
 #include <string_view>
@@ -29,16 +29,16 @@ struct HostMouse {
   // Where the last click, wheel turn or drag left the pointer: the page centre before any.
   int pointerX = ScreenWidth / 2;
   int pointerY = ScreenHeight / 2;
+  // The letter a click at page pixel (x, y) types, or 0: given by the program, which knows what
+  // its screen shows. None: every click waits as an event.
+  char (*clickLetter)(const Display& display, int x, int y) = nullptr;
 };
 
 // The argument of a <Click:X,Y>, <Wheel:N>, <Wheel:N@X,Y> or <Drag:X1,Y1,X2,Y2> token (without
 // the brackets); false for any other.
 bool parseHostMouseToken(std::string_view token, HostMouseEvent& event);
-// The letter that a click at page pixel (x, y) types: the first letter of the command-line item
-// under it ("EDIT CMDS:  Add, Begin, ..." on the last row of the graphics text), or 0.
-char commandLetterAt(const Display& display, int x, int y);
-// Takes an event in (nothing while the host mouse is off). Returns the letter a click on a
-// command line types, else "" (the event then waits for takeHostMouseEvent).
+// Takes an event in (nothing while the host mouse is off). Returns the letter a click types,
+// else "" (the event then waits for takeHostMouseEvent).
 std::string takeInHostMouse(Platform& platform, const HostMouseEvent& event);
 // The oldest event not yet taken; false when there is none.
 bool takeHostMouseEvent(Platform& platform, HostMouseEvent& event);

@@ -28,6 +28,8 @@ constexpr int WindowLogicalHeight = ScreenWidth * 3 / 4;  // 480
 constexpr double PresentInterval = 1.0 / 60;              // at most about 60 redraws a second
 constexpr WindowFrame GuessedFrame{32, 0, 0, 0};
 
+}  // namespace
+
 struct WindowBackend {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -50,9 +52,9 @@ struct WindowBackend {
   } leftButton;
 };
 
-WindowBackend* backendOf(Platform& platform) {
-  return static_cast<WindowBackend*>(platform.presenter.window);
-}
+namespace {
+
+WindowBackend* backendOf(Platform& platform) { return platform.presenter.window; }
 
 // The blink's phase now: shown in the first half of each period.
 bool entryCursorPhase(const Platform& platform) {
@@ -320,7 +322,7 @@ void closeWindow(Platform& platform) {
 
 double windowRedrawDue(const Platform& platform) {
   const Presenter& presenter = platform.presenter;
-  const auto* backend = static_cast<const WindowBackend*>(presenter.window);
+  const WindowBackend* backend = presenter.window;
   double due = std::numeric_limits<double>::infinity();
   if (presenter.headless || backend == nullptr) return due;
   if (platform.display.changes != presenter.shownChanges || backend->exposed) {

@@ -6,6 +6,7 @@
 #include "platform/display.h"
 
 struct Platform;
+struct WindowBackend;  // the SDL window, renderer and their state, beside the presenter's code
 
 // The text cursor of a line entry blinks: shown, then hidden, this long each.
 constexpr double EntryCursorBlinkSeconds = 0.5;
@@ -20,7 +21,7 @@ struct Presenter {
   double lastPresentSeconds = 0;
   bool closeRequested = false;
   std::uint64_t presentCount = 0;  // window redraws so far
-  void* window = nullptr;  // backend state
+  WindowBackend* window = nullptr;  // the open window; null headless
 };
 
 // Where a window goes on a display: its usable area (without task bars), the window's frame

@@ -281,11 +281,6 @@ bool writeBytes(Platform& platform, OutputFile& file, std::string_view bytes) {
   return true;
 }
 
-bool writeLine(Platform& platform, OutputFile& file, std::string_view line) {
-  if (!writeBytes(platform, file, line)) return false;
-  return writeBytes(platform, file, "\r\n");
-}
-
 bool closeOutput(Platform& platform, OutputFile& file) {
   if (file.failed) return false;  // already reported; the old file is untouched
   if (file.fd < 0) return failFileOperation(platform, BadFileNameOrNumber);

@@ -51,7 +51,6 @@ struct OutputFile {
 };
 bool openOutput(Platform& platform, OutputFile& file, std::string_view dosName, WriteMode mode);
 bool writeBytes(Platform& platform, OutputFile& file, std::string_view bytes);
-bool writeLine(Platform& platform, OutputFile& file, std::string_view line);  // adds CR LF
 // Flushes and closes; for safeReplace renames the temporary file over the target unless a write
 // failed (then it is removed and the old file stays). Returns false on any failure.
 bool closeOutput(Platform& platform, OutputFile& file);

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "platform/platform.h"
@@ -166,6 +167,11 @@ bool receiveUntil(Platform& platform, Done done) {
 }
 
 }  // namespace
+
+double typedAheadWaitLimit(const Platform& platform) {
+  return platform.presenter.headless ? platform.serial.waitLimitSeconds
+                                     : std::numeric_limits<double>::infinity();
+}
 
 bool parseSerialSettings(std::string_view text, SerialSettings& settings) {
   const std::string upper = upperCased(trimBlanks(text));

@@ -43,6 +43,10 @@ void applySerialSettings(termios& line, const SerialSettings& settings);
 bool openSerial(Platform& platform, std::string_view settings);
 void closeSerial(Platform& platform);
 bool serialOpen(const Platform& platform);
+// How long a program's own wait for the device, with keys typed ahead, may meet silence before
+// it is given up: for ever where someone can press Esc (a window); headless, where nobody can,
+// the port's wait limit.
+double typedAheadWaitLimit(const Platform& platform);
 // Takes what has arrived into the buffer and returns how many bytes wait. I/O errors (57) and
 // overflow (69) are reported to the error handler.
 int pendingBytes(Platform& platform);

@@ -19,6 +19,8 @@ constexpr int AudibleLimit = 20000;       // Hz; above this (e.g. the 32767 "res
 constexpr int BellFrequency = 800;        // Hz
 constexpr float BellTicks = 3;            // about a sixth of a second
 
+}  // namespace
+
 // The SDL audio queue; `failed` once opening it did not work, so it is not tried again.
 struct ToneBackend {
   SDL_AudioDeviceID device = 0;
@@ -27,9 +29,11 @@ struct ToneBackend {
   double drainedSince = 0;  // steady time the queue was first found played out; 0: not yet
 };
 
+namespace {
+
 ToneBackend& backendOf(Tone& tone) {
   if (!tone.audio) tone.audio = new ToneBackend;
-  return *static_cast<ToneBackend*>(tone.audio);
+  return *tone.audio;
 }
 
 // Runs `step` with standard error sent to /dev/null: the sound libraries under SDL write their
@@ -126,7 +130,7 @@ void bell(Platform& platform) {
 }
 
 void closeTone(Tone& tone) {
-  auto* backend = static_cast<ToneBackend*>(tone.audio);
+  auto* backend = tone.audio;
   if (!backend) return;
   closeAudio(*backend);
   delete backend;
@@ -134,14 +138,14 @@ void closeTone(Tone& tone) {
 }
 
 double queuedToneSeconds(const Tone& tone) {
-  const auto* backend = static_cast<const ToneBackend*>(tone.audio);
+  const auto* backend = tone.audio;
   if (!backend || backend->device == 0) return 0;
   return static_cast<double>(SDL_GetQueuedAudioSize(backend->device)) / sizeof(std::int16_t) /
          ToneSampleRate;
 }
 
 double releaseIdleAudio(Platform& platform) {
-  auto* backend = static_cast<ToneBackend*>(platform.tone.audio);
+  auto* backend = platform.tone.audio;
   if (!backend || backend->device == 0) return std::numeric_limits<double>::infinity();
   const double now = steadySeconds(platform);
   const double queued = queuedToneSeconds(platform.tone);

@@ -12,6 +12,8 @@ constexpr std::int16_t ToneAmplitude = 4000;   // about an eighth of full scale
 // An audio device whose queue has played out this long is closed (see releaseIdleAudio).
 constexpr double AudioReleaseSeconds = 2.0;
 
+struct ToneBackend;  // the SDL audio queue and its state, beside the tone code
+
 struct ToneRecord {
   int frequency = 0;  // Hz
   float ticks = 0;    // clock ticks of 1/18.2 s; a bell is recorded with frequency 0
@@ -20,7 +22,7 @@ struct ToneRecord {
 struct Tone {
   bool silent = false;              // --silent or --headless: nothing sounds
   std::vector<ToneRecord> played;   // every tone asked for, sounding or not
-  void* audio = nullptr;            // backend state of the SDL audio queue
+  ToneBackend* audio = nullptr;     // the SDL audio queue, opened at the first tone
 };
 
 // Queues a square wave; a following sound starts when this one has finished.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/compressed_point.h"
 #include "support/file_bytes.h"
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "platform/code_page.h"
 #include "platform/font.h"
+#include "support/text_screen.h"
 
 namespace {
 

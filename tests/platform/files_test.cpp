@@ -16,6 +16,7 @@
 
 #include "platform/platform.h"
 #include "support/file_bytes.h"
+#include "support/file_steps.h"
 
 namespace fs = std::filesystem;
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "editor/commands/start_up.h"
 #include "editor/core/edit_history.h"
 #include "editor/core/error_handler.h"
 #include "editor/core/map_files.h"
@@ -131,3 +132,5 @@ bool anyRowHas(const std::vector<std::string>& rows, std::string_view text) {
   }
   return false;
 }
+
+void mainLoop(Editor& editor) { runMainLoop(editor, false); }

@@ -65,6 +65,9 @@ int tonesOf(const Platform& platform, int frequency);
 // one such poll. A loop turns once for each; a reading that looks for keys looks once for each.
 std::string noKeyPolls(int count);
 
+// The main loop as a command leaves it (no centring first), for run().
+void mainLoop(Editor& editor);
+
 // Whether any of the rows holds `text`.
 bool anyRowHas(const std::vector<std::string>& rows, std::string_view text);
 

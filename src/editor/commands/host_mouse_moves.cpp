@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "editor/commands/menus.h"
 #include "editor/core/map_drawing.h"
 #include "editor/core/viewport.h"
 
@@ -52,6 +53,7 @@ void dragMap(Editor& editor, const HostMouseEvent& drag) {
 
 void followHostMouseWhenFree(Editor& editor) {
   editor.platform.hostMouse.on = !editor.state.digitizerOpen && !editor.state.mouseOpen;
+  editor.platform.hostMouse.clickLetter = commandLetterAt;
   if (!editor.platform.hostMouse.on) editor.platform.hostMouse.events.clear();
 }
 

@@ -2,7 +2,8 @@
 // The host mouse in the main loop: a click on the map page moves the Cursor there as the arrow
 // keys move it (readouts and the cursor sprite as they do); a wheel turn zooms as the key PgDn
 // (away from the user) or PgUp (towards) does, about the place under the pointer; a drag moves
-// the map with the pointer. Ignored while a serial mouse or the tablet is set up.
+// the map with the pointer; a click on a command-line item types its letter. Ignored while a
+// serial mouse or the tablet is set up.
 #include "editor/core/editor.h"
 
 // Whether the host mouse is followed now (the platform drops its events when not).

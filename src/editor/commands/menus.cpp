@@ -226,3 +226,24 @@ void setupMenu(Editor& editor) {
 void changeMenu(Editor& editor) {
   runMenu(editor, "CHANGE:   Beeps,  Center,  Origin,  Range", ChangeCommands);
 }
+
+char commandLetterAt(const Display& display, int x, int y) {
+  if (display.textScreenShown || x < 0 || x >= ScreenWidth || y < 0) return 0;
+  if (y / CellSize != GraphicsTextRows - 1) return 0;
+  const auto& cells = display.pages[static_cast<std::size_t>(display.visiblePage)].cells;
+  const std::size_t rowStart = static_cast<std::size_t>(TextColumns * (GraphicsTextRows - 1));
+  const int column = x / CellSize;
+  const auto at = [&](int c) {
+    return static_cast<char>(cells[rowStart + static_cast<std::size_t>(c)]);
+  };
+  // The items follow the command line's name and its colon, between commas; a click anywhere
+  // on an item types its first letter.
+  int colon = -1;
+  for (int c = 0; c < TextColumns && colon < 0; ++c)
+    if (at(c) == ':') colon = c;
+  if (colon < 0 || column <= colon || at(column) == ' ' || at(column) == ',') return 0;
+  int start = column;
+  while (start > colon + 1 && at(start - 1) != ',') --start;
+  while (at(start) == ' ') ++start;
+  return at(start) >= 'A' && at(start) <= 'Z' ? at(start) : 0;
+}

@@ -23,11 +23,7 @@ void makeCursorSprite(Editor& editor) {
   putBlock(display, 0, 0, editor.cursorSprite);
 }
 
-namespace {
-
-// Runs the loop; when `centreFirst` the cursor goes to the view centre with a full redraw first,
-// as after a load and after an abandoned command.
-[[noreturn]] void runMainLoop(Editor& editor, bool centreFirst) {
+void runMainLoop(Editor& editor, bool centreFirst) {
   for (;;) {
     try {
       if (centreFirst) {
@@ -45,8 +41,6 @@ namespace {
     }
   }
 }
-
-}  // namespace
 
 void startEditor(Editor& editor) {
   installErrorHandler(editor);
@@ -91,5 +85,3 @@ void resetAndLoad(Editor& editor) {
   offerRecovery(editor);
   runMainLoop(editor, true);
 }
-
-void mainLoop(Editor& editor) { runMainLoop(editor, false); }

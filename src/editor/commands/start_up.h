@@ -7,4 +7,6 @@ void startEditor(Editor& editor);
 // map.
 void makeCursorSprite(Editor& editor);
 void resetAndLoad(Editor& editor);
-void mainLoop(Editor& editor);
+// Runs the loop; when `centreFirst` the cursor goes to the view centre with a full redraw first,
+// as after a load and after an abandoned command.
+[[noreturn]] void runMainLoop(Editor& editor, bool centreFirst);

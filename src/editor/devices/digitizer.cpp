@@ -209,10 +209,9 @@ TabletWait awaitTabletLine(Editor& editor, std::string& line, bool echoing) {
     }
     const KeyLook look = lookAtKeys(platform);
     if (look == KeyLook::cancel) return cancel();
-    // Headless, keys typed ahead wait for a tablet that stays silent: nobody can press Esc, so
-    // the wait is given up after the platform's serial silence and the keys go on.
-    if (look == KeyLook::typedAhead && platform.presenter.headless &&
-        now - lastArrival >= platform.serial.waitLimitSeconds)
+    // Keys typed ahead wait for a tablet that stays silent: where nobody can press Esc the wait
+    // is given up after the platform's limit and the keys go on.
+    if (look == KeyLook::typedAhead && now - lastArrival >= typedAheadWaitLimit(platform))
       return cancel();
     // The echo test's last row already says what to do.
     if (!echoing && !silenceShown && now - lastArrival >= TabletSilenceSeconds) {

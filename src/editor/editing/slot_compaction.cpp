@@ -12,13 +12,6 @@ bool RemovedMarkers::has(int ordinal) const {
   return ordinal >= 1 && ordinal < static_cast<int>(removed.size()) && removed[ordinal] != 0;
 }
 
-int markerCount(const MapDocument& document) {
-  int markers = 0;
-  const int last = std::min(document.pointCount, MaxPointSlots);
-  for (int slot = 1; slot <= last; ++slot) markers += document.x[slot] == 0;
-  return markers;
-}
-
 void removeMarkedNames(MapDocument& document, const RemovedMarkers& markers) {
   int kept = 0;
   const int count = std::min(document.featureNameCount, MaxFeatureNames);

@@ -13,8 +13,6 @@ struct RemovedMarkers {
   bool has(int ordinal) const;
 };
 
-// Number of marker slots in 1..pointCount.
-int markerCount(const MapDocument& document);
 // Takes out every name whose owner was removed; names without an owner stay.
 void removeMarkedNames(MapDocument& document, const RemovedMarkers& markers);
 // The list is now `kept` slots long; the slots freed after it are cleared.
