@@ -29,10 +29,14 @@ std::int16_t toPixelValue(float value) {
   return static_cast<std::int16_t>(rounded);
 }
 
+MapPosition placeToMapRoundHalfEven(const MapHeader& header, float lat, float lon) {
+  return {roundHalfEven((header.originLon - lon) * header.pixelsPerDegree),
+          roundHalfEven((header.originLat - lat) * header.pixelsPerDegree)};
+}
+
 MapPixel toMapPixel(const MapHeader& header, float lat, float lon) {
-  const float x = (header.originLon - lon) * header.pixelsPerDegree;
-  const float y = (header.originLat - lat) * header.pixelsPerDegree;
-  return {toPixelValue(x), toPixelValue(y)};
+  const MapPosition position = placeToMapRoundHalfEven(header, lat, lon);
+  return {toPixelValue(position.x), toPixelValue(position.y)};
 }
 
 LatLon toLatLon(const MapHeader& header, int x, int y) {
@@ -42,12 +46,18 @@ LatLon toLatLon(const MapHeader& header, int x, int y) {
   return place;
 }
 
-MapPixel convertPoint(const MapHeader& from, const MapHeader& to, int x, int y) {
-  const float x2 = (static_cast<float>(x) - from.pixelsPerDegree * (from.originLon - to.originLon)) *
-                   to.pixelsPerDegree / from.pixelsPerDegree;
-  const float y2 = (static_cast<float>(y) - from.pixelsPerDegree * (from.originLat - to.originLat)) *
-                   to.pixelsPerDegree / from.pixelsPerDegree;
-  return {toPixelValue(x2), toPixelValue(y2)};
+PointConversion conversionBetween(const MapHeader& from, const MapHeader& to) {
+  PointConversion conversion;
+  conversion.pixelsPerDegree = from.pixelsPerDegree;
+  conversion.factor = to.pixelsPerDegree / from.pixelsPerDegree;
+  conversion.shiftLon = from.originLon - to.originLon;
+  conversion.shiftLat = from.originLat - to.originLat;
+  return conversion;
+}
+
+MapPosition convertPoint(const PointConversion& conversion, float x, float y) {
+  return {(x - conversion.pixelsPerDegree * conversion.shiftLon) * conversion.factor,
+          (y - conversion.pixelsPerDegree * conversion.shiftLat) * conversion.factor};
 }
 
 bool isMarker(const MapDocument& document, int slot) {

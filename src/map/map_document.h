@@ -46,6 +46,12 @@ struct MapPixel {
   std::int16_t x = 0;
   std::int16_t y = 0;
 };
+// A place in map pixels before it is cut to the 16-bit range of a MapPixel.
+struct MapPosition {
+  float x = 0;
+  float y = 0;
+};
+
 struct LatLon {
   float lat = 0;
   float lon = 0;
@@ -58,11 +64,23 @@ bool fitsMapPixel(float value);
 // The value rounded (halves to even) as a map pixel; beyond the 16-bit range it stays at the
 // range's end instead of wrapping (test fitsMapPixel first where that matters).
 std::int16_t toPixelValue(float value);
+// Map pixels of a place, rounded (halves to even) but not cut to the 16-bit range.
+MapPosition placeToMapRoundHalfEven(const MapHeader& header, float lat, float lon);
 // Map pixels of a place (halves to even, as 16-bit integers); see the header comment.
 MapPixel toMapPixel(const MapHeader& header, float lat, float lon);
 LatLon toLatLon(const MapHeader& header, int x, int y);
-// A point of map `from` in the pixels of map `to`.
-MapPixel convertPoint(const MapHeader& from, const MapHeader& to, int x, int y);
+
+// Taking points of one map into another's origin and scale, in 32-bit floats.
+struct PointConversion {
+  float pixelsPerDegree = 0;  // the scale the points are in now
+  float factor = 1;           // new scale / old scale
+  float shiftLon = 0;         // old origin - new origin, degrees
+  float shiftLat = 0;
+};
+PointConversion conversionBetween(const MapHeader& from, const MapHeader& to);
+// A point's new place before rounding: (value - scale x shift) x factor, the factor taken first
+// (the order fixes the last bit, so every caller converts here).
+MapPosition convertPoint(const PointConversion& conversion, float x, float y);
 
 bool isMarker(const MapDocument& document, int slot);
 // Count of marker slots from slot 1 up to and including `slot`.

@@ -84,12 +84,15 @@ TEST(MapDocument, ConvertPointKeepsThePlace) {
       {"same map", from, 756, 500, 756, 500},
       {"half the scale", header(39.5f, 77, 450), 757, 501, 378, 250},  // 378.5 and 250.5 to even
       {"origin one degree west and north", header(40.5f, 78, 900), 10, 20, 910, 920},
+      // The factor 135 / 900 is taken first, as a 32-bit float just above 0.15: 28.5 and 52.5
+      // come out a little above the half and round up.
+      {"factor first", header(39.5f, 77, 135), 190, 350, 29, 53},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const MapPixel p = convertPoint(from, c.to, c.x, c.y);
-    EXPECT_EQ(p.x, c.x2);
-    EXPECT_EQ(p.y, c.y2);
+    const MapPosition p = convertPoint(conversionBetween(from, c.to), c.x, c.y);
+    EXPECT_EQ(toPixelValue(p.x), c.x2);
+    EXPECT_EQ(toPixelValue(p.y), c.y2);
   }
 }
 

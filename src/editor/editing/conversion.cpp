@@ -22,16 +22,6 @@ void refuseConversion(Editor& editor, const char* text) {
 
 }  // namespace
 
-float convertedX(const PointConversion& conversion, float x) {
-  return (x - conversion.pixelsPerDegree * conversion.shiftLon) *
-         conversion.factor;
-}
-
-float convertedY(const PointConversion& conversion, float y) {
-  return (y - conversion.pixelsPerDegree * conversion.shiftLat) *
-         conversion.factor;
-}
-
 bool conversionFits(const MapDocument& document, const PointConversion& conversion) {
   const int last = std::min(document.pointCount, MaxPointSlots);
   for (int slot = 1; slot <= last; ++slot) {
@@ -39,9 +29,8 @@ bool conversionFits(const MapDocument& document, const PointConversion& conversi
       if (document.y[slot] == EndOfListY) break;
       continue;
     }
-    if (!fitsMapPixel(convertedX(conversion, document.x[slot])) ||
-        !fitsMapPixel(convertedY(conversion, document.y[slot])))
-      return false;
+    const MapPosition converted = convertPoint(conversion, document.x[slot], document.y[slot]);
+    if (!fitsMapPixel(converted.x) || !fitsMapPixel(converted.y)) return false;
   }
   return true;
 }
@@ -55,8 +44,9 @@ void convertPoints(MapDocument& document, const PointConversion& conversion,
       continue;
     }
     const int oldY = document.y[slot];
-    std::int16_t x = toPixelValue(convertedX(conversion, document.x[slot]));
-    document.y[slot] = toPixelValue(convertedY(conversion, oldY));
+    const MapPosition converted = convertPoint(conversion, document.x[slot], oldY);
+    std::int16_t x = toPixelValue(converted.x);
+    document.y[slot] = toPixelValue(converted.y);
     if (x == 0) {
       // X = 0 would make the point a marker.
       x = 1;
@@ -105,11 +95,11 @@ void convertOriginAndScale(Editor& editor) {
   float lon = header.originLon;
   askDegrees(editor, "Enter New Latitude of origin ", lat);
   askDegrees(editor, "Enter New Longitude of origin ", lon);
-  PointConversion conversion;
-  conversion.pixelsPerDegree = header.pixelsPerDegree;
-  conversion.factor = scale / header.pixelsPerDegree;
-  conversion.shiftLon = header.originLon - lon;
-  conversion.shiftLat = header.originLat - lat;
+  MapHeader converted = header;
+  converted.originLat = lat;
+  converted.originLon = lon;
+  converted.pixelsPerDegree = scale;
+  const PointConversion conversion = conversionBetween(header, converted);
   const std::string sure =
       askLine(editor, "This will convert all points...  Are you sure (Y/N) [Y]");
   if (!sure.empty() && sure != "Y") return;

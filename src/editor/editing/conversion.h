@@ -7,15 +7,6 @@ void setMapCentre(Editor& editor);
 void setMapRange(Editor& editor);
 void convertOriginAndScale(Editor& editor);
 
-struct PointConversion {
-  float pixelsPerDegree = 0;  // the scale the points are in now
-  float factor = 1;           // new scale / old scale
-  float shiftLon = 0;         // old origin - new origin, degrees
-  float shiftLat = 0;
-};
-// A point's new X and Y before rounding: (value - scale x shift) x factor, in 32-bit floats.
-float convertedX(const PointConversion& conversion, float x);
-float convertedY(const PointConversion& conversion, float y);
 // Whether every MapPoint (up to a marker of Y = -1, which ends the list) converts into the
 // 16-bit range; nothing is changed.
 bool conversionFits(const MapDocument& document, const PointConversion& conversion);

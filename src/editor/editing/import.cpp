@@ -123,8 +123,9 @@ bool readFeature(ImportRun& run, float colour, const std::string& name, float& x
     }
     if (run.storing) editor.state.modifiedCount += 1;
     if (x == 0) break;
-    float newX = convertedX(run.conversion, x);
-    const float newY = convertedY(run.conversion, y);
+    const MapPosition converted = convertPoint(run.conversion, x, y);
+    float newX = converted.x;
+    const float newY = converted.y;
     if (newX == 0) {
       newX = 1;
       if (run.storing) showZeroXNotice(editor, y);
@@ -260,10 +261,7 @@ ImportOutcome importFromReader(Editor& editor, MapReader reader, ImportMode mode
     return run.outcome;
   }
   const MapHeader& header = document.header;
-  run.conversion.pixelsPerDegree = other.pixelsPerDegree;
-  run.conversion.factor = header.pixelsPerDegree / other.pixelsPerDegree;
-  run.conversion.shiftLon = other.originLon - header.originLon;
-  run.conversion.shiftLat = other.originLat - header.originLat;
+  run.conversion = conversionBetween(other, header);
   run.box = rangeBoxAround(header, editor.view.centreX, editor.view.centreY);
   editor.drawing.drawStart = document.pointCount;
   if (run.storing && !prepareStore(document, run.store)) {
