@@ -81,7 +81,8 @@ struct EditorState {
 // Device errors 57 and 69 are retried this many times in a row, then abandoned as beyond repair.
 constexpr int SerialRetryLimit = 5;
 
-// The view: centre and range are set by commands; the derived fields only by redrawMap.
+// The view: centre and range are set by commands; the derived fields only through the viewport's
+// updateViewScales (a redraw) and updateMapPixelScales (a new origin under the shown picture).
 struct Viewport {
   float centreLon = 0;        // degrees, west positive
   float centreLat = 0;

@@ -220,7 +220,7 @@ void previousFeature(Editor& editor) {
 void searchNearestPoint(Editor& editor) {
   EditorState& state = editor.state;
   const ScreenPoint at = lonLatToScreen(editor, editor.cursor.cursorLon, editor.cursor.cursorLat);
-  const MapPixel target = screenToMap(editor, at.x, at.y);
+  const MapPixel target = screenToMapRoundHalfUp(editor, at.x, at.y);
 
   showStatusLine(editor, QuestionRow, SearchMessage, LightGreen);
   bool found = searchAndShow(editor, target, state.searchStartFeature, state.searchStartPoint);

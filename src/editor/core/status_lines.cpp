@@ -101,7 +101,7 @@ void writeCursorRows(Editor& editor, ScreenPoint at) {
             false);
   blankToColumn(display, ReadoutBlockEnd);
 
-  const MapPixel underCursor = screenToMap(editor, at.x, at.y);
+  const MapPixel underCursor = screenToMapRoundHalfUp(editor, at.x, at.y);
   moveTextCursor(display, 42, 1);
   printText(display, "Cursor coordnts:", false);
   tabOnRow(display, 17);

@@ -61,12 +61,18 @@ ScreenPoint lonLatToScreen(const Editor& editor, float lon, float lat) {
           (view.centreLat - lat) * view.screenPerDegree + ScreenCentreY};
 }
 
-MapPixel screenToMap(const Editor& editor, float x, float y) {
+MapPixel screenToMapRoundHalfUp(const Editor& editor, float x, float y) {
   const Viewport& view = editor.view;
   // Adding one half before taking the floor rounds to the nearest map pixel.
   const float mapX = std::floor(view.centreX + (x - ScreenCentreX) / view.horizontalScale + 0.5f);
   const float mapY = std::floor(view.centreY + (y - ScreenCentreY) / view.verticalScale + 0.5f);
   return {saturatedPixel(mapX), saturatedPixel(mapY)};
+}
+
+MapPosition screenToMapRoundHalfEven(const Editor& editor, float x, float y) {
+  const Viewport& view = editor.view;
+  return {roundHalfEven((x - ScreenCentreX) / view.horizontalScale + view.centreX),
+          roundHalfEven((y - ScreenCentreY) / view.verticalScale + view.centreY)};
 }
 
 LatLon mapPixelToDegrees(const Editor& editor, float x, float y) {
@@ -119,10 +125,15 @@ bool viewHasScale(const Editor& editor) {
 void updateViewScales(Editor& editor) {
   clampRange(editor);
   Viewport& view = editor.view;
-  const MapHeader& header = editor.document.header;
-  view.verticalScale = ViewScale / (header.pixelsPerDegree * view.range);
   view.screenPerDegree = ViewScale / view.range;
   view.lonFactor = lonFactorAt(view.centreLat);
+  updateMapPixelScales(editor);
+}
+
+void updateMapPixelScales(Editor& editor) {
+  Viewport& view = editor.view;
+  const MapHeader& header = editor.document.header;
+  view.verticalScale = ViewScale / (header.pixelsPerDegree * view.range);
   view.horizontalScale = view.verticalScale * view.lonFactor;
   view.centreX = (header.originLon - view.centreLon) * header.pixelsPerDegree;
   view.centreY = (header.originLat - view.centreLat) * header.pixelsPerDegree;

@@ -21,7 +21,11 @@ inline ScreenPoint mapToScreen(const Editor& editor, float x, float y) {
           (y - view.centreY) * view.verticalScale + ScreenCentreY};
 }
 ScreenPoint lonLatToScreen(const Editor& editor, float lon, float lat);
-MapPixel screenToMap(const Editor& editor, float x, float y);
+// Screen to map pixels, two roundings: the readout and the search round halves up (and stay
+// within the 16-bit range); a point about to be stored rounds halves to even, as every stored
+// value does, and is left unclamped (NaN for a view never drawn) so the caller can refuse it.
+MapPixel screenToMapRoundHalfUp(const Editor& editor, float x, float y);
+MapPosition screenToMapRoundHalfEven(const Editor& editor, float x, float y);
 LatLon mapPixelToDegrees(const Editor& editor, float x, float y);
 // The place shown at screen point (x, y) of the picture on the screen; false, `place` untouched,
 // while the view has no usable scale.
@@ -37,6 +41,10 @@ bool viewHasScale(const Editor& editor);
 // Clamps the range, then derives the screen scales and the centre in map pixels from the view's
 // centre and range (what a full redraw does before it draws).
 void updateViewScales(Editor& editor);
+// The last step of updateViewScales alone: the scales and centre in map pixels for the map's
+// present origin and scale, from the view's range and lonFactor as they stand. For a load that
+// gives the map a new origin and scale under the picture already on the screen.
+void updateMapPixelScales(Editor& editor);
 // Puts the text cursor where `length` characters end just left of the screen point, as names
 // right-justified on a point are printed; false, the cursor left alone, when such a text would
 // not lie inside the text area of the map page.

@@ -87,12 +87,6 @@ struct ImportRun {
   ImportOutcome outcome;
 };
 
-ScreenPoint screenOf(const Editor& editor, float x, float y) {
-  const Viewport& view = editor.view;
-  return {(x - view.centreX) * view.horizontalScale + ScreenCentreX,
-          (y - view.centreY) * view.verticalScale + ScreenCentreY};
-}
-
 // Reads one wanted Feature, from the pair after its name line to the pair that ends it (left in
 // x, y), storing and drawing its fitting points. The first two points are kept wherever they
 // lie, later ones only inside the box. False when a store filled up.
@@ -149,7 +143,7 @@ bool readFeature(ImportRun& run, float colour, const std::string& name, float& x
       }
     }
     kept += 1;
-    const ScreenPoint at = screenOf(editor, newX, newY);
+    const ScreenPoint at = mapToScreen(editor, newX, newY);
     if (editor.drawing.penUp) {
       plotPoint(display, at.x, at.y, drawColour);
       drawCircle(display, at.x, at.y, 2, LightBlue);

@@ -133,9 +133,9 @@ int currentFeatureStartSlot(Editor& editor) {
 }  // namespace
 
 bool screenToStoredPixel(Editor& editor, float x, float y, MapPixel& pixel) {
-  const Viewport& view = editor.view;
-  const float mapX = roundHalfEven((x - ScreenCentreX) / view.horizontalScale + view.centreX);
-  const float mapY = roundHalfEven((y - ScreenCentreY) / view.verticalScale + view.centreY);
+  const MapPosition position = screenToMapRoundHalfEven(editor, x, y);
+  const float mapX = position.x;
+  const float mapY = position.y;
   // Negated tests also refuse the NaN of a view that was never drawn.
   if (!(mapX >= INT16_MIN && mapX <= INT16_MAX && mapY >= INT16_MIN && mapY <= INT16_MAX)) {
     beep(editor, AttentionBeep);

@@ -185,10 +185,7 @@ void startLoadedMap(Editor& editor, float pixelsPerDegree, LatLon origin) {
   header.pixelsPerDegree = pixelsPerDegree;
   header.originLat = origin.lat;
   header.originLon = origin.lon;
-  view.centreX = (header.originLon - view.centreLon) * pixelsPerDegree;
-  view.centreY = (header.originLat - view.centreLat) * pixelsPerDegree;
-  view.verticalScale = ViewScale / (pixelsPerDegree * view.range);
-  view.horizontalScale = view.verticalScale * view.lonFactor;
+  updateMapPixelScales(editor);
   header.mapCentreLat = view.centreLat;
   header.mapCentreLon = view.centreLon;
   fillNewHeader(editor, pixelsPerDegree);
@@ -382,15 +379,15 @@ void usgsCdOverlay(Editor& editor) {
           continue;
         }
       }
-      const float y = roundHalfEven((header.originLat - place.lat) * header.pixelsPerDegree);
-      float x = roundHalfEven((header.originLon - place.lon) * header.pixelsPerDegree);
+      const MapPosition position = placeToMapRoundHalfEven(header, place.lat, place.lon);
+      const float y = position.y;
+      float x = position.x;
       if (x == 0) x = -1;
       if (!overlay && !(y >= frame.yMinimum && y <= frame.yMaximum && x >= frame.xMinimum &&
                         x <= frame.xMaximum)) {
         continue;
       }
-      const ScreenPoint screen{(x - view.centreX) * view.horizontalScale + ScreenCentreX,
-                               (y - view.centreY) * view.verticalScale + ScreenCentreY};
+      const ScreenPoint screen = mapToScreen(editor, x, y);
       const PointMark mark = judgePoint(thinning, place.lat, place.lon, m, lastRecord);
       bool store = false;
       if (mark == PointMark::lineStart) {

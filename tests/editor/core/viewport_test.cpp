@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "editor/core/map_page_fixture.h"
 
@@ -53,7 +54,7 @@ TEST(Viewport, TransformsAndTheirInverseOnViews) {
     // Back to map pixels, rounding to the nearest one.
     for (const auto& [x, y] : {std::pair{200, 150}, std::pair{70, 100}, std::pair{-5, 1023}}) {
       const ScreenPoint at = mapToScreen(editor, static_cast<float>(x), static_cast<float>(y));
-      const MapPixel back = screenToMap(editor, at.x + 0.3f, at.y - 0.3f);
+      const MapPixel back = screenToMapRoundHalfUp(editor, at.x + 0.3f, at.y - 0.3f);
       EXPECT_EQ(back.x, x);
       EXPECT_EQ(back.y, y);
     }
@@ -67,9 +68,26 @@ TEST(Viewport, ScreenToMapSaturatesFarOffPositions) {
   MapPageFixture page;
   page.setMap(40, 80, 100, 64, {});
   redrawMap(page.editor);
-  const MapPixel far = screenToMap(page.editor, 1e9f, -1e9f);
+  const MapPixel far = screenToMapRoundHalfUp(page.editor, 1e9f, -1e9f);
   EXPECT_EQ(far.x, 32767);
   EXPECT_EQ(far.y, -32768);
+}
+
+// Screen points on a half map pixel (1.5625 screen pixels per map pixel, centre Y 100): the
+// readout rounds the half up, a point to be stored rounds it to the even pixel.
+TEST(Viewport, ScreenToMapRoundsHalvesUpOrToEven) {
+  MapPageFixture page;
+  page.setMap(0, 80, 100, 64, {});
+  redrawMap(page.editor);
+  for (const auto& [screenY, mapY, upY, evenY] :
+       {std::tuple{175.78125f, 100.5f, 101, 100}, std::tuple{177.34375f, 101.5f, 102, 102},
+        std::tuple{174.21875f, 99.5f, 100, 100}}) {
+    SCOPED_TRACE(mapY);
+    EXPECT_EQ(screenToMapRoundHalfUp(page.editor, 320, screenY).y, upY);
+    const MapPosition even = screenToMapRoundHalfEven(page.editor, 320, screenY);
+    EXPECT_EQ(even.y, static_cast<float>(evenY));
+    EXPECT_EQ(even.x, 100);
+  }
 }
 
 struct ClampRow {
