@@ -303,12 +303,51 @@ void segmentPointOrder(const RunBuffer& run, bool stream, std::vector<int>& orde
 
 namespace {
 
+// The waiting progress line goes to the screen before a drawing that reaches its text row,
+// where the order of the two shows. Elsewhere the text may wait: each line's text covers the one
+// before it (the counts only grow), and the last is drawn when the file ends.
+inline void showProgressBeforeTextRow(Converter& converter, float screenY) {
+  const RunBuffer& run = converter.runBuffer;
+  if (screenY < CellSize || (run.penDown && run.lastScreenY < CellSize)) flushProgress(converter);
+}
+
+// Draws the point as the run's next: with the pen up it begins a run (a dot, the run's label),
+// else a line from the run's last point. False when the run is full (an error was reported).
+inline bool drawRunPoint(Converter& converter, const LineClass& lineClass, float screenX,
+                         float screenY) {
+  Display& display = converter.platform.display;
+  RunBuffer& run = converter.runBuffer;
+  if (!run.penDown) {
+    MapProgress& map = converter.map;
+    plotPoint(display, screenX, screenY, lineClass.colour);
+    map.runLabelCounter += 1;
+    run.label = runLabel(lineClass.tag, map.runLabelCounter);
+    run.length = 1;
+    run.penDown = true;
+    return true;
+  }
+  if (run.length >= MaxRunPoints) {
+    stopAtTableLimit(converter, "A LINE HAS MORE THAN 1200 POINTS INSIDE THE MAP");
+    return false;
+  }
+  drawLine(display, run.lastScreenX, run.lastScreenY, screenX, screenY, lineClass.colour);
+  run.length += 1;
+  return true;
+}
+
+// Stores the drawn point as the run's last, on the screen and on the map.
+inline void storeRunPoint(RunBuffer& run, MapPixel pixel, float screenX, float screenY) {
+  run.lastScreenX = screenX;
+  run.lastScreenY = screenY;
+  // X = 0 marks Features in map files.
+  run.x[static_cast<std::size_t>(run.length - 1)] =
+      static_cast<std::int16_t>(pixel.x == 0 ? 1 : pixel.x);
+  run.y[static_cast<std::size_t>(run.length - 1)] = static_cast<std::int16_t>(pixel.y);
+}
+
 // Takes an exactly read pair into the run: outside the box the pen goes up, inside the point is
 // drawn and stored. False when the line's extraction stops (an error was reported).
 inline bool takePair(Converter& converter, const LineClass& lineClass, double x, double y) {
-  Display& display = converter.platform.display;
-  MapProgress& map = converter.map;
-  RunBuffer& run = converter.runBuffer;
   const BoxPlace place = placeOnMap(converter.box, converter.frame, x, y);
   if (!place.inside) {
     penUp(converter, lineClass.colour);
@@ -321,30 +360,27 @@ inline bool takePair(Converter& converter, const LineClass& lineClass, double x,
   }
   const float screenX = static_cast<float>(pixel.x) * converter.box.screenXScale;
   const float screenY = static_cast<float>(pixel.y);
-  // The waiting progress line goes to the screen before a drawing that reaches its text row,
-  // where the order of the two shows. Elsewhere the text may wait: each line's text covers
-  // the one before it (the counts only grow), and the last is drawn when the file ends.
-  if (screenY < CellSize || (run.penDown && run.lastScreenY < CellSize)) flushProgress(converter);
-  if (!run.penDown) {
-    plotPoint(display, screenX, screenY, lineClass.colour);
-    map.runLabelCounter += 1;
-    run.label = runLabel(lineClass.tag, map.runLabelCounter);
-    run.length = 1;
-    run.penDown = true;
-  } else {
-    if (run.length >= MaxRunPoints) {
-      stopAtTableLimit(converter, "A LINE HAS MORE THAN 1200 POINTS INSIDE THE MAP");
-      return false;
+  showProgressBeforeTextRow(converter, screenY);
+  if (!drawRunPoint(converter, lineClass, screenX, screenY)) return false;
+  storeRunPoint(converter.runBuffer, pixel, screenX, screenY);
+  return true;
+}
+
+// Takes the pairs of one coordinate record into the run, up to its first empty pair. False when
+// the line's extraction stops (an error was reported).
+inline bool extractRecordPairs(Converter& converter, const LineClass& lineClass,
+                               const RoughBounds& bounds, std::string_view record) {
+  for (int pair = 0; pair < PairsPerRecord; ++pair) {
+    const int column = 1 + 2 * pair * CoordinateFieldWidth;
+    double x = 0, y = 0;
+    const PairReading reading = readPair(converter, bounds, record, column, x, y);
+    if (reading == PairReading::end) break;
+    if (reading == PairReading::outside) {
+      penUp(converter, lineClass.colour);
+      continue;
     }
-    drawLine(display, run.lastScreenX, run.lastScreenY, screenX, screenY, lineClass.colour);
-    run.length += 1;
+    if (!takePair(converter, lineClass, x, y)) return false;
   }
-  run.lastScreenX = screenX;
-  run.lastScreenY = screenY;
-  // X = 0 marks Features in map files.
-  run.x[static_cast<std::size_t>(run.length - 1)] =
-      static_cast<std::int16_t>(pixel.x == 0 ? 1 : pixel.x);
-  run.y[static_cast<std::size_t>(run.length - 1)] = static_cast<std::int16_t>(pixel.y);
   return true;
 }
 
@@ -377,18 +413,9 @@ void extractLine(Converter& converter, long firstRecord, long recordCount,
   for (long r = firstRecord; r <= lastRecord; ++r) {
     map.currentRecord = r;
     const std::string_view record = recordAt(converter, converter.dlg, r, DlgFieldWidth);
-    for (int pair = 0; pair < PairsPerRecord; ++pair) {
-      const int column = 1 + 2 * pair * CoordinateFieldWidth;
-      double x = 0, y = 0;
-      const PairReading reading = readPair(converter, bounds, record, column, x, y);
-      if (reading == PairReading::end) break;
-      if (reading == PairReading::outside) {
-        penUp(converter, lineClass.colour);
-        continue;
-      }
-      if (!takePair(converter, lineClass, x, y)) return;
-    }
+    if (!extractRecordPairs(converter, lineClass, bounds, record)) return;
   }
+  // The pen goes up at the line's end: its last run is written.
   endRun(converter, lineClass.colour);
 }
 

@@ -266,6 +266,155 @@ static std::size_t overlongLineStart(std::string_view bytes, int& lineNumber) {
   return std::string_view::npos;
 }
 
+namespace {
+
+// One point record as read, before it is stored: a record that does not fit leaves nothing
+// behind in the document.
+struct PointRecord {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  bool endMarker = false;
+  bool named = false;  // a marker followed by its Feature name line
+  std::string name;
+};
+
+// The point store while the records are read into it.
+struct PointDecoding {
+  MapDocument& document;
+  MapDecodeResult& result;
+  int n = 0;  // slots filled
+  bool sawEndMarker = false;
+  // Once a store is full the document is ended with an EndMarker in the last slot and name it
+  // has, so that saving it gives a file that loads whole; the rest of the points is passed over
+  // to reach the end text and the labels.
+  bool full = false;
+};
+
+// Reads the header into the document and tells whether points may follow; sets the result's
+// format flags, and its problem when they may not.
+bool decodeHeaderPart(MapReader& reader, MapDocument& document, MapDecodeResult& result) {
+  const bool headerFits = readHeader(reader, document.header);
+  const std::string& formatLine = document.header.formatLine;
+  result.compressed = formatLine == "Compressed";
+  result.generatedMap = formatLine.compare(0, 14, "Map generated ") == 0;
+  // Every pixel and screen position divides by the scale: without one the bytes are no map.
+  const float pixelsPerDegree = document.header.pixelsPerDegree;
+  if (!std::isfinite(pixelsPerDegree) || pixelsPerDegree == 0) {
+    result.badValue = true;
+    result.notAMap = true;
+    result.problem = "No pixels per degree in the header: this is not a map file";
+    return false;
+  }
+  if (!headerFits) {
+    result.badValue = true;
+    result.problem = "Number out of range in the map header: no points loaded";
+    return false;
+  }
+  return true;
+}
+
+// Reads the record for slot `slot` (a point or marker, and a marker's name line) into `record`.
+// False, with the problem, when it is damaged.
+bool readPointRecord(MapReader& reader, bool compressed, int slot, PointRecord& record,
+                     std::string& problem) {
+  if (compressed) {
+    const std::string_view line = takeLine(reader);
+    if (line == CompressedFeatureStart) {
+    } else if (line == EndMarkerLine) {
+      record.endMarker = true;
+    } else if (line.size() == 3) {
+      const MapPixel pixel = decodePointCompressed(line);
+      record.x = pixel.x;
+      record.y = pixel.y;
+    } else {
+      problem = "Bad COMPRESSED point line in slot " + slotText(slot) + ": map loaded up to there";
+      return false;
+    }
+  } else {
+    const double xValue = readNumberField(reader);
+    const double t = readNumberField(reader);
+    if (!toSlotValue(xValue, record.x) || !toSlotValue(t, record.y)) {
+      problem = badPointProblem(slot);
+      return false;
+    }
+    record.endMarker = t == -1;
+  }
+  record.named = record.x == 0 && !atEnd(reader);
+  if (record.named) {
+    std::int16_t colour = 0;
+    if (!toSlotValue(readNumberAndRest(reader, record.name), colour)) {
+      problem = badPointProblem(slot);
+      return false;
+    }
+    record.y = colour;
+  }
+  return true;
+}
+
+// Ends a store that is full: an EndMarker in the next slot and an empty last name.
+void endFullStore(PointDecoding& decoding, std::string problem) {
+  decoding.full = true;
+  decoding.result.stoppedFull = true;
+  decoding.result.problem = std::move(problem);
+  ++decoding.n;
+  decoding.document.x[decoding.n] = 0;
+  decoding.document.y[decoding.n] = 0;
+  decoding.document.featureNames[++decoding.document.featureNameCount].clear();
+}
+
+// Stores one record (or passes over it once the store is full). True when it was the EndMarker
+// and the points are done.
+bool storePointRecord(PointDecoding& decoding, PointRecord& record) {
+  MapDocument& document = decoding.document;
+  const bool marker = record.x == 0;
+  if (decoding.full) {
+    if (!(marker && record.endMarker)) return false;
+    if (record.named) document.featureNames[document.featureNameCount] = std::move(record.name);
+    return true;
+  }
+  // The EndMarker needs the last slot and the last name; anything else that would take them
+  // ends the document instead.
+  if (!record.endMarker && decoding.n + 1 >= MaxPointSlots) {
+    endFullStore(decoding, "Map too large: only the first " + slotText(MaxPointSlots) +
+                               " point slots were loaded");
+    return false;
+  }
+  if (!record.endMarker && record.named && document.featureNameCount + 1 >= MaxFeatureNames) {
+    endFullStore(decoding, "Too many Features: only the first " + slotText(MaxFeatureNames) +
+                               " names were loaded");
+    return false;
+  }
+  if (record.named) document.featureNames[++document.featureNameCount] = std::move(record.name);
+  ++decoding.n;
+  document.x[decoding.n] = record.x;
+  document.y[decoding.n] = record.y;
+  return marker && record.endMarker;
+}
+
+// Reads the points up to the EndMarker, then the labels after it.
+void decodePoints(MapReader& reader, PointDecoding& decoding) {
+  while (!atEnd(reader)) {
+    PointRecord record;
+    std::string problem;
+    if (!readPointRecord(reader, decoding.result.compressed, decoding.n + 1, record, problem)) {
+      // A damaged record while passing over a full map's rest leaves the ended document as it is.
+      if (!decoding.full) {
+        decoding.result.badValue = true;
+        decoding.result.problem = std::move(problem);
+      }
+      break;
+    }
+    if (storePointRecord(decoding, record)) {
+      decoding.sawEndMarker = true;
+      if (!atEnd(reader)) readLabels(reader, decoding.document, decoding.result);
+      break;
+    }
+  }
+  decoding.document.pointCount = decoding.n;
+}
+
+}  // namespace
+
 MapDecodeResult decodeMap(std::string_view bytes, MapDocument& document) {
   // A line longer than any map line is damage: the file is read up to it, and no further, so
   // that no part of it is taken for other records.
@@ -284,115 +433,12 @@ MapDecodeResult decodeMap(std::string_view bytes, MapDocument& document) {
   clearDocument(document);
   MapDecodeResult result;
   MapReader reader = makeMapReader(bytes);
-  const bool headerFits = readHeader(reader, document.header);
-  const std::string& formatLine = document.header.formatLine;
-  result.compressed = formatLine == "Compressed";
-  result.generatedMap = formatLine.compare(0, 14, "Map generated ") == 0;
-  // Every pixel and screen position divides by the scale: without one the bytes are no map.
-  const float pixelsPerDegree = document.header.pixelsPerDegree;
-  if (!std::isfinite(pixelsPerDegree) || pixelsPerDegree == 0) {
-    result.badValue = true;
-    result.notAMap = true;
-    result.problem = "No pixels per degree in the header: this is not a map file";
-    return result;
-  }
-  if (!headerFits) {
-    result.badValue = true;
-    result.problem = "Number out of range in the map header: no points loaded";
-    return result;
-  }
-
-  int n = 0;
-  bool sawEndMarker = false;
-  // Once a store is full the document is ended with an EndMarker in the last slot and name it
-  // has, so that saving it gives a file that loads whole; the rest of the points is passed over
-  // to reach the end text and the labels.
-  bool full = false;
-  auto stopFull = [&](std::string problem) {
-    full = true;
-    result.stoppedFull = true;
-    result.problem = std::move(problem);
-    ++n;
-    document.x[n] = 0;
-    document.y[n] = 0;
-    document.featureNames[++document.featureNameCount].clear();
-  };
-  auto stopBad = [&](std::string problem) {
-    // A damaged record while passing over a full map's rest leaves the ended document as it is.
-    if (full) return;
-    result.badValue = true;
-    result.problem = std::move(problem);
-  };
-  while (!atEnd(reader)) {
-    // One record into temporaries first, so a record that does not fit leaves nothing behind.
-    std::int16_t x = 0, y = 0;
-    bool endMarker = false;
-    if (result.compressed) {
-      const std::string_view line = takeLine(reader);
-      if (line == CompressedFeatureStart) {
-      } else if (line == EndMarkerLine) {
-        endMarker = true;
-      } else if (line.size() == 3) {
-        const MapPixel pixel = decodePointCompressed(line);
-        x = pixel.x;
-        y = pixel.y;
-      } else {
-        stopBad("Bad COMPRESSED point line in slot " + slotText(n + 1) + ": map loaded up to there");
-        break;
-      }
-    } else {
-      const double xValue = readNumberField(reader);
-      const double t = readNumberField(reader);
-      if (!toSlotValue(xValue, x) || !toSlotValue(t, y)) {
-        stopBad(badPointProblem(n + 1));
-        break;
-      }
-      endMarker = t == -1;
-    }
-    std::string name;
-    const bool named = x == 0 && !atEnd(reader);
-    if (named) {
-      std::int16_t colour = 0;
-      if (!toSlotValue(readNumberAndRest(reader, name), colour)) {
-        stopBad(badPointProblem(n + 1));
-        break;
-      }
-      y = colour;
-    }
-    const bool marker = x == 0;
-    if (full) {
-      if (marker && endMarker) {
-        if (named) document.featureNames[document.featureNameCount] = std::move(name);
-        sawEndMarker = true;
-        if (!atEnd(reader)) readLabels(reader, document, result);
-        break;
-      }
-      continue;
-    }
-    // The EndMarker needs the last slot and the last name; anything else that would take them
-    // ends the document instead.
-    if (!endMarker && n + 1 >= MaxPointSlots) {
-      stopFull("Map too large: only the first " + slotText(MaxPointSlots) + " point slots were loaded");
-      continue;
-    }
-    if (!endMarker && named && document.featureNameCount + 1 >= MaxFeatureNames) {
-      stopFull("Too many Features: only the first " + slotText(MaxFeatureNames) + " names were loaded");
-      continue;
-    }
-    if (named) document.featureNames[++document.featureNameCount] = std::move(name);
-    ++n;
-    document.x[n] = x;
-    document.y[n] = y;
-    if (marker && endMarker) {
-      sawEndMarker = true;
-      if (!atEnd(reader)) readLabels(reader, document, result);
-      break;
-    }
-  }
-  document.pointCount = n;
+  if (!decodeHeaderPart(reader, document, result)) return result;
+  PointDecoding decoding{document, result};
+  decodePoints(reader, decoding);
   // Every map file ends its points with the EndMarker: without it the file was cut, and saving
   // what was read would make the cut permanent.
-  if (!sawEndMarker && result.problem.empty()) {
+  if (!decoding.sawEndMarker && result.problem.empty()) {
     result.endedEarly = true;
     result.problem = "File ended before its end marker: it may be cut short";
   }

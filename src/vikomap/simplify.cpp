@@ -74,6 +74,175 @@ double segmentDistance(MapPixel p, MapPixel a, MapPixel b) {
   return std::hypot(px - t * dx, py - t * dy);
 }
 
+namespace {
+
+// Each Feature's size: the greatest distance of a point from its first.
+std::vector<double> featureSizes(const std::vector<MapFeature>& features) {
+  std::vector<double> size(features.size(), 0);
+  for (std::size_t f = 0; f < features.size(); ++f)
+    for (const MapPixel& point : features[f].points)
+      size[f] = std::max(size[f], pixelDistance(point, features[f].points.front()));
+  return size;
+}
+
+// The choice of points under way: which Features and points are kept, and the candidates left.
+struct Simplification {
+  std::vector<MapFeature>& features;
+  long budget;
+  long featureLimit;
+  std::vector<double> size;            // per Feature, see featureSizes
+  std::vector<std::int32_t> order{};   // Features in the order their groups enter
+  std::vector<std::vector<bool>> kept{};  // per Feature taken in, per point
+  std::vector<bool> featureKept{};
+  std::priority_queue<Candidate> heap{};
+  long slots = 1;  // the EndMarker
+  long featuresLeft = 0;
+  std::size_t nextGroup = 0;
+  long waiting = 0;    // Features of the open group not yet taken or refused
+  double refused = 0;  // the largest deviation of a span that could not go in
+  // Work lists of splitSpan, kept between calls.
+  std::vector<Candidate> pending{}, done{};
+  std::vector<std::int32_t> added{};
+};
+
+// Features enter in groups: visible ones by falling rank, then those too small to see.
+bool groupBefore(const Simplification& s, std::int32_t a, std::int32_t b) {
+  const bool visibleA = s.size[a] > MinVisibleSize, visibleB = s.size[b] > MinVisibleSize;
+  if (visibleA != visibleB) return visibleA;
+  return visibleA && s.features[a].rank > s.features[b].rank;
+}
+
+void orderGroups(Simplification& s) {
+  const std::size_t count = s.features.size();
+  s.order.resize(count);
+  for (std::size_t f = 0; f < count; ++f) s.order[f] = static_cast<std::int32_t>(f);
+  std::stable_sort(s.order.begin(), s.order.end(),
+                   [&](std::int32_t a, std::int32_t b) { return groupBefore(s, a, b); });
+}
+
+// Offers every Feature of the next group.
+void openGroup(Simplification& s) {
+  const std::size_t count = s.features.size();
+  const std::size_t start = s.nextGroup;
+  while (s.nextGroup < count &&
+         (s.nextGroup == start || !groupBefore(s, s.order[start], s.order[s.nextGroup]))) {
+    s.heap.push({s.size[s.order[s.nextGroup]], s.order[s.nextGroup]});
+    ++s.nextGroup;
+    ++s.waiting;
+  }
+}
+
+void pushSpan(Simplification& s, std::int32_t f, std::int32_t from, std::int32_t to) {
+  const Candidate candidate = farthestOf(s.features[f].points, f, from, to);
+  if (candidate.farthest >= 0) s.heap.push(candidate);
+}
+
+// A span goes in at its farthest point together with the farthest points of the spans this
+// leaves that deviate more than it did, so that the map's largest deviation never grows; all
+// of them or none when the slots left are fewer.
+void splitSpan(Simplification& s, const Candidate& top) {
+  s.pending = {top};
+  s.done.clear();
+  s.added.clear();
+  while (!s.pending.empty()) {
+    const Candidate span = s.pending.back();
+    s.pending.pop_back();
+    if (span.farthest < 0) continue;
+    if (span.value <= top.value && s.added.size() > 0) {
+      s.done.push_back(span);
+      continue;
+    }
+    s.added.push_back(span.farthest);
+    const std::vector<MapPixel>& points = s.features[span.feature].points;
+    for (const Candidate& part : {farthestOf(points, span.feature, span.from, span.farthest),
+                                  farthestOf(points, span.feature, span.farthest, span.to)})
+      s.pending.push_back(part);
+  }
+  if (s.slots + static_cast<long>(s.added.size()) > s.budget) {
+    s.refused = std::max(s.refused, top.value);
+    return;
+  }
+  for (std::int32_t point : s.added) s.kept[top.feature][point] = true;
+  s.slots += static_cast<long>(s.added.size());
+  for (const Candidate& span : s.done) s.heap.push(span);
+}
+
+// Takes Feature `f` in with its starting points when the limits leave room, and offers its spans.
+void enterFeature(Simplification& s, std::int32_t f) {
+  const std::vector<std::int32_t> starting = startingPoints(s.features[f]);
+  if (s.featuresLeft >= s.featureLimit ||
+      s.slots + 1 + static_cast<long>(starting.size()) > s.budget)
+    return;
+  s.featureKept[f] = true;
+  ++s.featuresLeft;
+  s.slots += 1 + static_cast<long>(starting.size());
+  s.kept[f].assign(s.features[f].points.size(), false);
+  for (std::size_t k = 0; k < starting.size(); ++k) {
+    s.kept[f][starting[k]] = true;
+    if (k > 0) pushSpan(s, f, starting[k - 1], starting[k]);
+  }
+}
+
+// Takes the largest candidate, Feature or span, until the slots are spent or none is left.
+void choosePoints(Simplification& s) {
+  openGroup(s);
+  while (!s.heap.empty() && s.slots < s.budget) {
+    const Candidate top = s.heap.top();
+    s.heap.pop();
+    if (top.from >= 0) {
+      splitSpan(s, top);
+      continue;
+    }
+    --s.waiting;
+    enterFeature(s, top.feature);
+    if (s.waiting == 0 && s.featuresLeft < s.featureLimit) openGroup(s);
+  }
+}
+
+// The largest deviation the map keeps: the spans left in the heap and those refused.
+double keptDeviation(Simplification& s) {
+  double deviation = s.refused;
+  while (!s.heap.empty()) {
+    if (s.heap.top().from >= 0) deviation = std::max(deviation, s.heap.top().value);
+    s.heap.pop();
+  }
+  return deviation;
+}
+
+// Feature `f` with only its kept points, its joints renumbered to match.
+MapFeature keptPointsOf(const Simplification& s, std::size_t f, MapFeature feature) {
+  std::vector<MapPixel> points;
+  std::vector<std::uint32_t> joints;
+  std::vector<std::uint32_t> oldJoints = feature.joints;
+  std::sort(oldJoints.begin(), oldJoints.end());
+  for (std::size_t k = 0; k < feature.points.size(); ++k) {
+    if (!s.kept[f][k]) continue;
+    if (std::binary_search(oldJoints.begin(), oldJoints.end(), static_cast<std::uint32_t>(k)))
+      joints.push_back(static_cast<std::uint32_t>(points.size()));
+    points.push_back(feature.points[k]);
+  }
+  feature.points = std::move(points);
+  feature.joints = std::move(joints);
+  return feature;
+}
+
+// Replaces the Features by the kept ones with their kept points, counting what was dropped.
+void keepChosen(Simplification& s, SimplifyResult& result) {
+  std::vector<MapFeature> fitted;
+  for (std::size_t f = 0; f < s.features.size(); ++f) {
+    if (!s.featureKept[f]) {
+      ++result.featuresDropped;
+      continue;
+    }
+    const std::size_t before = s.features[f].points.size();
+    fitted.push_back(keptPointsOf(s, f, std::move(s.features[f])));
+    result.pointsDropped += static_cast<long>(before - fitted.back().points.size());
+  }
+  s.features = std::move(fitted);
+}
+
+}  // namespace
+
 SimplifyResult simplifyToBudget(std::vector<MapFeature>& features, long budget,
                                 long featureLimit) {
   SimplifyResult result;
@@ -82,125 +251,13 @@ SimplifyResult simplifyToBudget(std::vector<MapFeature>& features, long budget,
     result.slotsAfter = result.slotsBefore;
     return result;
   }
-
-  // Features enter in groups: visible ones by falling rank, then those too small to see.
-  const std::size_t count = features.size();
-  std::vector<double> size(count, 0);
-  for (std::size_t f = 0; f < count; ++f)
-    for (const MapPixel& point : features[f].points)
-      size[f] = std::max(size[f], pixelDistance(point, features[f].points.front()));
-  std::vector<std::int32_t> order(count);
-  for (std::size_t f = 0; f < count; ++f) order[f] = static_cast<std::int32_t>(f);
-  const auto groupBefore = [&](std::int32_t a, std::int32_t b) {
-    const bool visibleA = size[a] > MinVisibleSize, visibleB = size[b] > MinVisibleSize;
-    if (visibleA != visibleB) return visibleA;
-    return visibleA && features[a].rank > features[b].rank;
-  };
-  std::stable_sort(order.begin(), order.end(), groupBefore);
-
-  std::vector<std::vector<bool>> kept(count);
-  std::vector<bool> featureKept(count, false);
-  std::priority_queue<Candidate> heap;
-  long slots = 1;  // the EndMarker
-  long featuresLeft = 0;
-  std::size_t nextGroup = 0;
-  long waiting = 0;  // Features of the open group not yet taken or refused
-  const auto openGroup = [&] {
-    const std::size_t start = nextGroup;
-    while (nextGroup < count && (nextGroup == start || !groupBefore(order[start], order[nextGroup]))) {
-      heap.push({size[order[nextGroup]], order[nextGroup]});
-      ++nextGroup;
-      ++waiting;
-    }
-  };
-  const auto pushSpan = [&](std::int32_t f, std::int32_t from, std::int32_t to) {
-    const Candidate candidate = farthestOf(features[f].points, f, from, to);
-    if (candidate.farthest >= 0) heap.push(candidate);
-  };
-  // A span goes in at its farthest point together with the farthest points of the spans this
-  // leaves that deviate more than it did, so that the map's largest deviation never grows; all
-  // of them or none when the slots left are fewer.
-  std::vector<Candidate> pending, done;
-  std::vector<std::int32_t> added;
-  double refused = 0;  // the largest deviation of a span that could not go in
-  const auto split = [&](const Candidate& top) {
-    pending = {top};
-    done.clear();
-    added.clear();
-    while (!pending.empty()) {
-      const Candidate span = pending.back();
-      pending.pop_back();
-      if (span.farthest < 0) continue;
-      if (span.value <= top.value && added.size() > 0) {
-        done.push_back(span);
-        continue;
-      }
-      added.push_back(span.farthest);
-      for (const Candidate& part : {farthestOf(features[span.feature].points, span.feature, span.from, span.farthest),
-                                    farthestOf(features[span.feature].points, span.feature, span.farthest, span.to)})
-        pending.push_back(part);
-    }
-    if (slots + static_cast<long>(added.size()) > budget) {
-      refused = std::max(refused, top.value);
-      return;
-    }
-    for (std::int32_t point : added) kept[top.feature][point] = true;
-    slots += static_cast<long>(added.size());
-    for (const Candidate& span : done) heap.push(span);
-  };
-  openGroup();
-  while (!heap.empty() && slots < budget) {
-    const Candidate top = heap.top();
-    heap.pop();
-    const std::int32_t f = top.feature;
-    if (top.from >= 0) {
-      split(top);
-      continue;
-    }
-    --waiting;
-    const std::vector<std::int32_t> starting = startingPoints(features[f]);
-    if (featuresLeft < featureLimit && slots + 1 + static_cast<long>(starting.size()) <= budget) {
-      featureKept[f] = true;
-      ++featuresLeft;
-      slots += 1 + static_cast<long>(starting.size());
-      kept[f].assign(features[f].points.size(), false);
-      for (std::size_t k = 0; k < starting.size(); ++k) {
-        kept[f][starting[k]] = true;
-        if (k > 0) pushSpan(f, starting[k - 1], starting[k]);
-      }
-    }
-    if (waiting == 0 && featuresLeft < featureLimit) openGroup();
-  }
-  // What is left in the heap are the deviations the map keeps.
-  result.maxDeviation = refused;
-  while (!heap.empty()) {
-    if (heap.top().from >= 0) result.maxDeviation = std::max(result.maxDeviation, heap.top().value);
-    heap.pop();
-  }
-
-  std::vector<MapFeature> fitted;
-  for (std::size_t f = 0; f < count; ++f) {
-    if (!featureKept[f]) {
-      ++result.featuresDropped;
-      continue;
-    }
-    MapFeature feature = std::move(features[f]);
-    std::vector<MapPixel> points;
-    std::vector<std::uint32_t> joints;
-    std::vector<std::uint32_t> oldJoints = feature.joints;
-    std::sort(oldJoints.begin(), oldJoints.end());
-    for (std::size_t k = 0; k < feature.points.size(); ++k) {
-      if (!kept[f][k]) continue;
-      if (std::binary_search(oldJoints.begin(), oldJoints.end(), static_cast<std::uint32_t>(k)))
-        joints.push_back(static_cast<std::uint32_t>(points.size()));
-      points.push_back(feature.points[k]);
-    }
-    result.pointsDropped += static_cast<long>(feature.points.size() - points.size());
-    feature.points = std::move(points);
-    feature.joints = std::move(joints);
-    fitted.push_back(std::move(feature));
-  }
-  features = std::move(fitted);
+  Simplification s{features, budget, featureLimit, featureSizes(features)};
+  orderGroups(s);
+  s.kept.resize(features.size());
+  s.featureKept.assign(features.size(), false);
+  choosePoints(s);
+  result.maxDeviation = keptDeviation(s);
+  keepChosen(s, result);
   result.slotsAfter = slotsOf(features);
   return result;
 }

@@ -277,14 +277,10 @@ bool awaitDigitizerPoint(Editor& editor) {
   return reading == TabletReading::taken;
 }
 
-void setUpDigitizer(Editor& editor) {
-  Display& display = editor.platform.display;
-  EditorState& state = editor.state;
-  DigitizerState& digitizer = editor.digitizer;
-  clearScreen(display);
-  printText(display, "", true);
-  // While the MAPLIST borders are shown F4 changes their range instead of beginning a road.
-  state.bordersShown = false;
+namespace {
+
+// The first page: what the set-up does and how the tablet is to be set.
+void showSetUpIntroduction(Display& display) {
   printLines(display,
              {"DIGITIZER INITIALIZATION:", "",
               "This routine will replace many CURSOR functions with the Digitizer's MOUSE.",
@@ -299,14 +295,22 @@ void setUpDigitizer(Editor& editor) {
               "POINT is ON                             PARITY 7/8 and 1 are ON ",
               "BAUDRATE 3 is ON                        FORMAT is ON ON off ON",
               "DATA RATE doesn't matter                RESOLUTION off off ON", "", ""});
+}
+
+// Asks for the port and word length and opens the tablet's port at them.
+PortResult askAndOpenTabletPort(Editor& editor) {
   const std::string port = askSetUpLine(editor, "Is DIGITIZER connected to COM1 or COM2 (1)");
   const std::string bits =
       askSetUpLine(editor, "9600 baud.  Is digitizer set for 7 or 8 bits (8)");
-  // A port that cannot be opened at all is beyond repair: the handler abandons the command.
-  const PortResult opened = openTabletPort(editor, digitizerSettingsText(port, bits));
-  if (opened == PortResult::refused) return;
-  state.digitizerOpen = true;
+  return openTabletPort(editor, digitizerSettingsText(port, bits));
+}
 
+// The echo test page: every line as it came, while no key waits. A key pressed while a line is
+// awaited ends the test only after that line, so the press asked for on the last row is the
+// test's and not the upper reference point; the check takes the key. False when the set-up was
+// given up (Esc at once, or a cancelled wait).
+bool runEchoTest(Editor& editor, PortResult opened) {
+  Display& display = editor.platform.display;
   clearScreen(display);
   printLines(display,
              {"FIRST LETS TEST THE DIGITIZER, AND GET THE MAP ON STRAIGHT.", "",
@@ -325,30 +329,55 @@ void setUpDigitizer(Editor& editor) {
   moveTextCursor(display, textRowCount(display), 1);
   printText(display, "Hit ENTER and press 0 button on mouse to continue...", false);
   moveTextCursor(display, 12, 1);
-  // The echo test: every line as it came, while no key waits. A key pressed while a line is
-  // awaited ends the test only after that line, so the press asked for on the last row is the
-  // test's and not the upper reference point; the check takes the key. Esc gives the set-up up
-  // at once.
   for (;;) {
     const std::string key = pollKey(editor.platform);
     if (isEscape(key)) {
       dropPartialLine(editor.platform);
       giveUpSetUp(editor, opened);
-      return;
+      return false;
     }
-    if (!key.empty()) break;
+    if (!key.empty()) return true;
     std::string line;
     const TabletReading reading = readDigitizerLine(editor, true, &line);
     if (reading == TabletReading::cancelled) {
       giveUpSetUp(editor, opened);
-      return;
+      return false;
     }
     printText(display, line, true);
   }
+}
+
+// A pen or a mouse without button codes adds a point with every press.
+void askButtonMode(Editor& editor) {
   const std::string buttons =
       askKey(editor, "Is your digitizer FOUR (4) or more buttons, OR a PEN (1). [1]");
-  if (buttons == "\r" || buttons == "1") digitizer.oneButtonMode = true;
+  if (buttons == "\r" || buttons == "1") editor.digitizer.oneButtonMode = true;
+}
 
+// Reads the lower reference point into `c`. Points on one level or one vertical with the upper
+// one would give no scale on that axis: asked again. False when the wait was cancelled.
+bool readLowerReferencePoint(Editor& editor, DigitizerCalibration& c) {
+  Display& display = editor.platform.display;
+  for (bool refused = false;; refused = true) {
+    if (refused) blankRow(display, 14);
+    if (!readReferencePoint(editor, 14, "Place mouse/pen on lower point and press the 0 button.",
+                            c.lowerRawX, c.lowerRawY))
+      return false;
+    if (c.lowerRawX != c.upperRawX && c.lowerRawY != c.upperRawY) {
+      if (refused) blankRow(display, 16);
+      return true;
+    }
+    beep(editor, AttentionBeep);
+    moveTextCursor(display, 16, 1);
+    printText(display, "SAME RAW X OR Y AS THE UPPER POINT!  Choose a lower point WIDELY apart.",
+              false);
+  }
+}
+
+// The scale page: both reference points, their degrees and raw values. The new calibration
+// replaces the old one only when it is complete; false when the set-up was given up.
+bool calibrateDigitizer(Editor& editor, PortResult opened) {
+  Display& display = editor.platform.display;
   clearScreen(display);
   printLines(display,
              {"", "NEXT YOU MUST ESTABLISH THE SCALE OF YOUR DIGITIZER.", "",
@@ -359,41 +388,32 @@ void setUpDigitizer(Editor& editor) {
               "working, not on the extreme corners.  IE:  choose points in the center of the",
               "upper left quadrant and the lower right quadrant. (or the opposite diagonal)", "",
               "To establish the upper reference point:"});
-  // The new calibration replaces the old one only when the set-up is complete.
-  DigitizerCalibration c = digitizer.calibration;
+  DigitizerCalibration c = editor.digitizer.calibration;
   askDegrees(editor, "Enter lat ", c.upperLat);
   askDegrees(editor, "Enter long ", c.upperLon);
   if (!readReferencePoint(editor, 12, "Place mouse/pen on the upper point and press the 0 button.",
                           c.upperRawX, c.upperRawY)) {
     giveUpSetUp(editor, opened);
-    return;
+    return false;
   }
   printText(display, "NOW Establish the lower reference point:", true);
   askDegrees(editor, "Enter LAT ", c.lowerLat);
   askDegrees(editor, "Enter LONG ", c.lowerLon);
-  // Points on one level or one vertical would give no scale on that axis: asked again.
-  for (bool refused = false;; refused = true) {
-    if (refused) blankRow(display, 14);
-    if (!readReferencePoint(editor, 14, "Place mouse/pen on lower point and press the 0 button.",
-                            c.lowerRawX, c.lowerRawY)) {
-      giveUpSetUp(editor, opened);
-      return;
-    }
-    if (c.lowerRawX != c.upperRawX && c.lowerRawY != c.upperRawY) {
-      if (refused) blankRow(display, 16);
-      break;
-    }
-    beep(editor, AttentionBeep);
-    moveTextCursor(display, 16, 1);
-    printText(display, "SAME RAW X OR Y AS THE UPPER POINT!  Choose a lower point WIDELY apart.",
-              false);
+  if (!readLowerReferencePoint(editor, c)) {
+    giveUpSetUp(editor, opened);
+    return false;
   }
   c.lonPerCount = (static_cast<double>(c.upperLon) - c.lowerLon) /
                   (static_cast<double>(c.upperRawX) - c.lowerRawX);
   c.latPerCount = (static_cast<double>(c.upperLat) - c.lowerLat) /
                   (static_cast<double>(c.upperRawY) - c.lowerRawY);
-  digitizer.calibration = c;
+  editor.digitizer.calibration = c;
+  return true;
+}
 
+// The last page: how points are entered with the tablet.
+void showDigitizerReadyPage(Editor& editor) {
+  Display& display = editor.platform.display;
   moveTextCursor(display, 16, 1);
   printLines(display,
              {"", "***** YOU ARE NOW READY TO USE THE DIGITIZER TO ENTER POINTS INTO VELDOR  *****",
@@ -411,4 +431,23 @@ void setUpDigitizer(Editor& editor) {
               "On a four button mouse, the 2nd will BEGIN a RED #4 line, and the 3rd will",
               "begin a gray color #7 line."});
   askKey(editor, "HIT");
+}
+
+}  // namespace
+
+void setUpDigitizer(Editor& editor) {
+  Display& display = editor.platform.display;
+  clearScreen(display);
+  printText(display, "", true);
+  // While the MAPLIST borders are shown F4 changes their range instead of beginning a road.
+  editor.state.bordersShown = false;
+  showSetUpIntroduction(display);
+  // A port that cannot be opened at all is beyond repair: the handler abandons the command.
+  const PortResult opened = askAndOpenTabletPort(editor);
+  if (opened == PortResult::refused) return;
+  editor.state.digitizerOpen = true;
+  if (!runEchoTest(editor, opened)) return;
+  askButtonMode(editor);
+  if (!calibrateDigitizer(editor, opened)) return;
+  showDigitizerReadyPage(editor);
 }
