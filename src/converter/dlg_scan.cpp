@@ -305,7 +305,7 @@ void scanHeldDlgFiles(Converter& converter) {
       if (!open && !openRecordReader(converter, converter.dlg, dosName,
                                      converter.run.recordLength, RecordHold::blocks))
         continue;
-      readRecordsWhole(converter.dlg);
+      readRecordsWhole(converter, converter.dlg);
     }
     if (held.read) {
       readHeldDlgFile(converter, held);
@@ -362,7 +362,7 @@ void scanDlgFiles(Converter& converter) {
       closeRecordReader(converter.dlg);
       continue;
     }
-    readRecordsWhole(converter.dlg);
+    readRecordsWhole(converter, converter.dlg);
     readDlgFile(converter);
     endDlgFile(converter);
   }
