@@ -64,8 +64,8 @@ bool readRecordBytes(Platform& platform, const RecordFile& file, long offset, ch
   if (const int fault = takeFault(platform.files.faults.readError))
     return failFileOperation(platform, fault);
   while (got < length) {
-    const ssize_t count =
-        pread(file.fd, into + got, length - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+    const ssize_t count = pread(file.fd, into + got, length - got,
+                                static_cast<off_t>(offset) + static_cast<off_t>(got));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return failFileOperation(platform, errorNumberForErrno(errno));
     if (count == 0) break;
