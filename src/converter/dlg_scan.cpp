@@ -182,7 +182,7 @@ struct MapWalker {
       converter.progress.tail = progressTail(converter, lines);
     }
     showProgress(converter, recordStart);
-    if (++sincePump >= PumpInterval && !converter.platform.presenter.headless) {
+    if (++sincePump >= PumpInterval && someoneWatches(converter.platform)) {
       sincePump = 0;
       flushProgress(converter);
       pumpWindow(converter.platform);
@@ -254,7 +254,7 @@ void readHeldDlgFile(Converter& converter, const HeldDlgFile& held) {
   for (const HeldLine& line : held.lines) {
     showHeldRecord(converter, held, line.lineRecord, countShown);
     extractHeldLine(converter, held, line, bounds);
-    if (++sincePump >= PumpInterval && !converter.platform.presenter.headless) {
+    if (++sincePump >= PumpInterval && someoneWatches(converter.platform)) {
       sincePump = 0;
       flushProgress(converter);
       pumpWindow(converter.platform);
@@ -305,7 +305,7 @@ void scanHeldDlgFiles(Converter& converter) {
       if (!open && !openRecordReader(converter, converter.dlg, dosName,
                                      converter.run.recordLength, RecordHold::blocks))
         continue;
-      readRecordsWhole(converter.dlg);
+      readRecordsWhole(converter, converter.dlg);
     }
     if (held.read) {
       readHeldDlgFile(converter, held);
@@ -362,7 +362,7 @@ void scanDlgFiles(Converter& converter) {
       closeRecordReader(converter.dlg);
       continue;
     }
-    readRecordsWhole(converter.dlg);
+    readRecordsWhole(converter, converter.dlg);
     readDlgFile(converter);
     endDlgFile(converter);
   }

@@ -38,7 +38,7 @@ void waitAtFailurePage(Platform& platform, int status) {
 
 void endProgram(Converter& converter, int status) {
   Platform& platform = converter.platform;
-  if (!platform.presenter.headless && !converter.run.answered && status != 0) {
+  if (someoneWatches(platform) && !converter.run.answered && status != 0) {
     waitAtFailurePage(platform, status);
   }
   throw ProgramExit{status};

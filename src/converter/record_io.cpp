@@ -1,11 +1,6 @@
 #include "converter/record_io.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -16,29 +11,16 @@ constexpr std::size_t WriteBlockBytes = 64 * 1024;
 // DLG files are a few megabytes; a larger one is read in blocks rather than held whole.
 constexpr long WholeReadLimitBytes = 256L * 1024 * 1024;
 
-void reportHostError(Converter& converter, int hostErrno) {
-  reportError(converter.platform, errorNumberForErrno(hostErrno));
-}
-
 // Reads the block of records that begins with `number`.
 void loadBlock(Converter& converter, RecordReader& reader, long number) {
   const long perBlock = std::max(1L, ReadBlockBytes / reader.recordLength);
   reader.block.resize(static_cast<std::size_t>(perBlock * reader.recordLength));
-  const off_t offset = static_cast<off_t>(number - 1) * reader.recordLength;
   noteActiveFile(converter, reader.file.dosName, false);
   std::size_t got = 0;
-  while (got < reader.block.size()) {
-    const ssize_t n =
-        pread(reader.file.fd, reader.block.data() + got, reader.block.size() - got,
-              offset + static_cast<off_t>(got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      reader.blockFirst = 0;
-      reportHostError(converter, errno);
-      return;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+  if (!readRecordBytes(converter.platform, reader.file, (number - 1) * reader.recordLength,
+                       reader.block.data(), reader.block.size(), got)) {
+    reader.blockFirst = 0;
+    return;
   }
   // A short last record is filled up with blanks, as are records past the end.
   std::fill(reader.block.begin() + static_cast<long>(got), reader.block.end(), ' ');
@@ -73,30 +55,23 @@ bool openRecordReader(Converter& converter, RecordReader& reader, const std::str
     return false;
   }
   if (!openRecordFile(converter.platform, reader.file, dosName, recordLength, false)) return false;
-  struct stat status {};
-  if (fstat(reader.file.fd, &status) != 0) {
-    reportHostError(converter, errno);
-    return false;
-  }
-  reader.fileSize = static_cast<long>(status.st_size);
+  if (!recordFileSize(converter.platform, reader.file, reader.fileSize)) return false;
   reader.records = recordsForSize(reader.fileSize, recordLength);
   // Mapped, the records are read where they lie, without copying them block by block.
-  if (hold != RecordHold::blocks && reader.fileSize > 0 && S_ISREG(status.st_mode)) {
-    const bool update = hold == RecordHold::mappedForUpdate &&
-                        (fcntl(reader.file.fd, F_GETFL) & O_ACCMODE) == O_RDWR;
-    void* bytes = mmap(nullptr, static_cast<std::size_t>(reader.fileSize),
-                       update ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED | MAP_POPULATE,
-                       reader.file.fd, 0);
-    if (bytes != MAP_FAILED) {
-      reader.mapped = static_cast<const char*>(bytes);
+  if (hold != RecordHold::blocks) {
+    bool writable = false;
+    char* const bytes = mapRecordFile(converter.platform, reader.file, reader.fileSize,
+                                      hold == RecordHold::mappedForUpdate, writable);
+    if (bytes) {
+      reader.mapped = bytes;
       reader.ownMapping = true;
-      if (update) reader.writable = static_cast<char*>(bytes);
+      if (writable) reader.writable = bytes;
     }
   }
   return true;
 }
 
-void readRecordsWhole(RecordReader& reader) {
+void readRecordsWhole(const Converter& converter, RecordReader& reader) {
   if (reader.mapped || reader.file.fd < 0 || reader.fileSize <= 0 ||
       reader.fileSize > WholeReadLimitBytes)
     return;
@@ -106,14 +81,8 @@ void readRecordsWhole(RecordReader& reader) {
     reader.whole = std::make_unique_for_overwrite<char[]>(size);
     reader.wholeSize = size;
   }
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = pread(reader.file.fd, reader.whole.get() + got, size - got,
-                            static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // left to the block reads, which report the fault
-    got += static_cast<std::size_t>(n);
-  }
+  // When it fails, the block reads meet the fault and report it.
+  if (!readRecordFileWhole(converter.platform, reader.file, reader.whole.get(), size)) return;
   reader.mapped = reader.whole.get();
 }
 
@@ -125,7 +94,7 @@ std::string_view recordAtElsewhere(Converter& converter, RecordReader& reader, l
     reportError(converter.platform, RecordNumberErrorNumber);
     return blank;
   }
-  if (reader.file.fd < 0 || static_cast<off_t>(number - 1) * reader.recordLength >= reader.fileSize)
+  if (reader.file.fd < 0 || (number - 1) * reader.recordLength >= reader.fileSize)
     return blank;
   if (reader.mapped) {
     const long start = (number - 1) * reader.recordLength;
@@ -184,8 +153,7 @@ void rewriteRecord(Converter& converter, RecordReader& reader, long number,
 }
 
 void closeRecordReader(RecordReader& reader) {
-  if (reader.mapped && reader.ownMapping)
-    munmap(const_cast<char*>(reader.mapped), static_cast<std::size_t>(reader.fileSize));
+  if (reader.ownMapping) unmapRecordFile(reader.mapped, reader.fileSize);
   reader.mapped = nullptr;
   reader.writable = nullptr;
   reader.ownMapping = false;

@@ -18,7 +18,7 @@ bool openRecordReader(Converter& converter, RecordReader& reader, const std::str
 // Reads the whole open file into the reader's memory, for the records to be read where they lie.
 // When it cannot (too large, a read fails), the reader stays as it was and reports any fault
 // when the records are read.
-void readRecordsWhole(RecordReader& reader);
+void readRecordsWhole(const Converter& converter, RecordReader& reader);
 // Record `number` (1-based), cut to its first `width` characters and padded with blanks;
 // records past the end read as blanks. A number below 1 is reported as error 63.
 std::string_view recordAtElsewhere(Converter& converter, RecordReader& reader, long number,

@@ -19,6 +19,7 @@ struct FileFaults {
   int writeError = 0;
   int syncError = 0;  // closeOutput of a safeReplace, before the rename: the old file stays
   int directorySyncError = 0;  // the flush of a directory after a rename in it
+  int readError = 0;  // a read from an open record file (a mapping is then declined)
 };
 
 // The flushes to disk the file layer has asked for: what a run costs on a busy disk.

@@ -43,6 +43,10 @@ struct ProgramExit {
 // Reports an error number to the program's error trap (records it in errors.lastError first).
 inline void reportError(Platform& platform, int number) { reportError(platform.errors, number); }
 
+// Whether a person can look at the page and answer it: a window shows it, to be pumped while
+// long work runs and waited at when a run fails. Headless, nobody can.
+inline bool someoneWatches(const Platform& platform) { return !platform.presenter.headless; }
+
 // A platform for tests or scripting: headless, silent, drives at `directory`, no script.
 std::unique_ptr<Platform> makeHeadlessPlatform(const std::string& directory = ".");
 // A platform from options: reads the key script (exit status 2 on failure, message on stderr),

@@ -2,6 +2,7 @@
 #include "platform/record_files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,18 +44,11 @@ bool readRecord(Platform& platform, RecordFile& file, long number, std::string& 
   if (file.fd < 0 || number < 1) return failFileOperation(platform, BadFileNameOrNumber);
   const std::size_t length = static_cast<std::size_t>(file.recordLength);
   bytes.resize(length);
-  const off_t offset = static_cast<off_t>(number - 1) * file.recordLength;
   std::size_t got = 0;
-  while (got < length) {
-    const ssize_t count = pread(file.fd, bytes.data() + got, length - got,
-                                offset + static_cast<off_t>(got));
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      bytes.clear();
-      return failFileOperation(platform, errorNumberForErrno(errno));
-    }
-    if (count == 0) break;
-    got += static_cast<std::size_t>(count);
+  if (!readRecordBytes(platform, file, (number - 1) * file.recordLength, bytes.data(), length,
+                       got)) {
+    bytes.clear();
+    return false;
   }
   if (got == 0) {
     bytes.clear();
@@ -62,6 +56,49 @@ bool readRecord(Platform& platform, RecordFile& file, long number, std::string& 
   }
   std::fill(bytes.begin() + static_cast<long>(got), bytes.end(), ' ');
   return true;
+}
+
+bool readRecordBytes(Platform& platform, const RecordFile& file, long offset, char* into,
+                     std::size_t length, std::size_t& got) {
+  got = 0;
+  if (const int fault = takeFault(platform.files.faults.readError))
+    return failFileOperation(platform, fault);
+  while (got < length) {
+    const ssize_t count = pread(file.fd, into + got, length - got,
+                                static_cast<off_t>(offset) + static_cast<off_t>(got));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return failFileOperation(platform, errorNumberForErrno(errno));
+    if (count == 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+bool readRecordFileWhole(const Platform& platform, const RecordFile& file, char* into,
+                         std::size_t size) {
+  if (platform.files.faults.readError != 0) return false;
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t count = pread(file.fd, into + got, size - got, static_cast<off_t>(got));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    got += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+char* mapRecordFile(const Platform& platform, const RecordFile& file, long size, bool forUpdate,
+                    bool& writable) {
+  writable = forUpdate && (fcntl(file.fd, F_GETFL) & O_ACCMODE) == O_RDWR;
+  if (file.fd < 0 || size <= 0 || platform.files.faults.readError != 0) return nullptr;
+  void* bytes = mmap(nullptr, static_cast<std::size_t>(size),
+                     writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED | MAP_POPULATE,
+                     file.fd, 0);
+  return bytes == MAP_FAILED ? nullptr : static_cast<char*>(bytes);
+}
+
+void unmapRecordFile(const char* bytes, long size) {
+  if (bytes) munmap(const_cast<char*>(bytes), static_cast<std::size_t>(size));
 }
 
 bool writeRecord(Platform& platform, RecordFile& file, long number, std::string_view bytes) {
@@ -88,6 +125,13 @@ long recordCount(const RecordFile& file) {
   struct stat status {};
   if (file.fd < 0 || file.recordLength <= 0 || fstat(file.fd, &status) != 0) return 0;
   return static_cast<long>((status.st_size + file.recordLength - 1) / file.recordLength);
+}
+
+bool recordFileSize(Platform& platform, const RecordFile& file, long& size) {
+  struct stat status {};
+  if (fstat(file.fd, &status) != 0) return failFileOperation(platform, errorNumberForErrno(errno));
+  size = static_cast<long>(status.st_size);
+  return true;
 }
 
 void closeRecordFile(RecordFile& file) {

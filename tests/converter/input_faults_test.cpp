@@ -1,6 +1,6 @@
 // DLG input that is not whole or not usable: cut files fail naming the file, damage the converter
 // does not read passes, a listing passes over what is no ordinary file, an unreadable file is
-// named, and a failed write names the file written.
+// named, and a failed read or write names the file read or written.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -165,6 +165,19 @@ TEST(DlgInput, UnreadableFileIsNamed) {
   EXPECT_THAT(result.screen, HasSubstr("Unrecoverable error  70  has occurred!"))
       << result.screen;
   EXPECT_THAT(result.screen, HasSubstr("file- AREFUSED.DLG")) << result.screen;
+}
+
+TEST(DlgInput, FailedReadNamesTheFileBeingRead) {
+  const auto directory = scenario::freshDirectory("read_fault");
+  scenario::writeQuad(directory / "dlg" / "QUAD.DLG", twoRoads(82));
+  // The first read from an open record file is the DLG file's, when the scan reads it.
+  const auto result = scenario::run(directory, scenario::singleMapKeys() + "xx",
+                                    [](Platform& p) { p.files.faults.readError = DeviceIoError; });
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.screen, HasSubstr("Unrecoverable error  57  has occurred!"))
+      << result.screen;
+  EXPECT_THAT(result.screen, HasSubstr("file- QUAD.DLG")) << result.screen;
+  EXPECT_FALSE(result.exists("balt.map"));
 }
 
 TEST(DlgInput, FailedWriteNamesTheFileBeingWritten) {
