@@ -15,9 +15,15 @@ int main(int argc, char** argv) {
   if (!platform) return exitStatus;
   // The converter's tables are large; keep them off the stack.
   auto converter = std::make_unique<Converter>(*platform);
-  const int status = runProgram(*platform, [&](Platform&) { runConverter(*converter); });
-  // What ended a failed run, also where a terminal shows it after the window closed.
-  if (status != 0 && !converter->failureLine.empty())
-    std::fprintf(stderr, "vorlane: %s\n", converter->failureLine.c_str());
-  return status;
+  // What ended a failed run goes to standard error as the run ends, before the window closes:
+  // whatever befalls the window's closing, the reason has been said.
+  return runProgram(*platform, [&](Platform&) {
+    try {
+      runConverter(*converter);
+    } catch (const ProgramExit& exit) {
+      if (exit.status != 0 && !converter->failureLine.empty())
+        std::fprintf(stderr, "vorlane: %s\n", converter->failureLine.c_str());
+      throw;
+    }
+  });
 }
