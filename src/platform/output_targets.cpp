@@ -10,7 +10,9 @@
 
 #include <array>
 #include <cerrno>
-#include <ctime>
+#include <cstdint>
+
+#include "platform/clock.h"
 
 namespace {
 
@@ -126,12 +128,12 @@ std::string temporaryNameFor(std::string_view target, std::string_view marker) {
   std::array<unsigned char, RandomCharacters> bytes{};
   if (getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
     // No random source: the clock and the process still give names that O_EXCL keeps unique.
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    unsigned long seed = static_cast<unsigned long>(getpid()) * 2654435761UL ^
-                         static_cast<unsigned long>(now.tv_nsec) ^
-                         static_cast<unsigned long>(now.tv_sec) << 30;
-    for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(seed >>= 5);
+    std::uint64_t seed = static_cast<std::uint64_t>(getpid()) << 32 ^
+                         static_cast<std::uint64_t>(monotonicSeconds() * 1e9);
+    for (unsigned char& byte : bytes) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      byte = static_cast<unsigned char>(seed >> 56);
+    }
   }
   std::string name = "." + std::string(target) + "." + std::string(marker) + "-";
   for (const unsigned char byte : bytes) name += Letters[byte % Letters.size()];

@@ -157,31 +157,9 @@ void dropRedoable(EditHistory& history) {
 // The side of the change the step holds goes into the map, and the map's side into the step.
 void swapSides(Editor& editor, HistoryStep& step) {
   MapDocument& document = editor.document;
-  swapMiddle(
-      document.pointCount, step.slotHead, step.slotTail, step.slots,
-      [&document](int slot) { return MapPixel{document.x[slot], document.y[slot]}; },
-      [&document](int slot, MapPixel pixel) {
-        document.x[slot] = pixel.x;
-        document.y[slot] = pixel.y;
-      });
-  swapMiddle(
-      document.featureNameCount, step.nameHead, step.nameTail, step.names,
-      [&document](int index) { return std::move(document.featureNames[index]); },
-      [&document](int index, std::string&& name) {
-        document.featureNames[index] = std::move(name);
-      });
-  swapMiddle(
-      document.labelCount, step.labelHead, step.labelTail, step.labels,
-      [&document](int index) {
-        return LabelEntry{std::move(document.labelText[index]), document.labelLat[index],
-                          document.labelLon[index], document.labelShowRange[index]};
-      },
-      [&document](int index, LabelEntry&& label) {
-        document.labelText[index] = std::move(label.text);
-        document.labelLat[index] = label.lat;
-        document.labelLon[index] = label.lon;
-        document.labelShowRange[index] = label.showRange;
-      });
+  swapSlotStretch(document, step.slotHead, step.slotTail, step.slots);
+  swapNameStretch(document, step.nameHead, step.nameTail, step.names);
+  swapLabelStretch(document, step.labelHead, step.labelTail, step.labels);
   if (step.headerChanged) std::swap(document.header, step.header);
   EditorState& state = editor.state;
   std::swap(state.currentPoint, step.currentPoint);
@@ -222,6 +200,40 @@ void showChangedMap(Editor& editor) {
 }
 
 }  // namespace
+
+void swapSlotStretch(MapDocument& document, int head, int tail, std::vector<MapPixel>& middle) {
+  swapMiddle(
+      document.pointCount, head, tail, middle,
+      [&document](int slot) { return MapPixel{document.x[slot], document.y[slot]}; },
+      [&document](int slot, MapPixel pixel) {
+        document.x[slot] = pixel.x;
+        document.y[slot] = pixel.y;
+      });
+}
+
+void swapNameStretch(MapDocument& document, int head, int tail, std::vector<std::string>& middle) {
+  swapMiddle(
+      document.featureNameCount, head, tail, middle,
+      [&document](int index) { return std::move(document.featureNames[index]); },
+      [&document](int index, std::string&& name) {
+        document.featureNames[index] = std::move(name);
+      });
+}
+
+void swapLabelStretch(MapDocument& document, int head, int tail, std::vector<LabelEntry>& middle) {
+  swapMiddle(
+      document.labelCount, head, tail, middle,
+      [&document](int index) {
+        return LabelEntry{std::move(document.labelText[index]), document.labelLat[index],
+                          document.labelLon[index], document.labelShowRange[index]};
+      },
+      [&document](int index, LabelEntry&& label) {
+        document.labelText[index] = std::move(label.text);
+        document.labelLat[index] = label.lat;
+        document.labelLon[index] = label.lon;
+        document.labelShowRange[index] = label.showRange;
+      });
+}
 
 void clearHistory(Editor& editor) {
   EditHistory& history = editor.history;

@@ -3,6 +3,8 @@
 // step of the history (editor.history); Ctrl-Z puts the map back as it was before the newest step,
 // Ctrl-Y puts it forward again.
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "editor/core/editor.h"
 
@@ -23,6 +25,14 @@ bool stepForward(Editor& editor);
 // Ctrl-Z and Ctrl-Y: the step back or forward, counted as a change, redrawn, and said on row 41.
 void undoLastChange(Editor& editor);
 void redoLastChange(Editor& editor);
+
+// Puts `middle` between the first `head` and the last `tail` entries of one of the map's lists
+// (its slots, Feature names or labels) and leaves the entries it replaced in `middle`; entries
+// left beyond a list that shrank are emptied. The history's steps and the recovery journal's
+// changes go into the map through these.
+void swapSlotStretch(MapDocument& document, int head, int tail, std::vector<MapPixel>& middle);
+void swapNameStretch(MapDocument& document, int head, int tail, std::vector<std::string>& middle);
+void swapLabelStretch(MapDocument& document, int head, int tail, std::vector<LabelEntry>& middle);
 
 // Bytes the history takes: its ring and the steps' contents, and the copy of the map it compares
 // against.

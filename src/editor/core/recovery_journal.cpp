@@ -130,19 +130,6 @@ bool fits(const Stretch<Entry>& stretch, int count, int limit) {
   return head >= 0 && tail >= 0 && head + tail <= count && head + length + tail <= limit;
 }
 
-// Puts the stretch's entries between the first `head` and the last `tail` of the list's `count`
-// entries (read with `take`, written with `put`, from 1); entries left beyond it are emptied.
-template <typename Entry, typename Take, typename Put>
-void putStretch(int& count, Stretch<Entry>& stretch, Take take, Put put) {
-  std::vector<Entry> tail;
-  for (int index = count - stretch.tail + 1; index <= count; ++index) tail.push_back(take(index));
-  int at = stretch.head;
-  for (Entry& entry : stretch.entries) put(++at, std::move(entry));
-  for (Entry& entry : tail) put(++at, std::move(entry));
-  for (int index = at + 1; index <= count; ++index) put(index, Entry{});
-  count = at;
-}
-
 // Applies one change record to the map its earlier records built; false (the map untouched)
 // when the record does not fit it.
 bool applyChange(Reader& reader, MapDocument& document, JournalReading& reading) {
@@ -176,31 +163,9 @@ bool applyChange(Reader& reader, MapDocument& document, JournalReading& reading)
     return false;
   }
   document.header = std::move(header);
-  putStretch(
-      document.pointCount, slots,
-      [&document](int slot) { return MapPixel{document.x[slot], document.y[slot]}; },
-      [&document](int slot, MapPixel pixel) {
-        document.x[slot] = pixel.x;
-        document.y[slot] = pixel.y;
-      });
-  putStretch(
-      document.featureNameCount, names,
-      [&document](int index) { return std::move(document.featureNames[index]); },
-      [&document](int index, std::string&& name) {
-        document.featureNames[index] = std::move(name);
-      });
-  putStretch(
-      document.labelCount, labels,
-      [&document](int index) {
-        return LabelEntry{std::move(document.labelText[index]), document.labelLat[index],
-                          document.labelLon[index], document.labelShowRange[index]};
-      },
-      [&document](int index, LabelEntry&& label) {
-        document.labelText[index] = std::move(label.text);
-        document.labelLat[index] = label.lat;
-        document.labelLon[index] = label.lon;
-        document.labelShowRange[index] = label.showRange;
-      });
+  swapSlotStretch(document, slots.head, slots.tail, slots.entries);
+  swapNameStretch(document, names.head, names.tail, names.entries);
+  swapLabelStretch(document, labels.head, labels.tail, labels.entries);
   reading.lastTime = time;
   reading.modifiedCount = modifiedCount;
   reading.compressed = compressed;
