@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <memory>
 #include <ostream>
-#include <sstream>
 
 #include "map/map_codec.h"
 #include "map/number_text.h"
@@ -164,17 +163,6 @@ int borderColour(float range) {
   if (range > 128) colour = LightCyan;
   if (range > 256) colour = LightMagenta;
   return colour;
-}
-
-std::vector<std::string> textLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::istringstream in(bytes);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 float leadingNumber(std::string_view text) { return static_cast<float>(readNumber(text)); }

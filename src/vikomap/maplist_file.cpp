@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 #include <system_error>
 
 #include "map/number_text.h"
@@ -20,17 +19,6 @@ constexpr const char* LineEnd = "\r\n";
 constexpr const char* HeaderLines[] = {"0,MAPLIST for VIKO: map name, centre LAT, LON, RANGE, comment",
                                        "0,longitudes west positive, ranges in miles",
                                        "0,a name beginning with * is suppressed", "0"};
-
-std::vector<std::string> splitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::istringstream in(bytes);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The name of an entry line as the reader takes it (leading blanks dropped), upper case, and
 // without the "*" of a suppressed map, so that a map listed again replaces its entry.
@@ -62,7 +50,7 @@ std::string maplistBytes(const std::vector<std::string>& entries, const std::str
   head.emplace_back(BeginLine);
   std::vector<std::string> listed;
   if (existing != nullptr) {
-    const std::vector<std::string> lines = splitLines(*existing);
+    const std::vector<std::string> lines = textLines(*existing);
     const auto begin = std::find(lines.begin(), lines.end(), BeginLine);
     if (begin == lines.end()) fail("no \"* BEGIN *\" line: not a MAPLIST to add to");
     head.assign(lines.begin(), begin + 1);

@@ -186,6 +186,17 @@ std::string readWholeFile(const fs::path& path) {
   return bytes.str();
 }
 
+std::vector<std::string> textLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::istringstream in(bytes);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 StagingDirectory::StagingDirectory(const fs::path& target) {
   destination = directoryOf(target);
   destinationDescriptor = ::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

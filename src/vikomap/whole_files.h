@@ -10,6 +10,8 @@
 
 // The file's bytes; throws VikomapFailure when it cannot be opened.
 std::string readWholeFile(const std::filesystem::path& path);
+// The lines of a text, each without its line end (LF or CR LF).
+std::vector<std::string> textLines(const std::string& bytes);
 
 // A private directory beside `target` for writers that make one or several files (a Shapefile and
 // its sidecars, the maps of a grid). Made only once the target is found fit to be replaced; it
