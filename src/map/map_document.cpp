@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/colours.h"
+
 float roundHalfEven(float value) {
   if (!std::isfinite(value)) return value;
   const float below = std::floor(value);
@@ -150,4 +152,13 @@ int addNewFeature(MapDocument& document, int colour, const std::string& name, in
   document.y[startSlot + 2] = 0;
   document.pointCount = startSlot + 2;
   return startSlot + 1;
+}
+
+int borderColour(float mapRange) {
+  int colour = White;
+  if (mapRange > 32) colour = Yellow;
+  if (mapRange > 64) colour = LightRed;
+  if (mapRange > 128) colour = LightCyan;
+  if (mapRange > 256) colour = LightMagenta;
+  return colour;
 }

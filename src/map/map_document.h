@@ -95,3 +95,8 @@ void deleteSlot(MapDocument& document, int slot);
 // text), adds the first point (x, y) and a new EndMarker. Returns the slot of the new point, or 0
 // when a store is full (nothing changed).
 int addNewFeature(MapDocument& document, int colour, const std::string& name, int x, int y);
+
+// The colour a map's border is drawn in (the MAPLIST overlay, a rendered picture), by the map's
+// range: white up to 32 miles, then yellow, light red above 64, light cyan above 128, light
+// magenta above 256.
+int borderColour(float mapRange);

@@ -156,15 +156,6 @@ void pointListShapes(const MapDocument& document, const View& view, bool borders
   }
 }
 
-int borderColour(float range) {
-  int colour = White;
-  if (range > 32) colour = Yellow;
-  if (range > 64) colour = LightRed;
-  if (range > 128) colour = LightCyan;
-  if (range > 256) colour = LightMagenta;
-  return colour;
-}
-
 float leadingNumber(std::string_view text) { return static_cast<float>(readNumber(text)); }
 
 std::string hexColour(Rgb colour) {

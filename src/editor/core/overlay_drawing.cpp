@@ -21,15 +21,6 @@ constexpr auto ReplayPause = std::chrono::milliseconds(3);
 
 }  // namespace
 
-int borderColour(float listRange) {
-  int colour = White;
-  if (listRange > 32) colour = Yellow;
-  if (listRange > 64) colour = LightRed;
-  if (listRange > 128) colour = LightCyan;
-  if (listRange > 256) colour = LightMagenta;
-  return colour;
-}
-
 void drawMapBorders(Editor& editor) {
   EditorState& state = editor.state;
   const Viewport& view = editor.view;

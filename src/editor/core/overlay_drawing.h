@@ -3,9 +3,6 @@
 // borders (while the screen mode is "SHOW") and the GPS track (once one is loaded).
 #include "editor/core/editor.h"
 
-// The colour of a MAPLIST border by the map's range: white up to 32 miles, then yellow, light
-// red above 64, light cyan above 128, light magenta above 256.
-int borderColour(float listRange);
 // The borders of the listed maps with a range above borderMinRange (lowered to half the view
 // range first), named when the map's range is above a quarter of the view range.
 void drawMapBorders(Editor& editor);
