@@ -13,7 +13,7 @@ inline int slotY(const Editor& editor, int slot) {
 }
 
 // Keeps currentPoint on a point of the list: back into 2 .. pointCount - 1 with a beep, then over
-// marker slots in the direction of travel (state.key "-" and "P" go back).
+// marker slots in the direction of travel (state.turn.key "-" and "P" go back).
 void keepCurrentPointOnPoint(Editor& editor);
 // Puts the cursor on the current point.
 void cursorToCurrentPoint(Editor& editor);

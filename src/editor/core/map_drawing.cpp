@@ -54,16 +54,16 @@ bool searchAndShow(Editor& editor, MapPixel target, int startFeature, int startP
 
 void redrawMap(Editor& editor) {
   EditorState& state = editor.state;
-  if (state.displayFrozen) return;
+  if (state.screen.displayFrozen) return;
   Display& display = editor.platform.display;
   if (display.textScreenShown) useGraphicsScreen(display);
   setPages(display, 1, 1);
-  state.mapPageShown = true;
+  state.screen.mapPageShown = true;
   clearScreen(display);
   // The sprite and the ring went with the old picture; neither is erased again.
   editor.cursor.shownX = 0;
   editor.drawing.ringShown = false;
-  state.screenMode = ScreenMode::map;
+  state.screen.screenMode = ScreenMode::map;
   setTextColour(display, White, Black);
 
   updateViewScales(editor);
@@ -103,9 +103,9 @@ void drawMapFrom(Editor& editor) {
   showCursorReadout(editor);
   showStatusFlags(editor);
   drawTrack(editor);
-  if (!isExtendedKey(editor.state.lastCommand, KeyCode::AltA)) drawPurpleBox(editor);
+  if (!isExtendedKey(editor.state.turn.lastCommand, KeyCode::AltA)) drawPurpleBox(editor);
   // Under the MAPLIST borders row 43 is left to the border display.
-  if (editor.state.screenMode == ScreenMode::show) {
+  if (editor.state.screen.screenMode == ScreenMode::show) {
     drawMapBorders(editor);
   } else {
     showMapStatus(editor);
@@ -117,8 +117,8 @@ void drawLabels(Editor& editor) {
   const MapDocument& document = editor.document;
   const EditorState& state = editor.state;
   Display& display = editor.platform.display;
-  if (state.labelsOn) {
-    const bool showAll = state.lastCommand == "S";
+  if (state.settings.labelsOn) {
+    const bool showAll = state.turn.lastCommand == "S";
     for (int label = 1; label <= std::min(document.labelCount, MaxLabels); ++label) {
       if (!(document.labelShowRange[label] >= editor.view.range) && !showAll) continue;
       const ScreenPoint at =
@@ -166,27 +166,27 @@ void cursorToCentre(Editor& editor) {
 
 void showCursorReadout(Editor& editor) {
   EditorState& state = editor.state;
-  const bool ringWasRed = state.moveOnlyClick;
-  state.moveOnlyClick = false;
+  const bool ringWasRed = state.settings.moveOnlyClick;
+  state.settings.moveOnlyClick = false;
   if (ringWasRed) showPointInspector(editor);
   const ScreenPoint at = lonLatToScreen(editor, editor.cursor.cursorLon, editor.cursor.cursorLat);
   moveCursorSprite(editor, at);
   writeCursorRows(editor, at);
-  state.key.clear();
+  state.turn.key.clear();
 }
 
 void showPointInspector(Editor& editor) {
   EditorState& state = editor.state;
-  if (state.screenMode != ScreenMode::map) return;
-  const int ringColour = state.moveOnlyClick ? LightRed : White;
+  if (state.screen.screenMode != ScreenMode::map) return;
+  const int ringColour = state.settings.moveOnlyClick ? LightRed : White;
   eraseRing(editor);
-  const float x = static_cast<float>(slotX(editor, state.currentPoint));
-  const float y = static_cast<float>(slotY(editor, state.currentPoint));
+  const float x = static_cast<float>(slotX(editor, state.selection.currentPoint));
+  const float y = static_cast<float>(slotY(editor, state.selection.currentPoint));
   ScreenPoint ring = mapToScreen(editor, x, y);
   // With autoCentre a point off the middle of the screen is brought to the centre by a full
   // redraw first; without a usable scale the point has no screen place to centre on.
   const bool onScreenScale = std::isfinite(ring.x) && std::isfinite(ring.y);
-  if (state.autoCentre && onScreenScale &&
+  if (state.settings.autoCentre && onScreenScale &&
       (ring.x > AutoCentreRight || ring.x < AutoCentreLow || ring.y > AutoCentreBottom ||
        ring.y < AutoCentreLow)) {
     goToCurrentPoint(editor);
@@ -199,7 +199,7 @@ void showPointInspector(Editor& editor) {
 
 void stepCurrentPoint(Editor& editor) {
   keepCurrentPointOnPoint(editor);
-  if (editor.state.screenMode == ScreenMode::map) writeFeatureRow(editor);
+  if (editor.state.screen.screenMode == ScreenMode::map) writeFeatureRow(editor);
   showPointInspector(editor);
 }
 
@@ -223,11 +223,12 @@ void searchNearestPoint(Editor& editor) {
   const MapPixel target = screenToMapRoundHalfUp(editor, at.x, at.y);
 
   showStatusLine(editor, QuestionRow, SearchMessage, LightGreen);
-  bool found = searchAndShow(editor, target, state.searchStartFeature, state.searchStartPoint);
-  if (!found && state.lastCommand == CtrlEnterKey) {
+  bool found = searchAndShow(editor, target, state.selection.searchStartFeature,
+                             state.selection.searchStartPoint);
+  if (!found && state.turn.lastCommand == CtrlEnterKey) {
     // Once round from the first point, as Enter would search. The message is shown afresh so
     // that the dots of the second search stay on row 43.
-    state.lastCommand = EnterKey;
+    state.turn.lastCommand = EnterKey;
     showStatusLine(editor, QuestionRow, SearchMessage, LightGreen);
     found = searchAndShow(editor, target, 1, 2);
   }
@@ -236,7 +237,7 @@ void searchNearestPoint(Editor& editor) {
     return;
   }
   stepCurrentPoint(editor);
-  state.currentColour = 0;
+  state.selection.currentColour = 0;
   DrawingState& drawing = editor.drawing;
   drawing.drawStart = featureStart(editor);
   drawing.drawColour = White;

@@ -137,7 +137,7 @@ bool storePoint(Editor& editor, MapBuilder& builder, Counters& counters, MapPixe
     document.pointCount = slot + 1;
     document.x[slot + 1] = 0;
     document.y[slot + 1] = 0;
-    editor.state.currentPoint = slot;
+    editor.state.selection.currentPoint = slot;
     counters.slotsUsed += 1;
   }
   builder.lastStoredRecord = record;
@@ -304,8 +304,9 @@ void askCategoryFile(Editor& editor) {
   }
   printAt(editor.platform.display, GraphicsTextRows - 1, 1,
           "VELDOR will add the CATEGORY (RD,ST,WB,etc).GRF to the PATH\\FILENAME above.    ");
-  answer = askLine(editor, "Enter DRIVE:PATH\\filename up to CATEGORY (" + state.usgsFilePrefix + ")");
-  if (!answer.empty()) state.usgsFilePrefix = answer;
+  answer = askLine(
+      editor, "Enter DRIVE:PATH\\filename up to CATEGORY (" + state.files.usgsFilePrefix + ")");
+  if (!answer.empty()) state.files.usgsFilePrefix = answer;
 }
 
 // The category's filter; its first test is kept as the window an unknown code uses next time.
@@ -397,7 +398,7 @@ bool readLine(LoadPass& pass) {
   GrfLineRecord line;
   if (!parseGrfLineRecord(record, line)) return false;
   printCounter(display, 6, line.lineRank);
-  editor.state.currentColour = lineColour(pass.filter, line.lineRank);
+  editor.state.selection.currentColour = lineColour(pass.filter, line.lineRank);
   const bool passes = rankPasses(pass.filter, line.lineRank);
   MapBuilder builder{line.featureName};
 
@@ -446,13 +447,13 @@ void finishReading(Editor& editor, const LoadPass& pass, InputFile& file) {
 void usgsCdOverlay(Editor& editor) {
   EditorState& state = editor.state;
   Platform& platform = editor.platform;
-  const bool overlay = state.lastCommand == "U";
+  const bool overlay = state.turn.lastCommand == "U";
 
   float pixelsPerDegree = editor.document.header.pixelsPerDegree;
   LatLon origin;
   if (!overlay && !askLoadSettings(editor, pixelsPerDegree, origin)) return;
-  state.redrawOn = false;
-  state.displayFrozen = true;
+  state.settings.redrawOn = false;
+  state.screen.displayFrozen = true;
   askCategoryFile(editor);
   UsgsSettings& usgs = editor.overlays.usgs;
   const RankFilter filter = storeCategoryFilter(usgs);
@@ -460,8 +461,8 @@ void usgsCdOverlay(Editor& editor) {
   // The file is opened before a load empties the map, so a name that cannot be read leaves
   // the map in memory as it was.
   InputFile file;
-  state.lastErrorNumber = 0;
-  if (!openInput(platform, file, state.usgsFilePrefix + usgs.usgsCategory)) return;
+  state.turn.lastErrorNumber = 0;
+  if (!openInput(platform, file, state.files.usgsFilePrefix + usgs.usgsCategory)) return;
   if (!overlay) startLoadedMap(editor, pixelsPerDegree, origin);
   printLoadPanel(platform.display, overlay, pixelsPerDegree);
 
