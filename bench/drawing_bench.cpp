@@ -8,6 +8,7 @@
 
 #include "benchmark_map.h"
 #include "editor/commands/main_loop.h"
+#include "editor/core/point_navigation.h"
 #include "editor/core/status_lines.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "editor/core/map_drawing.h"
 #include "editor/core/map_files.h"
 #include "editor/core/overlay_drawing.h"
+#include "editor/core/point_navigation.h"
 #include "editor/editing/point_editing.h"
 #include "editor/overlays/maplist.h"
 #include "editor/overlays/usgs_cd.h"

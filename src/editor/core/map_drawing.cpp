@@ -36,20 +36,6 @@ constexpr float AutoCentreLow = 40;
 constexpr float AutoCentreRight = 600;
 constexpr float AutoCentreBottom = 300;
 
-constexpr const char* EnterKey = "\r";
-constexpr const char* CtrlEnterKey = "\n";
-constexpr const char* SearchMessage = "SEARCHING THROUGH ALL POINTS IN FILE...";
-
-// The search line's dots, one per tolerance pass, then the cursor on the point found.
-bool searchAndShow(Editor& editor, MapPixel target, int startFeature, int startPoint) {
-  const PointSearch search = findPointNear(editor, target, startFeature, startPoint);
-  for (int pass = 0; pass < search.passes; ++pass) {
-    printText(editor.platform.display, ".", false);
-  }
-  if (search.found) goToCurrentPoint(editor);
-  return search.found;
-}
-
 }  // namespace
 
 void redrawMap(Editor& editor) {
@@ -89,7 +75,10 @@ void redrawMap(Editor& editor) {
   }
 
   editor.drawing.drawStart = 0;
-  stepCurrentPoint(editor);
+  // The current point kept on a point of the list, with its row and ring on the map page.
+  keepCurrentPointOnPoint(editor);
+  writeFeatureRow(editor);
+  showPointInspector(editor);
   editor.drawing.penUp = false;
   drawMapFrom(editor);
 }
@@ -189,58 +178,11 @@ void showPointInspector(Editor& editor) {
   if (state.settings.autoCentre && onScreenScale &&
       (ring.x > AutoCentreRight || ring.x < AutoCentreLow || ring.y > AutoCentreBottom ||
        ring.y < AutoCentreLow)) {
-    goToCurrentPoint(editor);
+    cursorToCurrentPoint(editor);
+    showCursorReadout(editor);
     centreOnCursor(editor);
     ring = mapToScreen(editor, x, y);
   }
   drawRing(editor, ring, ringColour);
   writePointRow(editor);
-}
-
-void stepCurrentPoint(Editor& editor) {
-  keepCurrentPointOnPoint(editor);
-  if (editor.state.screen.screenMode == ScreenMode::map) writeFeatureRow(editor);
-  showPointInspector(editor);
-}
-
-void goToCurrentPoint(Editor& editor) {
-  cursorToCurrentPoint(editor);
-  showCursorReadout(editor);
-}
-
-void nextFeature(Editor& editor) {
-  if (moveToNextFeature(editor)) stepCurrentPoint(editor);
-}
-
-void previousFeature(Editor& editor) {
-  moveToPreviousFeature(editor);
-  stepCurrentPoint(editor);
-}
-
-void searchNearestPoint(Editor& editor) {
-  EditorState& state = editor.state;
-  const ScreenPoint at = lonLatToScreen(editor, editor.cursor.cursorLon, editor.cursor.cursorLat);
-  const MapPixel target = screenToMapRoundHalfUp(editor, at.x, at.y);
-
-  showStatusLine(editor, QuestionRow, SearchMessage, LightGreen);
-  bool found = searchAndShow(editor, target, state.selection.searchStartFeature,
-                             state.selection.searchStartPoint);
-  if (!found && state.turn.lastCommand == CtrlEnterKey) {
-    // Once round from the first point, as Enter would search. The message is shown afresh so
-    // that the dots of the second search stay on row 43.
-    state.turn.lastCommand = EnterKey;
-    showStatusLine(editor, QuestionRow, SearchMessage, LightGreen);
-    found = searchAndShow(editor, target, 1, 2);
-  }
-  if (!found) {
-    printText(editor.platform.display, "None found!", false);
-    return;
-  }
-  stepCurrentPoint(editor);
-  state.selection.currentColour = 0;
-  DrawingState& drawing = editor.drawing;
-  drawing.drawStart = featureStart(editor);
-  drawing.drawColour = White;
-  drawing.lineStyle = DottedPattern;
-  drawMapFrom(editor);
 }

@@ -1,5 +1,6 @@
 #include "editor/core/current_point.h"
 #include "editor/core/map_drawing.h"
+#include "editor/core/point_navigation.h"
 #include "editor/editing/point_editing.h"
 
 #include <algorithm>

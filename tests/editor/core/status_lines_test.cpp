@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/core/map_page_fixture.h"
+#include "editor/core/point_navigation.h"
 #include "editor/core/viewport.h"
 #include "platform/keyboard.h"
 
