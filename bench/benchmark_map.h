@@ -58,8 +58,8 @@ struct BenchEditor {
     platform->tone.silent = true;
     fill(editor->document);
     EditorState& state = editor->state;
-    state.currentPoint = 2;
-    state.currentFeature = 1;
+    state.selection.currentPoint = 2;
+    state.selection.currentFeature = 1;
     setViewForMap(*editor);
     redrawMap(*editor);
   }

@@ -8,6 +8,7 @@
 
 #include "benchmark_map.h"
 #include "editor/commands/main_loop.h"
+#include "editor/core/point_navigation.h"
 #include "editor/core/status_lines.h"
 
 namespace {
@@ -63,11 +64,11 @@ void BM_SearchFindingNothing(benchmark::State& run) {
   editor.cursor.cursorLon = place.lon;
   editor.cursor.cursorLat = place.lat;
   for (auto _ : run) {
-    editor.state.lastCommand = "\r";
-    editor.state.searchStartFeature = 0;
-    editor.state.searchStartPoint = 1;
+    editor.state.turn.lastCommand = "\r";
+    editor.state.selection.searchStartFeature = 0;
+    editor.state.selection.searchStartPoint = 1;
     searchNearestPoint(editor);
-    if (editor.state.currentPoint != 2) run.SkipWithError("the search found a point");
+    if (editor.state.selection.currentPoint != 2) run.SkipWithError("the search found a point");
   }
 }
 BENCHMARK(BM_SearchFindingNothing)->Unit(benchmark::kMillisecond);

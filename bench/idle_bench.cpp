@@ -90,7 +90,7 @@ void BM_IdleSecond(benchmark::State& run, Setting setting) {
       run.SkipWithError("the pseudo-terminal could not be opened as COM1");
       return;
     }
-    bench.editor->state.mouseOpen = true;
+    bench.editor->state.devices.mouseOpen = true;
     const std::string firstByte = mouseReportBytes(1, 1, false, false).substr(0, 1);
     if (write(device.master, firstByte.data(), firstByte.size()) != 1) {
       run.SkipWithError("the pseudo-terminal took no byte");

@@ -28,7 +28,7 @@ void fillOverlays(Editor& editor) {
     maplist.listRange[i] = static_cast<float>(8 << (i % 6));
   }
   maplist.maplistCount = MaplistEntryLimit;
-  editor.state.bordersShown = true;
+  editor.state.screen.bordersShown = true;
   TrackStore& track = editor.overlays.track;
   for (int i = 1; i <= TrackLimit; ++i) {
     track.trackLat[i] = view.centreLat + static_cast<float>(i % 100 - 50) * 0.02f;
@@ -86,7 +86,7 @@ void BM_UsgsLoadOfOneMegabyte(benchmark::State& run) {
   editor.view = bench.editor->view;
   editor.boxPpd = 900;
   installErrorHandler(editor);
-  editor.state.lastCommand = extendedKey(KeyCode::AltU);
+  editor.state.turn.lastCommand = extendedKey(KeyCode::AltU);
   long features = 0;
   for (auto _ : run) {
     run.PauseTiming();

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   platform->windowCloseKey = "Q";
   return runProgram(*platform, [&options](Platform& running) {
     auto editor = std::make_unique<Editor>(running);
-    editor->state.mapArgument = options.mapName;
+    editor->state.files.mapArgument = options.mapName;
     startEditor(*editor);
   });
 }

@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Editor& editor = *session.editor;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (!takeLoadedMap(editor, bytes)) return 0;
-  const bool compressed = editor.state.compressed;
+  const bool compressed = editor.state.settings.compressed;
   const std::string saved = encodeMap(editor.document, compressed);
   const MapDecodeResult reread = decodeMap(saved, *session.reread);
   if (reread.notAMap || reread.badValue || reread.stoppedFull) fail("saved map not read whole", 0);

@@ -32,9 +32,9 @@ struct Session {
     fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
     platform->serial.fd = ends[0];
     writeEnd = ends[1];
-    editor->state.mouseOpen = true;
-    editor->state.mouseLonScale = 0.01f;
-    editor->state.mouseLatScale = 0.01f;
+    editor->state.devices.mouseOpen = true;
+    editor->state.devices.mouseLonScale = 0.01f;
+    editor->state.devices.mouseLatScale = 0.01f;
   }
 };
 
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (pendingBytes(platform) > 2) {
       const float lon = editor.cursor.cursorLon;
       const float lat = editor.cursor.cursorLat;
-      editor.state.key.clear();
+      editor.state.turn.key.clear();
       readMousePacket(editor);
       if (std::fabs(editor.cursor.cursorLon - lon) > 64 * 0.01f + 1e-4f ||
           std::fabs(editor.cursor.cursorLat - lat) > 64 * 0.01f + 1e-4f)

@@ -26,8 +26,8 @@ constexpr std::string_view SmallMap =
 void run(fuzz::OverlaySession& session, const char* command, const char* answers) {
   Editor& editor = *session.editor;
   takeLoadedMap(editor, SmallMap);
-  editor.state.screenMode = ScreenMode::map;
-  editor.state.lastCommand = command;
+  editor.state.screen.screenMode = ScreenMode::map;
+  editor.state.turn.lastCommand = command;
   editor.boxPpd = 100;
   editor.state.usgsOriginSet = false;
   session.answer(answers);

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A map page drawn from the small map, ready for the host mouse.
 void drawSmallMap(EditorHarness& h) {
   h.useMap(SmallMap);
-  h.editor->state.screenMode = ScreenMode::map;
+  h.editor->state.screen.screenMode = ScreenMode::map;
   redrawMap(*h.editor);
 }
 
@@ -83,8 +83,8 @@ TEST(HostMouse, IsIgnoredWhileASerialPointingDeviceIsSetUp) {
     EditorHarness h;
     drawSmallMap(h);
     Editor& editor = *h.editor;
-    editor.state.mouseOpen = row.serialMouse;
-    editor.state.digitizerOpen = row.tablet;
+    editor.state.devices.mouseOpen = row.serialMouse;
+    editor.state.devices.digitizerOpen = row.tablet;
     const float latitude = editor.cursor.cursorLat;
     const Viewport view = editor.view;
     h.keys("<Click:320,100>");
@@ -144,7 +144,7 @@ TEST(HostMouse, DragMovesTheMapWithThePointer) {
     EditorHarness h;
     drawSmallMap(h);
     Editor& editor = *h.editor;
-    editor.state.displayFrozen = frozen;
+    editor.state.screen.displayFrozen = frozen;
     const Cursor cursor = editor.cursor;
     const Viewport view = editor.view;
     LatLon place;

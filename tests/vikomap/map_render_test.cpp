@@ -69,7 +69,7 @@ TEST(Render, DemoMapHasTheEditorsPixels) {
   ShownIndexes page{};
   composeShownIndexes(display, page);
   const Editor& editor = *harness.editor;
-  const int current = editor.state.currentPoint;
+  const int current = editor.state.selection.currentPoint;
   const ScreenPoint ring =
       mapToScreen(editor, editor.document.x[current], editor.document.y[current]);
 

@@ -83,9 +83,9 @@ int numberFor(StepNumber number, const Editor& editor, const HistoryStep& step) 
   switch (number) {
     case StepNumber::none: return 0;
     case StepNumber::pointBefore: return command.currentPoint;
-    case StepNumber::pointAfter: return editor.state.currentPoint;
+    case StepNumber::pointAfter: return editor.state.selection.currentPoint;
     case StepNumber::featureBefore: return command.currentFeature;
-    case StepNumber::featureAfter: return editor.state.currentFeature;
+    case StepNumber::featureAfter: return editor.state.selection.currentFeature;
     case StepNumber::labelChanged: return step.labelHead + 1;
     case StepNumber::labelAdded: return editor.document.labelCount;
   }
@@ -94,7 +94,7 @@ int numberFor(StepNumber number, const Editor& editor, const HistoryStep& step) 
 
 // Only a device adds points outside a key's command; without one the map is not compared.
 bool deviceOpen(const Editor& editor) {
-  return editor.state.digitizerOpen || editor.state.mouseOpen;
+  return editor.state.devices.digitizerOpen || editor.state.devices.mouseOpen;
 }
 
 void recordCommandStep(Editor& editor) {

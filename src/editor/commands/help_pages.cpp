@@ -92,7 +92,7 @@ void showHelpPage(Editor& editor) {
   Display& display = editor.platform.display;
   if (display.textScreenShown) useGraphicsScreen(display);
   setPages(display, 0, 0);
-  editor.state.mapPageShown = false;
+  editor.state.screen.mapPageShown = false;
   clearScreen(display);
   setTextColour(display, White, Blue);
 
@@ -105,11 +105,11 @@ void showHelpPage(Editor& editor) {
     printText(display, HelpRows[index], false);
   }
 
-  if (editor.state.screenMode != ScreenMode::help) {
+  if (editor.state.screen.screenMode != ScreenMode::help) {
     showStatusLine(editor, QuestionRow,
                    " HIT H AGAIN FOR MORE HELP SCREENS, OR SPACE BAR FOR MAP...", Yellow);
   }
-  editor.state.screenMode = ScreenMode::help;
+  editor.state.screen.screenMode = ScreenMode::help;
   drawLine(display, 0, 0, 639, 348, White, LineKind::box);
 }
 
@@ -124,5 +124,5 @@ void showVersionPage(Editor& editor) {
     // A console bell, not one of the editor's signals: it sounds also while beeps are off.
     if (row == FirstBellRow || row == SecondBellRow) bell(editor.platform);
   }
-  editor.state.screenMode = ScreenMode::unknown;
+  editor.state.screen.screenMode = ScreenMode::unknown;
 }

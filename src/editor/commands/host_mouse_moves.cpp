@@ -18,7 +18,8 @@ void moveCursorToPixel(Editor& editor, int x, int y) {
 }
 
 bool showsTheMap(const Editor& editor) {
-  return editor.state.screenMode == ScreenMode::map || editor.state.screenMode == ScreenMode::show;
+  return editor.state.screen.screenMode == ScreenMode::map ||
+         editor.state.screen.screenMode == ScreenMode::show;
 }
 
 // The wheel's zoom: the range as the key of each turn changes it, about the place under the
@@ -28,7 +29,7 @@ bool zoomAboutPointer(Editor& editor, const HostMouseEvent& wheel) {
   const ScreenPoint pointer{static_cast<float>(wheel.x), static_cast<float>(wheel.y)};
   LatLon place;
   if (!showsTheMap(editor) || !screenToLonLat(editor, pointer.x, pointer.y, place)) return false;
-  editor.state.lastCommand = extendedKey(wheel.turns > 0 ? KeyCode::PgDn : KeyCode::PgUp);
+  editor.state.turn.lastCommand = extendedKey(wheel.turns > 0 ? KeyCode::PgDn : KeyCode::PgUp);
   const float factor = wheel.turns > 0 ? 0.5f : 2;
   for (int turn = 0; turn < std::abs(wheel.turns); ++turn) editor.view.range *= factor;
   editor.cursor.cursorLon = place.lon;
@@ -42,7 +43,7 @@ bool zoomAboutPointer(Editor& editor, const HostMouseEvent& wheel) {
 // the map is drawn again. The Cursor keeps its place on the map. A frozen picture stays.
 void dragMap(Editor& editor, const HostMouseEvent& drag) {
   LatLon place;
-  if (!showsTheMap(editor) || editor.state.displayFrozen ||
+  if (!showsTheMap(editor) || editor.state.screen.displayFrozen ||
       !screenToLonLat(editor, static_cast<float>(drag.x), static_cast<float>(drag.y), place))
     return;
   centreViewToShow(editor, place, {static_cast<float>(drag.toX), static_cast<float>(drag.toY)});
@@ -52,7 +53,8 @@ void dragMap(Editor& editor, const HostMouseEvent& drag) {
 }  // namespace
 
 void followHostMouseWhenFree(Editor& editor) {
-  editor.platform.hostMouse.on = !editor.state.digitizerOpen && !editor.state.mouseOpen;
+  editor.platform.hostMouse.on =
+      !editor.state.devices.digitizerOpen && !editor.state.devices.mouseOpen;
   editor.platform.hostMouse.clickLetter = commandLetterAt;
   if (!editor.platform.hostMouse.on) editor.platform.hostMouse.events.clear();
 }
@@ -63,7 +65,9 @@ bool takeHostMouse(Editor& editor, void (*dispatch)(Editor&)) {
   while (takeHostMouseEvent(editor.platform, event)) {
     taken = true;
     if (event.kind == HostMouseEvent::Kind::click) {
-      if (editor.state.screenMode == ScreenMode::map) moveCursorToPixel(editor, event.x, event.y);
+      if (editor.state.screen.screenMode == ScreenMode::map) {
+        moveCursorToPixel(editor, event.x, event.y);
+      }
       continue;
     }
     if (event.kind == HostMouseEvent::Kind::drag) {
@@ -72,7 +76,7 @@ bool takeHostMouse(Editor& editor, void (*dispatch)(Editor&)) {
     }
     if (zoomAboutPointer(editor, event)) continue;
     for (int turn = 0; turn < std::abs(event.turns); ++turn) {
-      editor.state.key = extendedKey(event.turns > 0 ? KeyCode::PgDn : KeyCode::PgUp);
+      editor.state.turn.key = extendedKey(event.turns > 0 ? KeyCode::PgDn : KeyCode::PgUp);
       dispatch(editor);
     }
   }

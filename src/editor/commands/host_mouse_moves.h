@@ -9,6 +9,6 @@
 // Whether the host mouse is followed now (the platform drops its events when not).
 void followHostMouseWhenFree(Editor& editor);
 // Takes the host mouse's events of this turn. A wheel turn while no drawn map is shown (the
-// pointer is on no place) is given as its key to `dispatch` (editor.state.key set). False when
+// pointer is on no place) is given as its key to `dispatch` (editor.state.turn.key set). False when
 // there was none.
 bool takeHostMouse(Editor& editor, void (*dispatch)(Editor&));

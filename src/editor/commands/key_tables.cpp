@@ -10,6 +10,7 @@
 #include "editor/core/map_drawing.h"
 #include "editor/core/map_files.h"
 #include "editor/core/overlay_drawing.h"
+#include "editor/core/point_navigation.h"
 #include "editor/editing/point_editing.h"
 #include "editor/overlays/maplist.h"
 #include "editor/overlays/usgs_cd.h"
@@ -39,42 +40,42 @@ constexpr char UndoKey = 26;      // Ctrl-Z
 constexpr char RedoKey = 25;      // Ctrl-Y
 
 void startSearch(Editor& editor, int feature, int point) {
-  editor.state.searchStartFeature = feature;
-  editor.state.searchStartPoint = point;
+  editor.state.selection.searchStartFeature = feature;
+  editor.state.selection.searchStartPoint = point;
   searchNearestPoint(editor);
 }
 
 void helpKey(Editor& editor) {
   EditorState& state = editor.state;
   Display& display = editor.platform.display;
-  if (state.screenMode != ScreenMode::help) {
+  if (state.screen.screenMode != ScreenMode::help) {
     setPages(display, 0, 0);
     setTextColour(display, White, Blue);
     showHelpPage(editor);
-    state.mapPageShown = false;
-    state.screenMode = ScreenMode::help;
+    state.screen.mapPageShown = false;
+    state.screen.screenMode = ScreenMode::help;
   } else {
     showVersionPage(editor);
-    state.screenMode = ScreenMode::unknown;
+    state.screen.screenMode = ScreenMode::unknown;
     moveTextCursor(display, QuestionRow, 1);
     printText(display, " H for HELP or SPACE BAR for map...", false);
-    state.key.clear();
+    state.turn.key.clear();
   }
 }
 
 void spaceKey(Editor& editor) {
   EditorState& state = editor.state;
-  state.screenMode = ScreenMode::map;
-  state.redrawOn = true;
-  state.displayFrozen = false;
-  if (!state.mapPageShown) {
+  state.screen.screenMode = ScreenMode::map;
+  state.settings.redrawOn = true;
+  state.screen.displayFrozen = false;
+  if (!state.screen.mapPageShown) {
     // The map page still holds the map as last drawn.
     setPages(editor.platform.display, 1, 1);
     setTextColour(editor.platform.display, White, Black);
   } else {
     cursorToCentre(editor);
   }
-  state.mapPageShown = true;
+  state.screen.mapPageShown = true;
 }
 
 void moveCursor(Editor& editor, float lonPixels, float latPixels) {
@@ -90,14 +91,17 @@ void changeRange(Editor& editor, float factor) {
 }
 
 void hotkey(Editor& editor, int colour, std::string_view name) {
-  editor.state.currentColour = colour;
+  editor.state.selection.currentColour = colour;
   hotkeyFeature(editor, colour, name);
 }
 
 // Longitudes grow to the west, so moving right subtracts.
 constexpr OrdinaryKey OrdinaryKeys[] = {
     {'\r', [](Editor& e) { startSearch(e, 0, 1); }},
-    {'\n', [](Editor& e) { startSearch(e, e.state.currentFeature, e.state.currentPoint + 1); }},
+    {'\n',
+     [](Editor& e) {
+       startSearch(e, e.state.selection.currentFeature, e.state.selection.currentPoint + 1);
+     }},
     {'C', changeMenu},
     {'E', editMenu},
     {'F', filesMenu},
@@ -109,11 +113,15 @@ constexpr OrdinaryKey OrdinaryKeys[] = {
     {'N', [](Editor& e) { nextFeature(e); showCursorReadout(e); }},
     {'P', [](Editor& e) { previousFeature(e); showCursorReadout(e); }},
     {'Q', quitEditor},
-    {'R', [](Editor& e) { e.state.currentPoint = 2; e.state.currentFeature = 1; }},
+    {'R',
+     [](Editor& e) {
+       e.state.selection.currentPoint = 2;
+       e.state.selection.currentFeature = 1;
+     }},
     {'U', usgsCdOverlay},
     {' ', spaceKey},
-    {'+', [](Editor& e) { e.state.currentPoint += 1; stepCurrentPoint(e); }},
-    {'-', [](Editor& e) { e.state.currentPoint -= 1; stepCurrentPoint(e); }},
+    {'+', [](Editor& e) { e.state.selection.currentPoint += 1; stepCurrentPoint(e); }},
+    {'-', [](Editor& e) { e.state.selection.currentPoint -= 1; stepCurrentPoint(e); }},
     {'7',
      [](Editor& e) {
        e.view.centreLon = e.document.header.originLon;
@@ -138,7 +146,7 @@ constexpr ExtendedKey ExtendedKeys[] = {
      [](Editor& e) {
        e.view.centreLon = e.document.header.mapCentreLon;
        e.view.centreLat = e.document.header.mapCentreLat;
-       e.state.autoCentre = false;
+       e.state.settings.autoCentre = false;
        cursorToCentre(e);
      }},
     {KeyCode::Right, [](Editor& e) { moveCursor(e, -ArrowStep, 0); }},
@@ -147,7 +155,7 @@ constexpr ExtendedKey ExtendedKeys[] = {
     {KeyCode::Down, [](Editor& e) { moveCursor(e, 0, -ArrowStep); }},
     {KeyCode::AltA,
      [](Editor& e) {
-       if (e.state.mouseCalibrationStep > 0) {
+       if (e.state.devices.mouseCalibrationStep > 0) {
          mouseCalibrationStep(e);
        } else {
          addPointAfterCurrent(e);
@@ -156,13 +164,13 @@ constexpr ExtendedKey ExtendedKeys[] = {
     {KeyCode::AltU, usgsCdOverlay},
     {KeyCode::F1,
      [](Editor& e) {
-       e.state.moveOnlyClick = true;
+       e.state.settings.moveOnlyClick = true;
        showPointInspector(e);
      }},
     {KeyCode::F3,
      [](Editor& e) {
-       if (e.state.bordersShown) {
-         e.state.borderMinRange = std::max(e.state.borderMinRange / 2, 1.0f);
+       if (e.state.screen.bordersShown) {
+         e.state.settings.borderMinRange = std::max(e.state.settings.borderMinRange / 2, 1.0f);
          drawMapBorders(e);
        } else {
          hotkey(e, Cyan, "Stream");
@@ -170,14 +178,15 @@ constexpr ExtendedKey ExtendedKeys[] = {
      }},
     {KeyCode::F4,
      [](Editor& e) {
-       if (e.state.bordersShown) {
-         e.state.borderMinRange = std::min(e.state.borderMinRange * 2, 1000.0f);
+       if (e.state.screen.bordersShown) {
+         e.state.settings.borderMinRange = std::min(e.state.settings.borderMinRange * 2, 1000.0f);
          showMapBorders(e);
        } else {
          hotkey(e, Red, "Red Rd");
        }
      }},
-    {KeyCode::F5, [](Editor& e) { e.state.slowTrackReplay = !e.state.slowTrackReplay; }},
+    {KeyCode::F5,
+     [](Editor& e) { e.state.settings.slowTrackReplay = !e.state.settings.slowTrackReplay; }},
     {KeyCode::F6, [](Editor& e) { hotkey(e, Brown, "Brder"); }},
     {KeyCode::F7, [](Editor& e) { hotkey(e, LightGrey, "St"); }},
     {KeyCode::F8, [](Editor& e) { hotkey(e, DarkGrey, "RR"); }},
@@ -188,7 +197,7 @@ constexpr ExtendedKey ExtendedKeys[] = {
     {KeyCode::ShiftF3, markCompressed},
     {KeyCode::ShiftF4,
      [](Editor& e) {
-       e.state.compressed = false;
+       e.state.settings.compressed = false;
        showStatusFlags(e);
      }},
     {KeyCode::ShiftF8, addReferenceMarker},
@@ -197,7 +206,7 @@ constexpr ExtendedKey ExtendedKeys[] = {
 }  // namespace
 
 void dispatchOrdinaryKey(Editor& editor) {
-  const std::string& key = editor.state.key;
+  const std::string& key = editor.state.turn.key;
   if (key.size() != 1) return;
   for (const OrdinaryKey& row : OrdinaryKeys) {
     if (row.key == key[0]) {
@@ -208,7 +217,7 @@ void dispatchOrdinaryKey(Editor& editor) {
 }
 
 void dispatchExtendedKey(Editor& editor) {
-  const std::string& key = editor.state.key;
+  const std::string& key = editor.state.turn.key;
   if (key.size() != 2 || key[0] != '\0') return;
   const int code = static_cast<unsigned char>(key[1]);
   for (const ExtendedKey& row : ExtendedKeys) {

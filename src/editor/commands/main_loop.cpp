@@ -27,13 +27,13 @@ void pollDigitizer(Editor& editor) {
   EditorState& state = editor.state;
   if (!readDigitizerPoint(editor)) return;
   const int button = static_cast<int>(editor.digitizer.digitizerButton);
-  if (button == 3 || state.moveOnlyClick) {
+  if (button == 3 || state.settings.moveOnlyClick) {
     showCursorReadout(editor);
     showPointInspector(editor);
   } else if (button == 1) {
-    state.key = extendedKey(KeyCode::F4);
+    state.turn.key = extendedKey(KeyCode::F4);
   } else if (button == 2) {
-    state.key = extendedKey(KeyCode::F7);
+    state.turn.key = extendedKey(KeyCode::F7);
   } else {
     showCursorReadout(editor);
     addPointAfterCurrent(editor);
@@ -46,22 +46,22 @@ void applyEditLock(Editor& editor) {
   showStatusLine(editor, QuestionRow,
                  "*** EDIT IS LOCKED ON ***  |  COMMANDS ARE:  ADD,  DELETE,  LOCKoff,  MOVE",
                  LockLineColour);
-  if (state.key == "A") {
+  if (state.turn.key == "A") {
     addPointAfterCurrent(editor);
-    state.key.clear();
+    state.turn.key.clear();
   }
-  if (state.key == "D") {
+  if (state.turn.key == "D") {
     deleteCurrentPoint(editor);
-    state.key.clear();
+    state.turn.key.clear();
   }
-  if (state.key == "L") {
+  if (state.turn.key == "L") {
     toggleEditLock(editor);
-    state.key.clear();
+    state.turn.key.clear();
   }
-  if (state.key == "M") {
+  if (state.turn.key == "M") {
     movePointToCursor(editor);
-    if (state.redrawOn) redrawMap(editor);
-    state.key.clear();
+    if (state.settings.redrawOn) redrawMap(editor);
+    state.turn.key.clear();
   }
 }
 
@@ -69,31 +69,31 @@ void applyEditLock(Editor& editor) {
 // consumes the key; a frozen display does not redraw, so the Enter then goes on to the search.
 void placePendingLabel(Editor& editor) {
   EditorState& state = editor.state;
-  if (state.key != "\r" || !state.pendingLabelMove) return;
+  if (state.turn.key != "\r" || !state.selection.pendingLabelMove) return;
   MapDocument& document = editor.document;
-  if (state.currentLabel >= 1 && state.currentLabel <= document.labelCount) {
-    document.labelLat[state.currentLabel] = editor.cursor.cursorLat;
-    document.labelLon[state.currentLabel] = editor.cursor.cursorLon;
+  if (state.selection.currentLabel >= 1 && state.selection.currentLabel <= document.labelCount) {
+    document.labelLat[state.selection.currentLabel] = editor.cursor.cursorLat;
+    document.labelLon[state.selection.currentLabel] = editor.cursor.cursorLon;
   }
-  state.pendingLabelMove = false;
+  state.selection.pendingLabelMove = false;
   redrawMap(editor);
-  if (!state.displayFrozen) state.key.clear();
+  if (!state.screen.displayFrozen) state.turn.key.clear();
 }
 
 // The key of this turn (or of a wheel turn) through the lock, the label move and the key tables.
 void takeKey(Editor& editor) {
   EditorState& state = editor.state;
-  upperCaseKey(state.key);
-  state.lastCommand = state.key;
+  upperCaseKey(state.turn.key);
+  state.turn.lastCommand = state.turn.key;
   startCommandStep(editor);
   if (state.editLocked) applyEditLock(editor);
   placePendingLabel(editor);
   dispatchOrdinaryKey(editor);
   dispatchExtendedKey(editor);
   // A warning that the command's closing redraw would have painted over.
-  if (!state.notice.empty()) {
-    showStatusLine(editor, AnswerRow, state.notice, LightRed);
-    state.notice.clear();
+  if (!state.turn.notice.empty()) {
+    showStatusLine(editor, AnswerRow, state.turn.notice, LightRed);
+    state.turn.notice.clear();
   }
   endCommandStep(editor);
 }
@@ -102,8 +102,8 @@ void takeKey(Editor& editor) {
 // a wait ends only on new bytes.
 bool deviceReportWaiting(Editor& editor) {
   const auto buffered = static_cast<int>(editor.platform.serial.buffer.size());
-  return (editor.state.digitizerOpen && buffered > DigitizerPollBytes) ||
-         (editor.state.mouseOpen && buffered > MousePollBytes);
+  return (editor.state.devices.digitizerOpen && buffered > DigitizerPollBytes) ||
+         (editor.state.devices.mouseOpen && buffered > MousePollBytes);
 }
 
 }  // namespace
@@ -111,19 +111,21 @@ bool deviceReportWaiting(Editor& editor) {
 void mainLoopTurn(Editor& editor) {
   EditorState& state = editor.state;
   Platform& platform = editor.platform;
-  state.lastErrorNumber = 0;
-  state.key.clear();
+  state.turn.lastErrorNumber = 0;
+  state.turn.key.clear();
   startTurnStep(editor);
   followHostMouseWhenFree(editor);
-  if (state.digitizerOpen && pendingBytes(platform) > DigitizerPollBytes) pollDigitizer(editor);
-  if (state.mouseOpen && pendingBytes(platform) > MousePollBytes) readMousePacket(editor);
-  if (state.key.empty()) state.key = pollCommandKey(platform);
-  if (!state.key.empty()) {
+  if (state.devices.digitizerOpen && pendingBytes(platform) > DigitizerPollBytes) {
+    pollDigitizer(editor);
+  }
+  if (state.devices.mouseOpen && pendingBytes(platform) > MousePollBytes) readMousePacket(editor);
+  if (state.turn.key.empty()) state.turn.key = pollCommandKey(platform);
+  if (!state.turn.key.empty()) {
     takeKey(editor);
   } else if (!takeHostMouse(editor, takeKey)) {
-    if (state.lastErrorNumber == 0) state.serialRetryCount = 0;
+    if (state.turn.lastErrorNumber == 0) state.turn.serialRetryCount = 0;
     if (!deviceReportWaiting(editor)) waitForInput(platform);
     return;
   }
-  if (state.lastErrorNumber == 0) state.serialRetryCount = 0;
+  if (state.turn.lastErrorNumber == 0) state.turn.serialRetryCount = 0;
 }

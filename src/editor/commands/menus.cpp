@@ -56,8 +56,8 @@ constexpr std::array<MenuCommand, 8> EditCommands{{
     {'A', addPointAfterCurrent},
     {'B',
      [](Editor& editor) {
-       if (editor.state.digitizerOpen) {
-         editor.state.lastCommand = "B";
+       if (editor.state.devices.digitizerOpen) {
+         editor.state.turn.lastCommand = "B";
          newFeature(editor);
        } else {
          showStatusLine(editor, AnswerRow, "This command ONLY used in DIGITIZER mode", LightRed);
@@ -70,11 +70,11 @@ constexpr std::array<MenuCommand, 8> EditCommands{{
     {'M',
      [](Editor& editor) {
        movePointToCursor(editor);
-       if (editor.state.redrawOn) redrawMap(editor);
+       if (editor.state.settings.redrawOn) redrawMap(editor);
      }},
     {'N',
      [](Editor& editor) {
-       editor.state.lastCommand = "N";
+       editor.state.turn.lastCommand = "N";
        newFeature(editor);
      }},
 }};
@@ -123,15 +123,15 @@ constexpr std::array<LabelCommand, 7> LabelCommands{{
      }},
     // Show-all: the next drawings show every label, until the next key replaces the command.
     {'S', [](Editor& editor) {
-       editor.state.lastCommand = "S";
+       editor.state.turn.lastCommand = "S";
        return false;
      }},
     {'O',
      [](Editor& editor) {
-       editor.state.labelsOn = !editor.state.labelsOn;
+       editor.state.settings.labelsOn = !editor.state.settings.labelsOn;
        // Labels back on need no redraw, but the flags row must stop saying "LABELS-OFF!".
-       if (editor.state.labelsOn) showStatusFlags(editor);
-       return !editor.state.labelsOn;
+       if (editor.state.settings.labelsOn) showStatusFlags(editor);
+       return !editor.state.settings.labelsOn;
      }},
 }};
 
@@ -143,46 +143,47 @@ constexpr std::array<MenuCommand, 7> TasksCommands{{
     // Overlay another map: the overlay is drawn without full redraws, and the flags row says so.
     {'O',
      [](Editor& editor) {
-       editor.state.redrawOn = false;
+       editor.state.settings.redrawOn = false;
        showStatusFlags(editor);
        importFromMap(editor, ImportMode::overlayFeatures);
      }},
     {'S',
      [](Editor& editor) {
-       editor.state.lastCommand = "S";
+       editor.state.turn.lastCommand = "S";
        scrunchLines(editor);
      }},
     {'T', trimToMapRange},
 }};
 
 constexpr std::array<MenuCommand, 7> SetupCommands{{
-    {'A', [](Editor& editor) { editor.state.autoCentre = !editor.state.autoCentre; }},
+    {'A',
+     [](Editor& editor) { editor.state.settings.autoCentre = !editor.state.settings.autoCentre; }},
     {'B', askBoxPpd},
     {'M', showMapBorders},
     {'P',
      [](Editor& editor) {
-       editor.state.showPoints = !editor.state.showPoints;
+       editor.state.settings.showPoints = !editor.state.settings.showPoints;
        redrawMap(editor);
      }},
     {'E',
      [](Editor& editor) {
-       editor.state.showEndpoints = !editor.state.showEndpoints;
+       editor.state.settings.showEndpoints = !editor.state.settings.showEndpoints;
        redrawMap(editor);
      }},
     {'W',
      [](Editor& editor) {
-       editor.state.whiteRailroads = !editor.state.whiteRailroads;
+       editor.state.settings.whiteRailroads = !editor.state.settings.whiteRailroads;
        redrawMap(editor);
      }},
     {'R',
      [](Editor& editor) {
-       editor.state.redrawOn = !editor.state.redrawOn;
+       editor.state.settings.redrawOn = !editor.state.settings.redrawOn;
        showStatusFlags(editor);
      }},
 }};
 
 constexpr std::array<MenuCommand, 4> ChangeCommands{{
-    {'B', [](Editor& editor) { editor.state.beepsOff = !editor.state.beepsOff; }},
+    {'B', [](Editor& editor) { editor.state.settings.beepsOff = !editor.state.settings.beepsOff; }},
     {'C', setMapCentre},
     {'R', setMapRange},
     {'O', convertOriginAndScale},

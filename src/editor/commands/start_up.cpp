@@ -30,9 +30,9 @@ void runMainLoop(Editor& editor, bool centreFirst) {
         centreFirst = false;
         cursorToCentre(editor);
         // A load that stopped early says so on the map it drew.
-        if (!editor.state.loadProblem.empty()) {
-          showStatusLine(editor, AnswerRow, editor.state.loadProblem, LightRed);
-          editor.state.loadProblem.clear();
+        if (!editor.state.turn.loadProblem.empty()) {
+          showStatusLine(editor, AnswerRow, editor.state.turn.loadProblem, LightRed);
+          editor.state.turn.loadProblem.clear();
         }
       }
       for (;;) mainLoopTurn(editor);
@@ -53,7 +53,7 @@ void startEditor(Editor& editor) {
   makeCursorSprite(editor);
   showVersionPage(editor);
   askKey(editor, "HIT");
-  editor.state.mapDirectory = "";
+  editor.state.files.mapDirectory = "";
   // FILES Load starts again from here; each pass resets the settings and empties the stores.
   for (;;) {
     try {

@@ -12,16 +12,16 @@ constexpr int MaxSearchTolerance = 30;  // map pixels; 21 passes from 0 up to th
 // Steps 1 and 2 of stepping the current point: back into 2 .. pointCount - 1 with a beep.
 void keepPointInList(Editor& editor) {
   EditorState& state = editor.state;
-  if (state.currentPoint < 2) {
-    state.currentPoint = 2;
-    state.currentFeature = 1;
+  if (state.selection.currentPoint < 2) {
+    state.selection.currentPoint = 2;
+    state.selection.currentFeature = 1;
     beep(editor, AttentionBeep);
-    state.currentColour = 0;
+    state.selection.currentColour = 0;
   }
-  if (state.currentPoint > editor.document.pointCount - 1) {
-    state.currentPoint -= 1;
+  if (state.selection.currentPoint > editor.document.pointCount - 1) {
+    state.selection.currentPoint -= 1;
     beep(editor, AttentionBeep);
-    state.currentColour = 0;
+    state.selection.currentColour = 0;
   }
 }
 
@@ -30,15 +30,15 @@ void keepPointInList(Editor& editor) {
 // where it was).
 bool stepOverMarkers(Editor& editor, int direction, int feature) {
   EditorState& state = editor.state;
-  int point = state.currentPoint;
+  int point = state.selection.currentPoint;
   while (slotX(editor, point) == 0) {
     point += direction;
     feature += direction;
     if (point < 2 || point > editor.document.pointCount - 1) return false;
   }
-  if (point != state.currentPoint) state.currentColour = 0;
-  state.currentPoint = point;
-  state.currentFeature = feature;
+  if (point != state.selection.currentPoint) state.selection.currentColour = 0;
+  state.selection.currentPoint = point;
+  state.selection.currentFeature = feature;
   return true;
 }
 
@@ -51,18 +51,18 @@ void keepCurrentPointOnPoint(Editor& editor) {
   // without points reaches the last point of the feature before it). Several markers in a row
   // are all stepped over; where the list ends first, the other direction is tried, so the
   // current point never stays on a marker while the map has points.
-  const int direction = state.key == "-" || state.key == "P" ? -1 : 1;
-  if (!stepOverMarkers(editor, direction, state.currentFeature)) {
+  const int direction = state.turn.key == "-" || state.turn.key == "P" ? -1 : 1;
+  if (!stepOverMarkers(editor, direction, state.selection.currentFeature)) {
     // Back the other way: the marker the point stands on has not been passed, so it does not
     // count. This is a step past an end of the list, hence the beep.
-    if (stepOverMarkers(editor, -direction, state.currentFeature + direction))
+    if (stepOverMarkers(editor, -direction, state.selection.currentFeature + direction))
       beep(editor, AttentionBeep);
   }
-  if (state.currentFeature < 0) state.currentFeature = 0;
+  if (state.selection.currentFeature < 0) state.selection.currentFeature = 0;
 }
 
 void cursorToCurrentPoint(Editor& editor) {
-  const int point = editor.state.currentPoint;
+  const int point = editor.state.selection.currentPoint;
   const LatLon place =
       mapPixelToDegrees(editor, static_cast<float>(slotX(editor, point)),
                         static_cast<float>(slotY(editor, point)));
@@ -73,36 +73,37 @@ void cursorToCurrentPoint(Editor& editor) {
 bool moveToNextFeature(Editor& editor) {
   EditorState& state = editor.state;
   const int pointCount = editor.document.pointCount;
-  if (state.currentPoint >= pointCount - 1) {
-    state.currentPoint = pointCount - 1;
+  if (state.selection.currentPoint >= pointCount - 1) {
+    state.selection.currentPoint = pointCount - 1;
     beep(editor, AttentionBeep);
     return false;
   }
-  while (state.currentPoint < pointCount && slotX(editor, state.currentPoint) != 0) {
-    state.currentPoint += 1;
+  while (state.selection.currentPoint < pointCount &&
+         slotX(editor, state.selection.currentPoint) != 0) {
+    state.selection.currentPoint += 1;
   }
-  if (state.currentPoint < pointCount - 1) {
-    state.currentPoint += 1;
-    state.currentFeature += 1;
+  if (state.selection.currentPoint < pointCount - 1) {
+    state.selection.currentPoint += 1;
+    state.selection.currentFeature += 1;
   }
-  state.currentColour = 0;
+  state.selection.currentColour = 0;
   return true;
 }
 
 void moveToPreviousFeature(Editor& editor) {
   EditorState& state = editor.state;
-  while (state.currentPoint > 1 && slotX(editor, state.currentPoint) != 0) {
-    state.currentPoint -= 1;
+  while (state.selection.currentPoint > 1 && slotX(editor, state.selection.currentPoint) != 0) {
+    state.selection.currentPoint -= 1;
   }
-  if (state.currentPoint > 3) {
-    state.currentPoint -= 1;
-    state.currentFeature -= 1;
+  if (state.selection.currentPoint > 3) {
+    state.selection.currentPoint -= 1;
+    state.selection.currentFeature -= 1;
   }
-  state.currentColour = 0;
+  state.selection.currentColour = 0;
 }
 
 int featureStart(Editor& editor) {
-  int slot = editor.state.currentPoint;
+  int slot = editor.state.selection.currentPoint;
   while (slot > 1 && slotX(editor, slot - 1) != 0) slot -= 1;
   return slot;
 }
@@ -124,8 +125,8 @@ PointSearch findPointNear(Editor& editor, MapPixel target, int startFeature, int
       // Markers are not points, whatever their stored Y.
       if (x != 0 && target.x - tolerance < x && x < target.x + tolerance &&
           target.y - tolerance < y && y < target.y + tolerance) {
-        editor.state.currentPoint = i;
-        editor.state.currentFeature = feature;
+        editor.state.selection.currentPoint = i;
+        editor.state.selection.currentFeature = feature;
         search.found = true;
         return search;
       }

@@ -1,7 +1,7 @@
 #pragma once
 // Choosing the current point: stepping along the point list, feature to feature, and the
 // nearest-point search. These change the editor state only (with the beep at a list's end);
-// the drawing pass shows the result.
+// point_navigation's commands show the result on the page.
 #include "editor/core/editor.h"
 
 // The X or Y of a slot; slots outside the store read as 0, like the unused slot 0.
@@ -13,7 +13,7 @@ inline int slotY(const Editor& editor, int slot) {
 }
 
 // Keeps currentPoint on a point of the list: back into 2 .. pointCount - 1 with a beep, then over
-// marker slots in the direction of travel (state.key "-" and "P" go back).
+// marker slots in the direction of travel (state.turn.key "-" and "P" go back).
 void keepCurrentPointOnPoint(Editor& editor);
 // Puts the cursor on the current point.
 void cursorToCurrentPoint(Editor& editor);

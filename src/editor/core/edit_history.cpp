@@ -162,9 +162,9 @@ void swapSides(Editor& editor, HistoryStep& step) {
   swapLabelStretch(document, step.labelHead, step.labelTail, step.labels);
   if (step.headerChanged) std::swap(document.header, step.header);
   EditorState& state = editor.state;
-  std::swap(state.currentPoint, step.currentPoint);
-  std::swap(state.currentFeature, step.currentFeature);
-  std::swap(state.currentLabel, step.currentLabel);
+  std::swap(state.selection.currentPoint, step.currentPoint);
+  std::swap(state.selection.currentFeature, step.currentFeature);
+  std::swap(state.selection.currentLabel, step.currentLabel);
   EditHistory& history = editor.history;
   history.bytes -= step.bytes;
   step.bytes = stepBytes(step);
@@ -194,8 +194,8 @@ void tellNothing(Editor& editor, std::string_view text) {
 void showChangedMap(Editor& editor) {
   EditorState& state = editor.state;
   state.modifiedCount += 1;
-  state.pendingLabelMove = false;
-  state.displayFrozen = false;
+  state.selection.pendingLabelMove = false;
+  state.screen.displayFrozen = false;
   redrawMap(editor);
 }
 
@@ -249,11 +249,11 @@ void clearHistory(Editor& editor) {
 void beginCommand(Editor& editor) {
   CommandStart& command = editor.history.command;
   const EditorState& state = editor.state;
-  command.key = state.key;
+  command.key = state.turn.key;
   command.menuLetter = 0;
-  command.currentPoint = state.currentPoint;
-  command.currentFeature = state.currentFeature;
-  command.currentLabel = state.currentLabel;
+  command.currentPoint = state.selection.currentPoint;
+  command.currentFeature = state.selection.currentFeature;
+  command.currentLabel = state.selection.currentLabel;
   command.open = true;
 }
 

@@ -23,59 +23,88 @@ enum class ScreenMode {
   unknown,  // "UNKnown": the version page
 };
 
-// Settings and flags. Defaults are the start values; resetEditorState() sets the reset column.
-struct EditorState {
-  ScreenMode screenMode = ScreenMode::help;
-  std::string lastCommand;          // the last key read by the loop, upper-cased; menus set letters
-  int lastErrorNumber = 0;
-  bool labelsOn = true;
-  int modifiedCount = 0;
-  float borderMinRange = 256;
-  bool redrawOn = true;
-  bool autoCentre = false;
-  int currentPoint = 0;
-  int currentFeature = 0;
-  int currentColour = 0;
-  int currentLabel = 0;
-  bool showEndpoints = true;
-  bool compressed = false;
-  bool editLocked = false;
+// Defaults are the start values; resetEditorState() sets some of them again (marked "reset").
+
+// Where edits act and searches start.
+struct Selection {
+  int currentPoint = 0;           // a slot of the point list (reset)
+  int currentFeature = 0;         // an index of the Feature names
+  int currentLabel = 0;           // an index of the labels; 0: none (reset)
+  int currentColour = 0;          // new Features get it and new points are drawn in it
+  int searchStartFeature = 0;     // where the next nearest-point search starts
+  int searchStartPoint = 0;
+  bool pendingLabelMove = false;  // Enter puts the current label at the cursor (reset)
+};
+
+// The display, sound and save choices the menus and hotkeys toggle.
+struct EditorSettings {
+  bool labelsOn = true;           // (reset)
+  bool redrawOn = true;           // edits redraw the whole map (reset)
+  bool autoCentre = false;        // (reset)
+  bool showEndpoints = true;      // (reset)
   bool showPoints = false;
   bool whiteRailroads = false;
   bool beepsOff = false;
-  bool displayFrozen = false;
-  bool mapPageShown = false;
-  bool moveOnlyClick = false;
-  bool digitizerOpen = false;
-  bool mouseOpen = false;
-  float mouseLonScale = 0;
-  float mouseLatScale = 0;
-  int mouseCalibrationStep = 0;
-  float calibrationLowLat = 0;      // the calibration's low latitude mark (step 4)
-  float calibrationRightLon = 0;    // the calibration's right longitude mark (step 2)
-  bool slowTrackReplay = false;
-  bool bordersShown = false;
-  bool pendingLabelMove = false;
-  int searchStartFeature = 0;
-  int searchStartPoint = 0;
+  bool compressed = false;        // the map is saved compressed; a load sets it from the file
+  float borderMinRange = 256;     // miles: MAPLIST borders of maps of no greater range are left
+                                  // out (reset)
+  bool moveOnlyClick = false;     // the next tablet click only moves the cursor (a red ring)
+  bool slowTrackReplay = false;   // the GPS track is drawn one fix at a time
+};
+
+// This turn of the main loop: the key, the command it started and what the command left.
+struct Turn {
+  std::string key;                // the main loop's key text of this turn
+  std::string lastCommand;        // the last key read by the loop, upper-cased; menus set letters
+  std::string notice;             // a row-41 warning the loop shows once the command (and the
+                                  // redraw that may end it) is done (reset)
+  int lastErrorNumber = 0;
+  std::string loadProblem;        // why the last load stopped early; shown again after its redraw
+  int serialRetryCount = 0;       // device errors 57/69 met in a row (retried up to a limit)
+                                  // (reset)
+  bool saveInProgress = false;    // saveMap is writing: write errors carry on, the save asks
+                                  // again (reset)
+};
+
+// What the screen shows and whether the loop may change it.
+struct ScreenState {
+  ScreenMode screenMode = ScreenMode::help;  // (reset)
+  bool mapPageShown = false;      // the map page holds the map (no help page since)
+  bool displayFrozen = false;     // the USGS lines drawn stay: no redraw until a command clears it
+  bool bordersShown = false;      // the MAPLIST was read: F3/F4 change the borders' range
+};
+
+// The names of the files the editor reads and writes.
+struct FileNames {
   std::string mapFileName;
   std::string mapDirectory;
-  float loadSeconds = 0;
+  std::string mapArgument;        // the map named on the command line: the first load answer
   std::string maplistFileName = "\\VIKO\\MAPLIST.USA";
-  std::string usgsFilePrefix = "C:\\MAPS\\S01_";
-  bool usgsOriginSet = false;       // the USGS map origin is fixed; cleared to recompute it
-  std::string key;                  // the main loop's key text of this turn
-  int serialRetryCount = 0;         // device errors 57/69 met in a row (retried up to a limit)
-  bool saveInProgress = false;      // saveMap is writing: write errors carry on, the save asks again
-  std::string loadProblem;          // why the last load stopped early; shown again after its redraw
-  std::string notice;               // a row-41 warning the loop shows once the command (and the
-                                    // redraw that may end it) is done
-  // Kept for the whole run (not reset by a load): the map file the last import read and its
-  // directory, and the slope filter's count of middle points removed in a row.
+  std::string usgsFilePrefix = "C:\\MAPS\\S01_";  // (reset)
+  float loadSeconds = 0;          // how long the last load took
+};
+
+// Kept for the whole run (not reset by a load): the map file the last import read and its
+// directory.
+struct ImportMemory {
   std::string importFileName;
   std::string importDirectory;
-  int scrunchRemovalRun = 0;
-  std::string mapArgument;          // the map named on the command line: the first load answer
+};
+
+struct EditorState {
+  Selection selection;
+  EditorSettings settings;
+  Turn turn;
+  ScreenState screen;
+  PointingDevices devices;
+  FileNames files;
+  ImportMemory imports;
+  int modifiedCount = 0;          // changes since the last load or save (reset)
+  bool editLocked = false;        // only A, D, L and M edit; a white frame shows it
+  bool usgsOriginSet = false;     // the USGS map origin is fixed; cleared to recompute it (here,
+                                  // since the map set-up clears it)
+  int scrunchRemovalRun = 0;      // the slope filter's count of middle points removed in a row,
+                                  // kept for the whole run
 };
 
 // Device errors 57 and 69 are retried this many times in a row, then abandoned as beyond repair.

@@ -22,23 +22,23 @@ void say(Editor& editor, std::string_view text, bool endLine) {
 
 void closeDevices(Editor& editor) {
   closeSerial(editor.platform);
-  editor.state.digitizerOpen = false;
-  editor.state.mouseOpen = false;
+  editor.state.devices.digitizerOpen = false;
+  editor.state.devices.mouseOpen = false;
 }
 
 }  // namespace
 
 void handleError(Editor& editor, int number) {
   EditorState& state = editor.state;
-  state.lastErrorNumber = number;
+  state.turn.lastErrorNumber = number;
   switch (number) {
     case DeviceIoError:
     case CommBufferOverflow:
       // The caller's next poll retries; a device that keeps failing is closed and the command
       // abandoned after a limit, so the loop does not fail on it for ever. While a save writes,
       // the error is the file's: the save asks for the name again, the serial count is not met.
-      if (!state.saveInProgress && ++state.serialRetryCount > SerialRetryLimit) {
-        state.serialRetryCount = 0;
+      if (!state.turn.saveInProgress && ++state.turn.serialRetryCount > SerialRetryLimit) {
+        state.turn.serialRetryCount = 0;
         closeDevices(editor);
         abandonBeyondRepair(editor, number);
       }
@@ -54,7 +54,7 @@ void handleError(Editor& editor, int number) {
     case FileAlreadyOpen:
       // A save that fails on its name asks for the name again: it says why, so the question does
       // not come back as if nothing had happened.
-      if (state.saveInProgress) printMessageLine(editor, " BAD FILE NAME!...");
+      if (state.turn.saveInProgress) printMessageLine(editor, " BAD FILE NAME!...");
       return;
     case InputPastEnd:
       return;
@@ -75,7 +75,7 @@ void handleError(Editor& editor, int number) {
   }
   // While a save writes its file, every failure is reported and the save asks for the name
   // again, so a full disk or a broken device never ends the save as if it had worked.
-  if (state.saveInProgress) {
+  if (state.turn.saveInProgress) {
     if (number == DiskFull) {
       printMessageLine(editor, " DISK FULL!...");
     } else {

@@ -36,34 +36,20 @@ constexpr float AutoCentreLow = 40;
 constexpr float AutoCentreRight = 600;
 constexpr float AutoCentreBottom = 300;
 
-constexpr const char* EnterKey = "\r";
-constexpr const char* CtrlEnterKey = "\n";
-constexpr const char* SearchMessage = "SEARCHING THROUGH ALL POINTS IN FILE...";
-
-// The search line's dots, one per tolerance pass, then the cursor on the point found.
-bool searchAndShow(Editor& editor, MapPixel target, int startFeature, int startPoint) {
-  const PointSearch search = findPointNear(editor, target, startFeature, startPoint);
-  for (int pass = 0; pass < search.passes; ++pass) {
-    printText(editor.platform.display, ".", false);
-  }
-  if (search.found) goToCurrentPoint(editor);
-  return search.found;
-}
-
 }  // namespace
 
 void redrawMap(Editor& editor) {
   EditorState& state = editor.state;
-  if (state.displayFrozen) return;
+  if (state.screen.displayFrozen) return;
   Display& display = editor.platform.display;
   if (display.textScreenShown) useGraphicsScreen(display);
   setPages(display, 1, 1);
-  state.mapPageShown = true;
+  state.screen.mapPageShown = true;
   clearScreen(display);
   // The sprite and the ring went with the old picture; neither is erased again.
   editor.cursor.shownX = 0;
   editor.drawing.ringShown = false;
-  state.screenMode = ScreenMode::map;
+  state.screen.screenMode = ScreenMode::map;
   setTextColour(display, White, Black);
 
   updateViewScales(editor);
@@ -89,7 +75,10 @@ void redrawMap(Editor& editor) {
   }
 
   editor.drawing.drawStart = 0;
-  stepCurrentPoint(editor);
+  // The current point kept on a point of the list, with its row and ring on the map page.
+  keepCurrentPointOnPoint(editor);
+  writeFeatureRow(editor);
+  showPointInspector(editor);
   editor.drawing.penUp = false;
   drawMapFrom(editor);
 }
@@ -103,9 +92,9 @@ void drawMapFrom(Editor& editor) {
   showCursorReadout(editor);
   showStatusFlags(editor);
   drawTrack(editor);
-  if (!isExtendedKey(editor.state.lastCommand, KeyCode::AltA)) drawPurpleBox(editor);
+  if (!isExtendedKey(editor.state.turn.lastCommand, KeyCode::AltA)) drawPurpleBox(editor);
   // Under the MAPLIST borders row 43 is left to the border display.
-  if (editor.state.screenMode == ScreenMode::show) {
+  if (editor.state.screen.screenMode == ScreenMode::show) {
     drawMapBorders(editor);
   } else {
     showMapStatus(editor);
@@ -117,8 +106,8 @@ void drawLabels(Editor& editor) {
   const MapDocument& document = editor.document;
   const EditorState& state = editor.state;
   Display& display = editor.platform.display;
-  if (state.labelsOn) {
-    const bool showAll = state.lastCommand == "S";
+  if (state.settings.labelsOn) {
+    const bool showAll = state.turn.lastCommand == "S";
     for (int label = 1; label <= std::min(document.labelCount, MaxLabels); ++label) {
       if (!(document.labelShowRange[label] >= editor.view.range) && !showAll) continue;
       const ScreenPoint at =
@@ -166,80 +155,34 @@ void cursorToCentre(Editor& editor) {
 
 void showCursorReadout(Editor& editor) {
   EditorState& state = editor.state;
-  const bool ringWasRed = state.moveOnlyClick;
-  state.moveOnlyClick = false;
+  const bool ringWasRed = state.settings.moveOnlyClick;
+  state.settings.moveOnlyClick = false;
   if (ringWasRed) showPointInspector(editor);
   const ScreenPoint at = lonLatToScreen(editor, editor.cursor.cursorLon, editor.cursor.cursorLat);
   moveCursorSprite(editor, at);
   writeCursorRows(editor, at);
-  state.key.clear();
+  state.turn.key.clear();
 }
 
 void showPointInspector(Editor& editor) {
   EditorState& state = editor.state;
-  if (state.screenMode != ScreenMode::map) return;
-  const int ringColour = state.moveOnlyClick ? LightRed : White;
+  if (state.screen.screenMode != ScreenMode::map) return;
+  const int ringColour = state.settings.moveOnlyClick ? LightRed : White;
   eraseRing(editor);
-  const float x = static_cast<float>(slotX(editor, state.currentPoint));
-  const float y = static_cast<float>(slotY(editor, state.currentPoint));
+  const float x = static_cast<float>(slotX(editor, state.selection.currentPoint));
+  const float y = static_cast<float>(slotY(editor, state.selection.currentPoint));
   ScreenPoint ring = mapToScreen(editor, x, y);
   // With autoCentre a point off the middle of the screen is brought to the centre by a full
   // redraw first; without a usable scale the point has no screen place to centre on.
   const bool onScreenScale = std::isfinite(ring.x) && std::isfinite(ring.y);
-  if (state.autoCentre && onScreenScale &&
+  if (state.settings.autoCentre && onScreenScale &&
       (ring.x > AutoCentreRight || ring.x < AutoCentreLow || ring.y > AutoCentreBottom ||
        ring.y < AutoCentreLow)) {
-    goToCurrentPoint(editor);
+    cursorToCurrentPoint(editor);
+    showCursorReadout(editor);
     centreOnCursor(editor);
     ring = mapToScreen(editor, x, y);
   }
   drawRing(editor, ring, ringColour);
   writePointRow(editor);
-}
-
-void stepCurrentPoint(Editor& editor) {
-  keepCurrentPointOnPoint(editor);
-  if (editor.state.screenMode == ScreenMode::map) writeFeatureRow(editor);
-  showPointInspector(editor);
-}
-
-void goToCurrentPoint(Editor& editor) {
-  cursorToCurrentPoint(editor);
-  showCursorReadout(editor);
-}
-
-void nextFeature(Editor& editor) {
-  if (moveToNextFeature(editor)) stepCurrentPoint(editor);
-}
-
-void previousFeature(Editor& editor) {
-  moveToPreviousFeature(editor);
-  stepCurrentPoint(editor);
-}
-
-void searchNearestPoint(Editor& editor) {
-  EditorState& state = editor.state;
-  const ScreenPoint at = lonLatToScreen(editor, editor.cursor.cursorLon, editor.cursor.cursorLat);
-  const MapPixel target = screenToMapRoundHalfUp(editor, at.x, at.y);
-
-  showStatusLine(editor, QuestionRow, SearchMessage, LightGreen);
-  bool found = searchAndShow(editor, target, state.searchStartFeature, state.searchStartPoint);
-  if (!found && state.lastCommand == CtrlEnterKey) {
-    // Once round from the first point, as Enter would search. The message is shown afresh so
-    // that the dots of the second search stay on row 43.
-    state.lastCommand = EnterKey;
-    showStatusLine(editor, QuestionRow, SearchMessage, LightGreen);
-    found = searchAndShow(editor, target, 1, 2);
-  }
-  if (!found) {
-    printText(editor.platform.display, "None found!", false);
-    return;
-  }
-  stepCurrentPoint(editor);
-  state.currentColour = 0;
-  DrawingState& drawing = editor.drawing;
-  drawing.drawStart = featureStart(editor);
-  drawing.drawColour = White;
-  drawing.lineStyle = DottedPattern;
-  drawMapFrom(editor);
 }

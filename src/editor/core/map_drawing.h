@@ -1,6 +1,6 @@
 #pragma once
-// The drawing pass of the map page and the operations that show the cursor and the current
-// point on it (they may end in a full redraw: autoCentre, the view commands).
+// The drawing pass of the map page and the cursor/ring display: the cursor and the current
+// point shown on it (they may end in a full redraw: autoCentre, the view commands).
 #include "editor/core/editor.h"
 
 // Full redraw of the map page (page 1), unless the display is frozen.
@@ -21,12 +21,3 @@ void showCursorReadout(Editor& editor);
 // The ring around the current point and row 41; with autoCentre a point near the screen's edge
 // is first brought to the centre.
 void showPointInspector(Editor& editor);
-// The current point kept on a point of the list, then row 40 and the point inspector.
-void stepCurrentPoint(Editor& editor);
-// The cursor on the current point, with its readout.
-void goToCurrentPoint(Editor& editor);
-void nextFeature(Editor& editor);
-void previousFeature(Editor& editor);
-// The nearest point to the cursor from the search start: found, it becomes current and its
-// feature is drawn again white and dotted; otherwise "None found!".
-void searchNearestPoint(Editor& editor);

@@ -20,8 +20,8 @@ namespace {
 
 // Clears the save flag however the save ends, an abandoned command included.
 struct SaveInProgress {
-  explicit SaveInProgress(EditorState& s) : state(s) { state.saveInProgress = true; }
-  ~SaveInProgress() { state.saveInProgress = false; }
+  explicit SaveInProgress(EditorState& s) : state(s) { state.turn.saveInProgress = true; }
+  ~SaveInProgress() { state.turn.saveInProgress = false; }
   SaveInProgress(const SaveInProgress&) = delete;
   SaveInProgress& operator=(const SaveInProgress&) = delete;
   EditorState& state;
@@ -36,14 +36,15 @@ constexpr std::size_t MapReadChunkBytes = std::size_t{64} << 10;
 // cannot be opened or read (the handler has said why).
 bool readMapFile(Editor& editor, std::string& bytes, bool& cut) {
   EditorState& state = editor.state;
-  state.lastErrorNumber = 0;
+  state.turn.lastErrorNumber = 0;
   bytes.clear();
   cut = false;
   InputInProgress input;
-  if (!openInput(editor.platform, input.file, state.mapFileName) || state.lastErrorNumber != 0) {
+  if (!openInput(editor.platform, input.file, state.files.mapFileName) ||
+      state.turn.lastErrorNumber != 0) {
     return false;
   }
-  while (state.lastErrorNumber == 0 && !atEnd(input.file)) {
+  while (state.turn.lastErrorNumber == 0 && !atEnd(input.file)) {
     if (bytes.size() >= MaxMapFileBytes) {
       cut = true;
       break;
@@ -57,7 +58,7 @@ bool readMapFile(Editor& editor, std::string& bytes, bool& cut) {
     input.file.pendingError = 0;
     reportError(editor.platform, number);
   }
-  return state.lastErrorNumber == 0;
+  return state.turn.lastErrorNumber == 0;
 }
 
 }  // namespace
@@ -67,21 +68,21 @@ bool takeLoadedMap(Editor& editor, std::string_view bytes) {
   const MapDecodeResult result = decodeMap(bytes, editor.document);
   if (result.notAMap) {
     clearDocument(editor.document);
-    state.loadProblem = result.problem;
+    state.turn.loadProblem = result.problem;
     return false;
   }
-  state.compressed = result.compressed;
-  if (result.generatedMap) state.redrawOn = false;
+  state.settings.compressed = result.compressed;
+  if (result.generatedMap) state.settings.redrawOn = false;
   setViewForMap(editor);
   // A map without a usable range still gets a view to work in.
   const float mapRange = editor.document.header.mapRange;
   if (!(mapRange > 0) || !std::isfinite(editor.view.range) || !(editor.view.range > 0)) {
     editor.view.range = 1;
   }
-  state.currentPoint = 2;
-  state.currentFeature = 1;
+  state.selection.currentPoint = 2;
+  state.selection.currentFeature = 1;
   state.modifiedCount = 0;
-  state.loadProblem = result.problem;
+  state.turn.loadProblem = result.problem;
   if (!result.problem.empty()) showStatusLine(editor, AnswerRow, result.problem, LightRed);
   return true;
 }
@@ -101,16 +102,16 @@ struct OutputInProgress {
 bool writeMapFile(Editor& editor, const std::string& name, const std::string& bytes) {
   EditorState& state = editor.state;
   SaveInProgress guard(state);
-  state.lastErrorNumber = 0;
+  state.turn.lastErrorNumber = 0;
   OutputInProgress output;
   if (!openOutput(editor.platform, output.file, name, WriteMode::safeReplace) ||
-      state.lastErrorNumber != 0) {
+      state.turn.lastErrorNumber != 0) {
     return false;
   }
-  if (!writeBytes(editor.platform, output.file, bytes) || state.lastErrorNumber != 0) {
+  if (!writeBytes(editor.platform, output.file, bytes) || state.turn.lastErrorNumber != 0) {
     return false;
   }
-  return closeOutput(editor.platform, output.file) && state.lastErrorNumber == 0;
+  return closeOutput(editor.platform, output.file) && state.turn.lastErrorNumber == 0;
 }
 
 void showCautionPage(Editor& editor) {
@@ -173,11 +174,11 @@ void loadMap(Editor& editor) {
   EditorState& state = editor.state;
   for (;;) {
     // The map named on the command line answers the first question, as if typed there.
-    std::string answer = std::exchange(state.mapArgument, {});
+    std::string answer = std::exchange(state.files.mapArgument, {});
     upperCase(answer);
     if (answer.empty()) {
-      answer =
-          askLine(editor, " MAP FILENAME, or NEW, ? for list, or Q to quit)" + state.mapDirectory);
+      answer = askLine(
+          editor, " MAP FILENAME, or NEW, ? for list, or Q to quit)" + state.files.mapDirectory);
     }
     if (answer.empty()) continue;
     if (answer == "Q") {
@@ -189,28 +190,29 @@ void loadMap(Editor& editor) {
       continue;
     }
     if (answer == "NEW") {
-      state.lastCommand = "NEW";
+      state.turn.lastCommand = "NEW";
       setUpNewMap(editor);
       return;
     }
     const float started = secondsSinceMidnight(editor.platform);
-    state.mapFileName = completeLoadName(answer, state.mapDirectory);
+    state.files.mapFileName = completeLoadName(answer, state.files.mapDirectory);
     std::string bytes;
     bool cut = false;
     if (!readMapFile(editor, bytes, cut)) {
       // The handler has shown why; the question comes back. The empty line is left out on the
       // last row, where it would scroll the message up under the question.
-      state.lastErrorNumber = 0;
+      state.turn.lastErrorNumber = 0;
       Display& display = editor.platform.display;
       if (display.cursorRow < textRowCount(display)) printText(display, "", true);
       continue;
     }
-    state.mapDirectory = rememberedDirectory(state.mapFileName, state.mapDirectory);
-    showStatusLine(editor, QuestionRow, " Loading " + state.mapFileName + "...", LightGreen);
+    state.files.mapDirectory =
+        rememberedDirectory(state.files.mapFileName, state.files.mapDirectory);
+    showStatusLine(editor, QuestionRow, " Loading " + state.files.mapFileName + "...", LightGreen);
     if (!takeLoadedMap(editor, bytes)) {
       // Not a map: say so under the question, which comes back.
-      std::string message = "  " + state.loadProblem;
-      state.loadProblem.clear();
+      std::string message = "  " + state.turn.loadProblem;
+      state.turn.loadProblem.clear();
       message.resize(TextColumns, ' ');
       Display& display = editor.platform.display;
       moveTextCursor(display, 42, 1);
@@ -220,11 +222,11 @@ void loadMap(Editor& editor) {
     }
     // The cut is the cause of whatever else the load met at the end of what was read.
     if (cut) {
-      state.loadProblem = "Map file too large: only its first " +
-                          numberText(static_cast<float>(MaxMapFileBytes)) + " bytes were read";
-      showStatusLine(editor, AnswerRow, state.loadProblem, LightRed);
+      state.turn.loadProblem = "Map file too large: only its first " +
+                               numberText(static_cast<float>(MaxMapFileBytes)) + " bytes were read";
+      showStatusLine(editor, AnswerRow, state.turn.loadProblem, LightRed);
     }
-    state.loadSeconds = secondsSinceMidnight(editor.platform) - started;
+    state.files.loadSeconds = secondsSinceMidnight(editor.platform) - started;
     noteLoadedMap(editor, bytes);
     return;
   }
@@ -232,34 +234,35 @@ void loadMap(Editor& editor) {
 
 void saveMap(Editor& editor) {
   EditorState& state = editor.state;
-  const std::string nameBefore = state.mapFileName;
+  const std::string nameBefore = state.files.mapFileName;
   // Points outside the COMPRESSED frame cannot be written in it: the map is saved ASCII and the
   // user is told so, rather than the flag claiming a form the file does not have.
-  if (state.compressed && !canCompress(editor.document)) {
-    state.compressed = false;
+  if (state.settings.compressed && !canCompress(editor.document)) {
+    state.settings.compressed = false;
     showStatusLine(editor, QuestionRow, "POINTS OUT OF RANGE.  CANNOT COMPRESS", LightRed);
   }
   for (;;) {
     std::string answer;
-    if (!askLineOrEscape(editor, "Enter file name to save (" + state.mapFileName + ")", answer)) {
-      state.mapFileName = nameBefore;
-      state.notice = " The map was NOT saved.";
-      showStatusLine(editor, AnswerRow, state.notice, LightRed);
+    if (!askLineOrEscape(editor, "Enter file name to save (" + state.files.mapFileName + ")",
+                         answer)) {
+      state.files.mapFileName = nameBefore;
+      state.turn.notice = " The map was NOT saved.";
+      showStatusLine(editor, AnswerRow, state.turn.notice, LightRed);
       beep(editor, AttentionBeep);
       return;
     }
-    const std::string name = completeSaveName(answer, state.mapFileName);
+    const std::string name = completeSaveName(answer, state.files.mapFileName);
     if (name.empty()) continue;  // no name to save under yet
-    state.mapFileName = name;
+    state.files.mapFileName = name;
     showStatusLine(editor, QuestionRow, "Saving map to file named " + name + " ...", LightGreen);
-    const std::string bytes = encodeMap(editor.document, state.compressed);
+    const std::string bytes = encodeMap(editor.document, state.settings.compressed);
     if (writeMapFile(editor, name, bytes)) {
       noteSavedMap(editor, bytes);
       break;
     }
     // The handler has shown why; the old file is untouched and the changes are still counted.
     // The question comes back with the name just tried, so Enter tries it again.
-    state.lastErrorNumber = 0;
+    state.turn.lastErrorNumber = 0;
   }
   Display& display = editor.platform.display;
   moveTextCursor(display, textRowCount(display) - 1, 1);
@@ -297,12 +300,12 @@ void quitEditor(Editor& editor) {
 
 void markCompressed(Editor& editor) {
   EditorState& state = editor.state;
-  state.compressed = true;
+  state.settings.compressed = true;
   if (canCompress(editor.document)) {
     state.modifiedCount += 1;
   } else {
     moveTextCursor(editor.platform.display, 20, 10);
-    state.compressed = false;
+    state.settings.compressed = false;
     printText(editor.platform.display, "POINTS OUT OF RANGE.  CANNOT COMPRESS", false);
   }
   showStatusFlags(editor);

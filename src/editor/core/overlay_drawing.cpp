@@ -26,15 +26,17 @@ void drawMapBorders(Editor& editor) {
   const Viewport& view = editor.view;
   const MaplistStore& maplist = editor.overlays.maplist;
   Display& display = editor.platform.display;
-  if (view.range / 2 < state.borderMinRange) state.borderMinRange = view.range / 2;
+  if (view.range / 2 < state.settings.borderMinRange) {
+    state.settings.borderMinRange = view.range / 2;
+  }
   showStatusLine(editor, QuestionRow,
-                 " Displaying map borders >" + signedNumberText(state.borderMinRange) +
+                 " Displaying map borders >" + signedNumberText(state.settings.borderMinRange) +
                      "mi.  ZOOM and re-do to see smaller.",
                  BorderMessageColour);
   const int count = std::min(maplist.maplistCount, MaplistEntryLimit);
   for (int i = 1; i <= count; ++i) {
     const float listRange = maplist.listRange[i];
-    if (!(listRange > state.borderMinRange)) continue;
+    if (!(listRange > state.settings.borderMinRange)) continue;
     const ScreenPoint centre = lonLatToScreen(editor, maplist.listLon[i], maplist.listLat[i]);
     const float halfHeight = listRange * view.screenPerDegree / MilesPerDegree;
     const float halfWidth = BorderWidthFactor * halfHeight;
@@ -63,7 +65,7 @@ void drawTrack(Editor& editor) {
   for (int i = 1; i <= count; ++i) {
     const ScreenPoint at = lonLatToScreen(editor, track.trackLon[i], track.trackLat[i]);
     drawCircle(platform.display, at.x, at.y, radius, TrackColour);
-    if (editor.state.slowTrackReplay) {
+    if (editor.state.settings.slowTrackReplay) {
       pumpWindow(platform);
       std::this_thread::sleep_for(ReplayPause);
     }

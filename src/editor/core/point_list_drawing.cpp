@@ -20,14 +20,14 @@ void applyColourRules(Editor& editor, int markerY) {
   drawing.lineStyle = SolidPattern;
   if (drawing.drawColour == RailroadColour) {
     drawing.lineStyle = DashedPattern;
-    if (editor.state.whiteRailroads) drawing.drawColour = White;
+    if (editor.state.settings.whiteRailroads) drawing.drawColour = White;
   }
   if (drawing.drawColour == Black || drawing.drawColour == White) {
     drawing.lineStyle = DottedPattern;
     drawing.drawColour = White;
   }
   // Each bright colour is its dark variant plus 8.
-  if (editor.state.screenMode == ScreenMode::show && drawing.drawColour > DarkGrey) {
+  if (editor.state.screen.screenMode == ScreenMode::show && drawing.drawColour > DarkGrey) {
     drawing.drawColour -= LightBlue - Blue;
   }
 }
@@ -35,7 +35,9 @@ void applyColourRules(Editor& editor, int markerY) {
 // The end of a feature at point slot i, whose next slot is a marker: the end circle, then the
 // next feature's colour.
 void endFeature(Editor& editor, int i, ScreenPoint end) {
-  if (editor.state.showEndpoints) drawCircle(editor.platform.display, end.x, end.y, 3, LightGreen);
+  if (editor.state.settings.showEndpoints) {
+    drawCircle(editor.platform.display, end.x, end.y, 3, LightGreen);
+  }
   editor.drawing.penUp = true;
   applyColourRules(editor, editor.document.y[i + 1]);
 }
@@ -93,7 +95,7 @@ void drawPointList(Editor& editor) {
   const int last = std::min(document.pointCount, MaxPointSlots) - 1;
   const int start = std::max(drawing.drawStart, 0);
   if (drawing.penUp && start <= last && document.x[start] != 0) takeFeatureStyle(editor, start);
-  const bool joinRuns = !editor.state.showPoints;
+  const bool joinRuns = !editor.state.settings.showPoints;
   LineRun run;
   // The look-ahead position of one slot is the start of the next one: each slot is converted
   // once (a marker skipped at a feature's end breaks the chain).
@@ -107,8 +109,8 @@ void drawPointList(Editor& editor) {
     aheadSlot = i + 1;
     const bool nextIsPoint = document.x[i + 1] != 0;
     // Taken before a feature's end changes the colour, so a last point gets its own colour.
-    if (i == editor.state.currentPoint && document.x[i] != 0) {
-      editor.state.currentColour = drawing.drawColour;
+    if (i == editor.state.selection.currentPoint && document.x[i] != 0) {
+      editor.state.selection.currentColour = drawing.drawColour;
     }
     if (document.x[i] == 0) {
       // A marker reached by the walk itself: slot 0, a start on a FeatureStart, or a feature
@@ -123,7 +125,7 @@ void drawPointList(Editor& editor) {
       plotPoint(display, from.x, from.y, drawing.drawColour);
       // The start circle marks a feature's first point, not a point a partial drawing starts on.
       const bool featureBegins = i == 0 || document.x[i - 1] == 0;
-      if (editor.state.showEndpoints && featureBegins) {
+      if (editor.state.settings.showEndpoints && featureBegins) {
         drawCircle(display, from.x, from.y, 2, LightBlue);
       }
       drawing.penUp = false;
@@ -145,7 +147,7 @@ void drawPointList(Editor& editor) {
     }
     drawLine(display, from.x, from.y, to.x, to.y, drawing.drawColour, LineKind::line,
              drawing.lineStyle);
-    if (!lineStarts && editor.state.showPoints) drawCircle(display, to.x, to.y, 1, White);
+    if (!lineStarts && editor.state.settings.showPoints) drawCircle(display, to.x, to.y, 1, White);
   }
   drawRun(editor, run);
 }

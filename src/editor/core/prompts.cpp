@@ -109,7 +109,7 @@ void askDegrees(Editor& editor, std::string_view prompt, float& value) {
 }
 
 void beep(Editor& editor, int kind) {
-  if (editor.state.beepsOff) return;
+  if (editor.state.settings.beepsOff) return;
   Platform& platform = editor.platform;
   switch (kind) {
     case AttentionBeep:

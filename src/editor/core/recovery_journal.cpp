@@ -194,7 +194,7 @@ void useJournalFor(Editor& editor, std::string_view bytes) {
   RecoveryJournal& journal = editor.journal;
   forgetMapJournal(editor);
   const ResolvedName resolved =
-      resolveDosName(editor.platform.files, editor.state.mapFileName, false);
+      resolveDosName(editor.platform.files, editor.state.files.mapFileName, false);
   journal.mapPath = resolved.error == 0 ? realHostPath(resolved.hostPath) : "";
   if (journal.mapPath.empty()) return;
   std::string directory;
@@ -325,7 +325,8 @@ void offerRecovery(Editor& editor) {
   if (reading.head.baseSize != journal.baseSize || reading.head.baseHash != journal.baseHash) {
     // The file was changed by someone else since: the changes are not laid over it blindly.
     renamePrivateFile(journal.path, journal.path + ".stale");
-    editor.state.loadProblem = " Changes of " + when + " NOT recovered: the map file changed since.";
+    editor.state.turn.loadProblem =
+        " Changes of " + when + " NOT recovered: the map file changed since.";
     return;
   }
   const int changes = reading.head.earlierChanges + reading.records;
@@ -343,13 +344,13 @@ void offerRecovery(Editor& editor) {
   if (HistoryStep* step = recordMapChange(editor)) step->name = "Recovered changes";
   editor.history.changed = nullptr;  // already in the journal
   EditorState& state = editor.state;
-  state.compressed = reading.compressed;
+  state.settings.compressed = reading.compressed;
   state.modifiedCount = std::max(reading.modifiedCount, 1);
   // A record cut short at the end is left to the next change, which writes the journal anew.
   journal.bytes = bytes.size() == reading.validBytes ? reading.validBytes : 0;
   journal.records = changes;
-  state.loadProblem = " Recovered " + count + " unsaved change" + (changes == 1 ? "" : "s") +
-                      ".  Ctrl-Z undoes them.";
+  state.turn.loadProblem = " Recovered " + count + " unsaved change" + (changes == 1 ? "" : "s") +
+                           ".  Ctrl-Z undoes them.";
 }
 
 void journalMapChange(Editor& editor) {
@@ -363,9 +364,9 @@ void journalMapChange(Editor& editor) {
   const EditorState& state = editor.state;
   std::string problem;
   if (journal.bytes != 0 && journal.bytes <= JournalRewriteBytes) {
-    const std::string record = journalChangeRecord(editor.document, stretchesOf(*step),
-                                                   wallClockSeconds(), state.modifiedCount,
-                                                   state.compressed);
+    const std::string record =
+        journalChangeRecord(editor.document, stretchesOf(*step), wallClockSeconds(),
+                            state.modifiedCount, state.settings.compressed);
     if (appendPrivateFile(journal.path, journal.bytes, record, problem)) {
       journal.bytes += record.size();
       journal.records += 1;
@@ -375,10 +376,10 @@ void journalMapChange(Editor& editor) {
   // A new journal, or one that could not be added to or has grown long: the head and the whole
   // map, in place of what was there.
   const std::string bytes =
-      journalHeadRecord({state.mapFileName, journal.mapPath, journal.baseSize, journal.baseHash,
-                         journal.records}) +
+      journalHeadRecord({state.files.mapFileName, journal.mapPath, journal.baseSize,
+                         journal.baseHash, journal.records}) +
       journalChangeRecord(editor.document, {}, wallClockSeconds(), state.modifiedCount,
-                          state.compressed);
+                          state.settings.compressed);
   if (writePrivateFile(journal.path, bytes, problem)) {
     journal.bytes = bytes.size();
     journal.records += 1;

@@ -118,7 +118,7 @@ void writeCursorRows(Editor& editor, ScreenPoint at) {
 
 void writeFeatureRow(Editor& editor) {
   Display& display = editor.platform.display;
-  const int feature = editor.state.currentFeature;
+  const int feature = editor.state.selection.currentFeature;
   const std::string name =
       feature >= 0 && feature <= MaxFeatureNames ? editor.document.featureNames[feature] : "";
   moveTextCursor(display, FeatureRow, 1);
@@ -132,9 +132,10 @@ void writePointRow(Editor& editor) {
   const EditorState& state = editor.state;
   Display& display = editor.platform.display;
   moveTextCursor(display, PointRow, 1);
-  printText(display, "MapPt#" + printedNumber(static_cast<float>(state.currentPoint)), false);
+  printText(display, "MapPt#" + printedNumber(static_cast<float>(state.selection.currentPoint)),
+            false);
   // The shorter word after a four-digit index keeps the values in their columns.
-  if (state.currentPoint > 999) {
+  if (state.selection.currentPoint > 999) {
     tabOnRow(display, 13);
     printText(display, "val:", false);
   } else {
@@ -142,9 +143,11 @@ void writePointRow(Editor& editor) {
     printText(display, "vals:", false);
   }
   tabOnRow(display, 17);
-  printText(display, printedNumber(static_cast<float>(slotX(editor, state.currentPoint))), false);
+  printText(display, printedNumber(static_cast<float>(slotX(editor, state.selection.currentPoint))),
+            false);
   tabOnRow(display, 23);
-  printText(display, printedNumber(static_cast<float>(slotY(editor, state.currentPoint))), false);
+  printText(display, printedNumber(static_cast<float>(slotY(editor, state.selection.currentPoint))),
+            false);
   blankToColumn(display, PointRowsEnd);
   printText(display, "", true);
 }
@@ -153,13 +156,14 @@ void showStatusFlags(Editor& editor) {
   const EditorState& state = editor.state;
   Display& display = editor.platform.display;
   moveTextCursor(display, 1, 24);
-  printText(display, "LOADtime" + signedNumberText(state.loadSeconds).substr(0, 5) + " ", false);
+  printText(display, "LOADtime" + signedNumberText(state.files.loadSeconds).substr(0, 5) + " ",
+            false);
   moveTextCursor(display, 1, 38);
-  printText(display, state.compressed ? "COMPRESSED" : "          ", false);
+  printText(display, state.settings.compressed ? "COMPRESSED" : "          ", false);
   moveTextCursor(display, 1, 49);
-  printText(display, state.redrawOn ? "REDRAW-ON" : "redrw-off", false);
+  printText(display, state.settings.redrawOn ? "REDRAW-ON" : "redrw-off", false);
   moveTextCursor(display, 1, 59);
-  printText(display, state.labelsOn ? "           " : "LABELS-OFF!", false);
+  printText(display, state.settings.labelsOn ? "           " : "LABELS-OFF!", false);
   // The frame of the flags on row 1, columns 23 to 69.
   drawLine(display, 178, 0, 552, 9, LightRed, LineKind::box);
 }

@@ -139,8 +139,8 @@ enum class PortResult { opened, alreadyOpen, refused };
 // lines cannot be read at the mouse's settings.
 PortResult openTabletPort(Editor& editor, const std::string& settings) {
   if (openSerial(editor.platform, settings)) return PortResult::opened;
-  if (editor.state.mouseOpen) {
-    editor.state.notice = " The serial mouse already uses the port: no digitizer set-up.";
+  if (editor.state.devices.mouseOpen) {
+    editor.state.turn.notice = " The serial mouse already uses the port: no digitizer set-up.";
     return PortResult::refused;
   }
   return serialOpen(editor.platform) ? PortResult::alreadyOpen : PortResult::refused;
@@ -151,9 +151,9 @@ PortResult openTabletPort(Editor& editor, const std::string& settings) {
 void giveUpSetUp(Editor& editor, PortResult port) {
   if (port == PortResult::opened) {
     closeSerial(editor.platform);
-    editor.state.digitizerOpen = false;
+    editor.state.devices.digitizerOpen = false;
   }
-  editor.state.notice = NotAnsweringCancelled;
+  editor.state.turn.notice = NotAnsweringCancelled;
 }
 
 }  // namespace
@@ -440,12 +440,12 @@ void setUpDigitizer(Editor& editor) {
   clearScreen(display);
   printText(display, "", true);
   // While the MAPLIST borders are shown F4 changes their range instead of beginning a road.
-  editor.state.bordersShown = false;
+  editor.state.screen.bordersShown = false;
   showSetUpIntroduction(display);
   // A port that cannot be opened at all is beyond repair: the handler abandons the command.
   const PortResult opened = askAndOpenTabletPort(editor);
   if (opened == PortResult::refused) return;
-  editor.state.digitizerOpen = true;
+  editor.state.devices.digitizerOpen = true;
   if (!runEchoTest(editor, opened)) return;
   askButtonMode(editor);
   if (!calibrateDigitizer(editor, opened)) return;

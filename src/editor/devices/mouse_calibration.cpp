@@ -24,31 +24,31 @@ void mouseCalibrationStep(Editor& editor) {
   EditorState& state = editor.state;
   Cursor& cursor = editor.cursor;
   const float s = editor.view.screenPerDegree;
-  switch (state.mouseCalibrationStep) {
+  switch (state.devices.mouseCalibrationStep) {
     case 4:
-      state.calibrationLowLat = cursor.cursorLat;
+      state.devices.calibrationLowLat = cursor.cursorLat;
       break;
     case 3: {
       beep(editor, AttentionBeep);
       const float degrees =
           static_cast<float>(readNumber(askLine(editor, "Enter total LAT moved in Degrees")));
-      setCalibratedScale(editor, state.mouseLatScale,
-                         degrees / ((cursor.cursorLat - state.calibrationLowLat) * s));
+      setCalibratedScale(editor, state.devices.mouseLatScale,
+                         degrees / ((cursor.cursorLat - state.devices.calibrationLowLat) * s));
       break;
     }
     case 2:
-      state.calibrationRightLon = cursor.cursorLon;
+      state.devices.calibrationRightLon = cursor.cursorLon;
       break;
     case 1: {
       beep(editor, AttentionBeep);
       const float degrees =
           static_cast<float>(readNumber(askLine(editor, "Enter total LONG moved in Degrees")));
-      setCalibratedScale(editor, state.mouseLonScale,
-                         degrees / ((cursor.cursorLon - state.calibrationRightLon) * s));
+      setCalibratedScale(editor, state.devices.mouseLonScale,
+                         degrees / ((cursor.cursorLon - state.devices.calibrationRightLon) * s));
       break;
     }
     default:
       break;
   }
-  state.mouseCalibrationStep -= 1;
+  state.devices.mouseCalibrationStep -= 1;
 }

@@ -25,7 +25,7 @@ void setUpPointingDevice(Editor& editor) {
     redrawMap(editor);
     return;
   }
-  if (!editor.state.mouseOpen) setUpSerialMouse(editor);
+  if (!editor.state.devices.mouseOpen) setUpSerialMouse(editor);
   Display& display = editor.platform.display;
   clearScreen(display);
   moveTextCursor(display, InstructionRow, 1);
@@ -41,7 +41,7 @@ void setUpPointingDevice(Editor& editor) {
     printText(display, line, true);
   }
   // The next four left-button presses are calibration steps, not points.
-  editor.state.mouseCalibrationStep = CalibrationPresses;
+  editor.state.devices.mouseCalibrationStep = CalibrationPresses;
 }
 
 void setUpSerialMouse(Editor& editor) {
@@ -51,16 +51,16 @@ void setUpSerialMouse(Editor& editor) {
   // The port already open (error 55, carried on): a second F9 leaves the open mouse as it is; a
   // digitizer on the port keeps it, since mouse reports cannot be read at its settings.
   if (!openSerial(editor.platform, mouseSettingsText(answer))) {
-    if (state.digitizerOpen) {
+    if (state.devices.digitizerOpen) {
       showStatusLine(editor, AnswerRow, " The digitizer already uses the port: no mouse set-up.",
                      LightRed);
     }
     return;
   }
-  state.mouseOpen = true;
+  state.devices.mouseOpen = true;
   printMessageLine(editor, "Left button is EDIT-ADD.  Right button is FIND.");
   printMessageLine(editor, "");
-  state.mouseLonScale = state.mouseLatScale = 1 / editor.view.screenPerDegree;
+  state.devices.mouseLonScale = state.devices.mouseLatScale = 1 / editor.view.screenPerDegree;
 }
 
 void readMousePacket(Editor& editor) {
@@ -80,15 +80,15 @@ void readMousePacket(Editor& editor) {
   int dy = third > 127 ? third - 128 : 0;
   if (dx > 31) dx -= 64;
   if (dy > 31) dy -= 64;
-  editor.cursor.cursorLon -= static_cast<float>(dx) * state.mouseLonScale;
-  editor.cursor.cursorLat -= static_cast<float>(dy) * state.mouseLatScale;
+  editor.cursor.cursorLon -= static_cast<float>(dx) * state.devices.mouseLonScale;
+  editor.cursor.cursorLat -= static_cast<float>(dy) * state.devices.mouseLatScale;
   showCursorReadout(editor);
   if (buttons > 31) {
     buttons -= 32;
-    state.key = extendedKey(KeyCode::AltA);
+    state.turn.key = extendedKey(KeyCode::AltA);
   }
   if (buttons > 15) {
     buttons -= 16;
-    state.key = "\r";
+    state.turn.key = "\r";
   }
 }

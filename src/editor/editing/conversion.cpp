@@ -16,7 +16,7 @@ constexpr int EndOfListY = -1;  // the EndMarker of a converter's map
 // The conversion is refused (nothing changed) with a warning on row 41.
 void refuseConversion(Editor& editor, const char* text) {
   beep(editor, AttentionBeep);
-  editor.state.notice = text;
+  editor.state.turn.notice = text;
   showStatusLine(editor, AnswerRow, text, LightRed);
 }
 
@@ -119,8 +119,8 @@ void convertOriginAndScale(Editor& editor) {
   header.originLat = lat;
   header.originLon = lon;
   header.pixelsPerDegree = scale;
-  state.screenMode = ScreenMode::map;
-  state.redrawOn = true;
-  state.displayFrozen = false;
+  state.screen.screenMode = ScreenMode::map;
+  state.settings.redrawOn = true;
+  state.screen.displayFrozen = false;
   cursorToCentre(editor);
 }

@@ -234,7 +234,7 @@ bool readLabels(ImportRun& run) {
 // shows again after the command.
 void warn(Editor& editor, const std::string& text) {
   beep(editor, AttentionBeep);
-  editor.state.notice = text;
+  editor.state.turn.notice = text;
   showStatusLine(editor, AnswerRow, text, LightRed);
 }
 
@@ -297,30 +297,32 @@ void importFromMap(Editor& editor, ImportMode mode) {
     editor.view.centreLat = header.mapCentreLat;
     cursorToCentre(editor);
   }
-  if (state.importFileName.empty()) {
-    state.importDirectory = state.mapDirectory;
-    state.importFileName = state.importDirectory;
+  if (state.imports.importFileName.empty()) {
+    state.imports.importDirectory = state.files.mapDirectory;
+    state.imports.importFileName = state.imports.importDirectory;
   }
   showStatusLine(editor, QuestionRow,
                  std::string(mode == ImportMode::importFeatures ? "IMPORTING " : "OVERLAYING ") +
                      "ALL (or one) FEATURES FROM ANOTHER MAP THAT FIT WITHIN WHITE BOX",
                  LightGreen);
   std::string answer =
-      askLine(editor, "Enter filename (& path if diffrnt) [" + state.importFileName + "]");
+      askLine(editor, "Enter filename (& path if diffrnt) [" + state.imports.importFileName + "]");
   if (!answer.empty()) {
     if (answer.find('.') == std::string::npos) answer += ".MAP";
     if (answer.find('\\') == std::string::npos && answer.find(':') == std::string::npos) {
-      state.importFileName = state.importDirectory + answer;
+      state.imports.importFileName = state.imports.importDirectory + answer;
     } else {
-      state.importFileName = answer;
+      state.imports.importFileName = answer;
     }
   }
-  state.lastErrorNumber = 0;
+  state.turn.lastErrorNumber = 0;
   InputInProgress input;
-  if (!openInput(editor.platform, input.file, state.importFileName) || state.lastErrorNumber != 0) {
+  if (!openInput(editor.platform, input.file, state.imports.importFileName) ||
+      state.turn.lastErrorNumber != 0) {
     return;
   }
-  state.importDirectory = rememberedDirectory(state.importFileName, state.importDirectory);
+  state.imports.importDirectory =
+      rememberedDirectory(state.imports.importFileName, state.imports.importDirectory);
 
   bool allColours = true;
   float colour = 0;

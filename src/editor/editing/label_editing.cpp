@@ -15,7 +15,7 @@ constexpr int PickedLabelColour = LightMagenta;
 constexpr float PickedLabelRadius = 10;
 
 bool isPickedLabel(const Editor& editor) {
-  const int label = editor.state.currentLabel;
+  const int label = editor.state.selection.currentLabel;
   return label >= 1 && label <= editor.document.labelCount;
 }
 
@@ -45,7 +45,7 @@ void pickLabelAtCursor(Editor& editor) {
   MapDocument& document = editor.document;
   EditorState& state = editor.state;
   Cursor& cursor = editor.cursor;
-  state.currentLabel = 0;
+  state.selection.currentLabel = 0;
   const float tolerance = editor.view.range / 1000;
   for (int k = 1; k <= document.labelCount; ++k) {
     // A square in degrees, strict on both axes; the first stored label wins, not the nearest.
@@ -54,12 +54,12 @@ void pickLabelAtCursor(Editor& editor) {
       cursor.cursorLon = document.labelLon[k];
       cursor.cursorLat = document.labelLat[k];
       showCursorReadout(editor);
-      state.currentLabel = k;
+      state.selection.currentLabel = k;
       const ScreenPoint at = lonLatToScreen(editor, cursor.cursorLon, cursor.cursorLat);
       drawCircle(editor.platform.display, at.x, at.y, PickedLabelRadius, PickedLabelColour);
       // A label hidden at this zoom: show every label so the picked one can be seen.
       if (document.labelShowRange[k] < editor.view.range) {
-        state.lastCommand = "S";
+        state.turn.lastCommand = "S";
         drawLabels(editor);
       }
       return;
@@ -96,7 +96,7 @@ void killLabel(Editor& editor) {
     beep(editor, AttentionBeep);
     return;
   }
-  for (int k = editor.state.currentLabel; k < document.labelCount; ++k) {
+  for (int k = editor.state.selection.currentLabel; k < document.labelCount; ++k) {
     document.labelText[k] = document.labelText[k + 1];
     document.labelLat[k] = document.labelLat[k + 1];
     document.labelLon[k] = document.labelLon[k + 1];
@@ -107,13 +107,13 @@ void killLabel(Editor& editor) {
   document.labelLat[last] = 0;
   document.labelLon[last] = 0;
   document.labelShowRange[last] = 0;
-  editor.state.currentLabel = 0;
+  editor.state.selection.currentLabel = 0;
   document.labelCount -= 1;
 }
 
 void moveLabel(Editor& editor) {
-  if (editor.state.currentLabel == 0) return;
-  editor.state.pendingLabelMove = true;
+  if (editor.state.selection.currentLabel == 0) return;
+  editor.state.selection.pendingLabelMove = true;
   showStatusLine(editor, QuestionRow, "Move cursor and then press ENTER...", LightMagenta);
 }
 
@@ -121,6 +121,6 @@ void setLabelRange(Editor& editor) {
   if (!isPickedLabel(editor)) return;
   const std::string answer = askLine(editor, "Enter new range scale for Label to begin showing");
   if (answer.empty()) return;
-  editor.document.labelShowRange[editor.state.currentLabel] =
+  editor.document.labelShowRange[editor.state.selection.currentLabel] =
       static_cast<float>(readNumber(answer));
 }

@@ -1,5 +1,6 @@
 #include "editor/core/current_point.h"
 #include "editor/core/map_drawing.h"
+#include "editor/core/point_navigation.h"
 #include "editor/editing/point_editing.h"
 
 #include <algorithm>
@@ -49,12 +50,12 @@ bool settleOnMapPoint(Editor& editor, int preferred) {
     if (!isMarker(document, slot)) found = slot;
   }
   if (found == 0) {
-    state.currentPoint = std::max(0, last);
-    state.currentFeature = featureOf(document, state.currentPoint);
+    state.selection.currentPoint = std::max(0, last);
+    state.selection.currentFeature = featureOf(document, state.selection.currentPoint);
     return false;
   }
-  state.currentPoint = found;
-  state.currentFeature = featureOf(document, found);
+  state.selection.currentPoint = found;
+  state.selection.currentFeature = featureOf(document, found);
   return true;
 }
 
@@ -62,8 +63,8 @@ bool settleOnMapPoint(Editor& editor, int preferred) {
 // move and of a new point).
 void storeCurrentPoint(Editor& editor, MapPixel pixel) {
   MapDocument& document = editor.document;
-  document.x[editor.state.currentPoint] = pixel.x;
-  document.y[editor.state.currentPoint] = pixel.y;
+  document.x[editor.state.selection.currentPoint] = pixel.x;
+  document.y[editor.state.selection.currentPoint] = pixel.y;
   editor.state.modifiedCount += 1;
   stepCurrentPoint(editor);
 }
@@ -78,20 +79,20 @@ void addPointAtPixel(Editor& editor, MapPixel pixel) {
     return;
   }
   // A current point past the list (or before it) would put the new slot behind the EndMarker.
-  int after = state.currentPoint;
+  int after = state.selection.currentPoint;
   if (after > document.pointCount - 1) after = document.pointCount - 1;
   if (after < 0) after = 0;
   if (!insertSlotAfter(document, after, pixel.x, pixel.y)) {
     beep(editor, AttentionBeep);
     return;
   }
-  state.currentPoint = after + 1;
+  state.selection.currentPoint = after + 1;
   storeCurrentPoint(editor, pixel);
-  if (state.currentColour == 0 && state.redrawOn) {
+  if (state.selection.currentColour == 0 && state.settings.redrawOn) {
     redrawMap(editor);
   } else {
-    editor.drawing.drawColour = state.currentColour;
-    editor.drawing.drawStart = state.currentPoint - 1;
+    editor.drawing.drawColour = state.selection.currentColour;
+    editor.drawing.drawStart = state.selection.currentPoint - 1;
     drawMapFrom(editor);
   }
 }
@@ -124,7 +125,7 @@ void beginFeatureFromDigitizer(Editor& editor, std::string_view name) {
 // The slot of the FeatureStart of the current Feature, or 0 when the current point is no MapPoint
 // or belongs to no named Feature (points before the first FeatureStart).
 int currentFeatureStartSlot(Editor& editor) {
-  if (!isMapPointSlot(editor.document, editor.state.currentPoint)) return 0;
+  if (!isMapPointSlot(editor.document, editor.state.selection.currentPoint)) return 0;
   const int start = featureStart(editor) - 1;
   if (start < 1 || !isMarker(editor.document, start)) return 0;
   return start;
@@ -160,7 +161,7 @@ void addPointAfterCurrent(Editor& editor) {
 
 void movePointToCursor(Editor& editor) {
   // Only a MapPoint may move: a marker given a point's X would shift every later Feature's name.
-  if (!isMapPointSlot(editor.document, editor.state.currentPoint)) {
+  if (!isMapPointSlot(editor.document, editor.state.selection.currentPoint)) {
     beep(editor, AttentionBeep);
     return;
   }
@@ -188,26 +189,26 @@ void removeFeatureName(Editor& editor, int nameIndex) {
 void deleteCurrentPoint(Editor& editor) {
   MapDocument& document = editor.document;
   EditorState& state = editor.state;
-  if (!isMapPointSlot(document, state.currentPoint)) {
+  if (!isMapPointSlot(document, state.selection.currentPoint)) {
     beep(editor, AttentionBeep);
     return;
   }
-  removeSlot(editor, state.currentPoint);
+  removeSlot(editor, state.selection.currentPoint);
   // The removed point was the last of its Feature: step back onto the one before.
-  if (isMarker(document, state.currentPoint)) state.currentPoint -= 1;
+  if (isMarker(document, state.selection.currentPoint)) state.selection.currentPoint -= 1;
   // One point left between two markers: the Feature goes whole, with its name.
-  const int point = state.currentPoint;
+  const int point = state.selection.currentPoint;
   if (point >= 2 && !isMarker(document, point) && isMarker(document, point + 1) &&
       isMarker(document, point - 1)) {
     removeFeatureName(editor, featureOf(document, point));
-    state.currentFeature = featureOf(document, point) - 1;
+    state.selection.currentFeature = featureOf(document, point) - 1;
     removeSlot(editor, point);
     removeSlot(editor, point - 1);
-    state.currentPoint = point - 2;
+    state.selection.currentPoint = point - 2;
   }
   // The map is not redrawn; the removed segments stay until the next redraw. The inspector rows
   // are refreshed also when no point is left, so they do not go on showing the removed one.
-  settleOnMapPoint(editor, state.currentPoint);
+  settleOnMapPoint(editor, state.selection.currentPoint);
   stepCurrentPoint(editor);
 }
 
@@ -218,14 +219,14 @@ bool beginFeature(Editor& editor, std::string_view name, MapPixel firstPoint) {
     beep(editor, AttentionBeep);
     return false;
   }
-  const int slot = addNewFeature(document, state.currentColour, std::string(name), firstPoint.x,
-                                 firstPoint.y);
+  const int slot = addNewFeature(document, state.selection.currentColour, std::string(name),
+                                 firstPoint.x, firstPoint.y);
   if (slot == 0) {
     beep(editor, AttentionBeep);
     return false;
   }
-  state.currentPoint = slot;
-  state.currentFeature = featureOf(document, slot);
+  state.selection.currentPoint = slot;
+  state.selection.currentFeature = featureOf(document, slot);
   return true;
 }
 
@@ -245,9 +246,9 @@ bool chooseColour(Editor& editor) {
   if (rejected) {
     // Kept as given, within what the colour field can hold.
     const float held = value > 1000 ? 1000 : (value < -1000 ? -1000 : value);
-    editor.state.currentColour = static_cast<int>(held);
+    editor.state.selection.currentColour = static_cast<int>(held);
   } else {
-    editor.state.currentColour = static_cast<int>(roundHalfEven(value));
+    editor.state.selection.currentColour = static_cast<int>(roundHalfEven(value));
   }
   return rejected;
 }
@@ -263,7 +264,7 @@ void newFeature(Editor& editor) {
     beep(editor, AttentionBeep);
     return;
   }
-  if (editor.state.lastCommand == "B") {
+  if (editor.state.turn.lastCommand == "B") {
     showStatusLine(editor, QuestionRow, "NOW USE DIGITIZER TO ADD NEW POINTS TO THIS FEATURE...",
                    LightGreen);
     beginFeatureFromDigitizer(editor, name);
@@ -277,8 +278,8 @@ void newFeature(Editor& editor) {
 }
 
 void hotkeyFeature(Editor& editor, int colour, std::string_view name) {
-  editor.state.currentColour = colour;
-  if (!editor.state.digitizerOpen) return;
+  editor.state.selection.currentColour = colour;
+  if (!editor.state.devices.digitizerOpen) return;
   if (!hasRoomForFeature(editor.document, 2)) {
     beep(editor, AttentionBeep);
     return;
@@ -291,7 +292,7 @@ void addReferenceMarker(Editor& editor) {
   // from the cursor in screen pixels; the left edge is drawn twice.
   static constexpr float offsetX[ReferenceMarkerPoints] = {0, 0, 10, 10, 0, 0};
   static constexpr float offsetY[ReferenceMarkerPoints] = {0, -6, -6, 0, 0, -6};
-  editor.state.currentColour = ReferenceMarkerColour;
+  editor.state.selection.currentColour = ReferenceMarkerColour;
   if (!hasRoomForFeature(editor.document, 2 + ReferenceMarkerPoints - 1)) {
     beep(editor, AttentionBeep);
     return;
@@ -315,9 +316,9 @@ void changeFeatureColour(Editor& editor) {
     return;
   }
   if (chooseColour(editor)) return;
-  editor.document.y[start] = static_cast<std::int16_t>(editor.state.currentColour);
+  editor.document.y[start] = static_cast<std::int16_t>(editor.state.selection.currentColour);
   editor.state.modifiedCount += 1;
-  editor.drawing.drawColour = editor.state.currentColour;
+  editor.drawing.drawColour = editor.state.selection.currentColour;
   editor.drawing.drawStart = start + 1;
   drawMapFrom(editor);
 }

@@ -182,7 +182,7 @@ void scrunchLines(Editor& editor) {
 
 void joinLines(Editor& editor) {
   EditorState& state = editor.state;
-  state.currentFeature = 0;
+  state.selection.currentFeature = 0;
   showStatusLine(editor, AnswerRow, "Lines joined: ", Black);
   joinTouchingFeatures(
       editor.document,
@@ -192,8 +192,8 @@ void joinLines(Editor& editor) {
         printText(display, signedNumberText(static_cast<float>(joins)), true);
       },
       &editor);
-  state.currentFeature =
-      featureOf(editor.document, std::min(state.currentPoint, editor.document.pointCount));
+  state.selection.currentFeature = featureOf(
+      editor.document, std::min(state.selection.currentPoint, editor.document.pointCount));
   redrawMap(editor);
   beep(editor, TaskDoneBeep);
 }

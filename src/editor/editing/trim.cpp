@@ -227,8 +227,9 @@ void trimToMapRange(Editor& editor) {
   const TrimOutcome outcome = trimPointsToBox(document, mapRangeBox(document.header));
   state.modifiedCount += outcome.removedSlots;
   if (outcome.removedSlots > 0) {
-    state.currentPoint = std::max(outcome.lastRemovalSlot, 0);
-    state.currentFeature = featureOf(document, std::min(state.currentPoint, document.pointCount));
+    state.selection.currentPoint = std::max(outcome.lastRemovalSlot, 0);
+    state.selection.currentFeature =
+        featureOf(document, std::min(state.selection.currentPoint, document.pointCount));
   }
 
   moveTextCursor(display, AnswerRow, 1);
@@ -243,8 +244,9 @@ void clearSinglePoints(Editor& editor) {
   EditorState& state = editor.state;
   const ClearOutcome outcome = clearSinglePointsInList(document);
   state.modifiedCount += outcome.removedStarts;
-  if (outcome.removedStarts > 0) state.currentPoint = outcome.lastRemovalSlot;
-  state.currentFeature = featureOf(document, std::min(state.currentPoint, document.pointCount));
+  if (outcome.removedStarts > 0) state.selection.currentPoint = outcome.lastRemovalSlot;
+  state.selection.currentFeature =
+      featureOf(document, std::min(state.selection.currentPoint, document.pointCount));
   if (outcome.removedStarts == 0) return;
   beep(editor, AttentionBeep);
   redrawMap(editor);

@@ -69,10 +69,10 @@ void loadTrack(Editor& editor) {
     listTrackFiles(editor);
   }
   const std::string name = trackFileName(answer);
-  state.lastErrorNumber = 0;
+  state.turn.lastErrorNumber = 0;
   InputFile file;
   if (!openInput(platform, file, name)) {
-    state.lastErrorNumber = 0;
+    state.turn.lastErrorNumber = 0;
     return;
   }
   showStatusLine(editor, AnswerRow, "Loading track history from " + name, ProgressColour);
@@ -83,7 +83,7 @@ void loadTrack(Editor& editor) {
   std::string line;
   while (readLineBytes(platform, file, line)) takeTrackLine(reading, track, line);
   closeInput(file);
-  state.lastErrorNumber = 0;
+  state.turn.lastErrorNumber = 0;
   track.trackLoaded = true;
   if (reading.recordsSeen > TrackLimit) {
     showStatusLine(editor, AnswerRow,

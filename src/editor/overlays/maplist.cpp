@@ -93,13 +93,13 @@ void readMaplist(Editor& editor) {
   Platform& platform = editor.platform;
   Display& display = platform.display;
   const std::string answer =
-      askLine(editor, "Enter FileSpec for MAPLIST (" + state.maplistFileName + ")");
-  if (!answer.empty()) state.maplistFileName = answer;
+      askLine(editor, "Enter FileSpec for MAPLIST (" + state.files.maplistFileName + ")");
+  if (!answer.empty()) state.files.maplistFileName = answer;
 
   InputFile file;
-  state.lastErrorNumber = 0;
-  if (!openInput(platform, file, state.maplistFileName)) {
-    state.lastErrorNumber = 0;
+  state.turn.lastErrorNumber = 0;
+  if (!openInput(platform, file, state.files.maplistFileName)) {
+    state.turn.lastErrorNumber = 0;
     return;
   }
   MaplistStore& store = editor.overlays.maplist;
@@ -111,8 +111,8 @@ void readMaplist(Editor& editor) {
     if (!takeMaplistLine(reading, store, line)) break;
   }
   closeInput(file);
-  state.lastErrorNumber = 0;
-  state.bordersShown = true;
+  state.turn.lastErrorNumber = 0;
+  state.screen.bordersShown = true;
 
   if (store.activeCount > MaplistLimit) {
     clearScreen(display);
@@ -129,7 +129,7 @@ void readMaplist(Editor& editor) {
 }
 
 void listMaplist(Editor& editor) {
-  if (!editor.state.bordersShown) readMaplist(editor);
+  if (!editor.state.screen.bordersShown) readMaplist(editor);
   Display& display = editor.platform.display;
   const MaplistStore& store = editor.overlays.maplist;
   printPageHeader(display);
@@ -155,7 +155,7 @@ void listMaplist(Editor& editor) {
 }
 
 void showMapBorders(Editor& editor) {
-  if (!editor.state.bordersShown) readMaplist(editor);
-  editor.state.screenMode = ScreenMode::show;
+  if (!editor.state.screen.bordersShown) readMaplist(editor);
+  editor.state.screen.screenMode = ScreenMode::show;
   drawMapBorders(editor);
 }

@@ -137,7 +137,7 @@ bool storePoint(Editor& editor, MapBuilder& builder, Counters& counters, MapPixe
     document.pointCount = slot + 1;
     document.x[slot + 1] = 0;
     document.y[slot + 1] = 0;
-    editor.state.currentPoint = slot;
+    editor.state.selection.currentPoint = slot;
     counters.slotsUsed += 1;
   }
   builder.lastStoredRecord = record;
@@ -290,48 +290,35 @@ LoadFrame loadFrame(float latExtent, float lonExtent) {
   return frame;
 }
 
-void usgsCdOverlay(Editor& editor) {
-  EditorState& state = editor.state;
+namespace {
+
+// The category file and the path before it, each question offering the last answer.
+void askCategoryFile(Editor& editor) {
   UsgsSettings& usgs = editor.overlays.usgs;
-  Platform& platform = editor.platform;
-  Display& display = platform.display;
-  MapDocument& document = editor.document;
-  const bool overlay = state.lastCommand == "U";
-
-  float pixelsPerDegree = document.header.pixelsPerDegree;
-  LatLon origin;
-  if (!overlay && !askLoadSettings(editor, pixelsPerDegree, origin)) return;
-  state.redrawOn = false;
-  state.displayFrozen = true;
-
+  EditorState& state = editor.state;
   std::string answer =
       askLine(editor, "Which category (AB,CF,PB,RD,RR,ST,WB) (" + usgs.usgsCategory + ")");
   if (!answer.empty()) {
     if (answer.find('.') == std::string::npos) answer += ".GRF";
     usgs.usgsCategory = answer;
   }
-  printAt(display, GraphicsTextRows - 1, 1,
+  printAt(editor.platform.display, GraphicsTextRows - 1, 1,
           "VELDOR will add the CATEGORY (RD,ST,WB,etc).GRF to the PATH\\FILENAME above.    ");
-  answer = askLine(editor, "Enter DRIVE:PATH\\filename up to CATEGORY (" + state.usgsFilePrefix + ")");
-  if (!answer.empty()) state.usgsFilePrefix = answer;
+  answer = askLine(
+      editor, "Enter DRIVE:PATH\\filename up to CATEGORY (" + state.files.usgsFilePrefix + ")");
+  if (!answer.empty()) state.files.usgsFilePrefix = answer;
+}
 
+// The category's filter; its first test is kept as the window an unknown code uses next time.
+RankFilter storeCategoryFilter(UsgsSettings& usgs) {
   const std::string code = upperCased(usgs.usgsCategory.substr(0, 2));
   const RankFilter filter = rankFilterFor(code, usgs.rankWindow);
   usgs.rankWindow = filter.window;
+  return filter;
+}
 
-  // The file is opened before a load empties the map, so a name that cannot be read leaves
-  // the map in memory as it was.
-  InputFile file;
-  state.lastErrorNumber = 0;
-  if (!openInput(platform, file, state.usgsFilePrefix + usgs.usgsCategory)) return;
-  if (!overlay) startLoadedMap(editor, pixelsPerDegree, origin);
-
-  const MapHeader& header = document.header;
-  const Viewport& view = editor.view;
-  Thinning thinning;
-  thinning.minimumStep = thinningStep(pixelsPerDegree);
-  const LoadFrame frame = loadFrame(usgs.latExtent, usgs.lonExtent);
-
+// The range, the legend of the marks and the names of the counters at the right.
+void printLoadPanel(Display& display, bool overlay, float pixelsPerDegree) {
   printAt(display, 5, 72,
           "RNG" + signedNumberText(std::floor(NewMapRangeFactor / pixelsPerDegree)));
   printAt(display, GraphicsTextRows - 1, 1,
@@ -342,85 +329,150 @@ void usgsCdOverlay(Editor& editor) {
   printAt(display, 3, 71, "LINE    ");
   printAt(display, 4, 71, "USED    ");
   printAt(display, 6, 72, "RNK");
+}
 
+// One reading of the category file: what each line's reading shares.
+struct LoadPass {
+  Editor& editor;
+  bool overlay;             // drawn over the map only, nothing stored
+  RankFilter filter;
+  LoadFrame frame;
+  Thinning thinning;
+  GrfRecords records;
   Counters counters;
-  GrfRecords records{platform, file, {}, false};
-  readAhead(records);
-  std::string record;
   ScreenPoint previousScreen;
-  bool storeFull = false;
-  while (records.hasAhead && !storeFull &&
-         (overlay || document.featureNameCount != FeatureNameStop)) {
-    if (!keyTypedMeanwhile(platform).empty()) break;
-    counters.linesRead += 1;
-    printCounter(display, 1, counters.pointsTested);
-    printCounter(display, 2, counters.slotsUsed);
-    printCounter(display, 3, counters.linesRead);
-    printCounter(display, 4, document.featureNameCount);
+  bool storeFull = false;   // the point slots ran out: the reading stops
+};
 
-    nextRecord(records, record);
-    GrfLineRecord line;
-    if (!parseGrfLineRecord(record, line)) break;
-    printCounter(display, 6, line.lineRank);
-    state.currentColour = lineColour(filter, line.lineRank);
-    const bool passes = rankPasses(filter, line.lineRank);
-    MapBuilder builder{line.featureName};
-
-    for (long m = 1; m <= line.pointRecords; ++m) {
-      if (!nextRecord(records, record)) break;  // the file holds fewer records than announced
-      const bool lastRecord = m == line.pointRecords || !records.hasAhead;
-      if (!passes) continue;
-      const LatLon place = parseGrfPointRecord(record);
-      if (overlay) {
-        const float width = view.range / (view.lonFactor * 35);
-        if (!(place.lat >= view.centreLat - view.range / 50 &&
-              place.lat <= view.centreLat + view.range / 60 &&
-              place.lon >= view.centreLon - width && place.lon <= view.centreLon + width)) {
-          continue;
-        }
-      }
-      const MapPosition position = placeToMapRoundHalfEven(header, place.lat, place.lon);
-      const float y = position.y;
-      float x = position.x;
-      if (x == 0) x = -1;
-      if (!overlay && !(y >= frame.yMinimum && y <= frame.yMaximum && x >= frame.xMinimum &&
-                        x <= frame.xMaximum)) {
-        continue;
-      }
-      const ScreenPoint screen = mapToScreen(editor, x, y);
-      const PointMark mark = judgePoint(thinning, place.lat, place.lon, m, lastRecord);
-      bool store = false;
-      if (mark == PointMark::lineStart) {
-        drawCircle(display, screen.x, screen.y, 2, StartColour);
-        store = true;
-      } else {
-        plotPoint(display, previousScreen.x, previousScreen.y,
-                  mark == PointMark::discarded ? DiscardColour : KeptColour);
-        // A yellow mark stores the point just read; the first two records and the last are
-        // so stored as themselves.
-        store = mark == PointMark::kept;
-        counters.pointsTested += 1;
-      }
-      // Inside the load frame both values fit a map pixel.
-      if (store && !overlay &&
-          !storePoint(editor, builder, counters,
-                      {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}, m)) {
-        storeFull = true;
-        break;
-      }
-      previousScreen = screen;
+// Where a point read falls in map pixels, or false when it is passed over: an overlay draws
+// only what lies near the view, a load keeps only what lies in its frame.
+bool placeInReach(const LoadPass& pass, LatLon place, float& x, float& y) {
+  const Viewport& view = pass.editor.view;
+  if (pass.overlay) {
+    const float width = view.range / (view.lonFactor * 35);
+    if (!(place.lat >= view.centreLat - view.range / 50 &&
+          place.lat <= view.centreLat + view.range / 60 && place.lon >= view.centreLon - width &&
+          place.lon <= view.centreLon + width)) {
+      return false;
     }
-    drawLine(display, previousScreen.x - 1, previousScreen.y - 1, previousScreen.x + 1,
-             previousScreen.y + 1, EndColour, LineKind::box);
   }
-  if (!overlay && document.featureNameCount > FeatureNameStop - 1) {
+  const MapPosition position =
+      placeToMapRoundHalfEven(pass.editor.document.header, place.lat, place.lon);
+  y = position.y;
+  x = position.x;
+  if (x == 0) x = -1;
+  const LoadFrame& frame = pass.frame;
+  return pass.overlay ||
+         (y >= frame.yMinimum && y <= frame.yMaximum && x >= frame.xMinimum && x <= frame.xMaximum);
+}
+
+// Draws a point's mark: a line's start at the point itself, a judgement at the point before it.
+// True when the point is to be stored: a yellow mark stores the point just read, and the first
+// two records and the last are so stored as themselves.
+bool drawMark(LoadPass& pass, ScreenPoint screen, PointMark mark) {
+  Display& display = pass.editor.platform.display;
+  if (mark == PointMark::lineStart) {
+    drawCircle(display, screen.x, screen.y, 2, StartColour);
+    return true;
+  }
+  plotPoint(display, pass.previousScreen.x, pass.previousScreen.y,
+            mark == PointMark::discarded ? DiscardColour : KeptColour);
+  pass.counters.pointsTested += 1;
+  return mark == PointMark::kept;
+}
+
+// Reads one line record and its point records, drawing and (for a load) storing the points
+// its rank passes. False when the line record cannot be read: the file is not followed further.
+bool readLine(LoadPass& pass) {
+  Editor& editor = pass.editor;
+  Display& display = editor.platform.display;
+  Counters& counters = pass.counters;
+  counters.linesRead += 1;
+  printCounter(display, 1, counters.pointsTested);
+  printCounter(display, 2, counters.slotsUsed);
+  printCounter(display, 3, counters.linesRead);
+  printCounter(display, 4, editor.document.featureNameCount);
+
+  std::string record;
+  nextRecord(pass.records, record);
+  GrfLineRecord line;
+  if (!parseGrfLineRecord(record, line)) return false;
+  printCounter(display, 6, line.lineRank);
+  editor.state.selection.currentColour = lineColour(pass.filter, line.lineRank);
+  const bool passes = rankPasses(pass.filter, line.lineRank);
+  MapBuilder builder{line.featureName};
+
+  for (long m = 1; m <= line.pointRecords; ++m) {
+    if (!nextRecord(pass.records, record)) break;  // the file holds fewer records than announced
+    const bool lastRecord = m == line.pointRecords || !pass.records.hasAhead;
+    if (!passes) continue;
+    const LatLon place = parseGrfPointRecord(record);
+    float x = 0;
+    float y = 0;
+    if (!placeInReach(pass, place, x, y)) continue;
+    const ScreenPoint screen = mapToScreen(editor, x, y);
+    const PointMark mark = judgePoint(pass.thinning, place.lat, place.lon, m, lastRecord);
+    // Inside the load frame both values fit a map pixel.
+    if (drawMark(pass, screen, mark) && !pass.overlay &&
+        !storePoint(editor, builder, counters,
+                    {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}, m)) {
+      pass.storeFull = true;
+      break;
+    }
+    pass.previousScreen = screen;
+  }
+  const ScreenPoint end = pass.previousScreen;
+  drawLine(display, end.x - 1, end.y - 1, end.x + 1, end.y + 1, EndColour, LineKind::box);
+  return true;
+}
+
+// Says why the reading stopped early, closes the file and ends the point list with its marker.
+void finishReading(Editor& editor, const LoadPass& pass, InputFile& file) {
+  Display& display = editor.platform.display;
+  MapDocument& document = editor.document;
+  if (!pass.overlay && document.featureNameCount > FeatureNameStop - 1) {
     printAt(display, 12, 20, "PROCESSING STOPPED... TOO MANY LLINES!...");
   }
-  if (storeFull) printAt(display, 13, 20, "PROCESSING STOPPED... TOO MANY POINTS!...");
+  if (pass.storeFull) printAt(display, 13, 20, "PROCESSING STOPPED... TOO MANY POINTS!...");
   closeInput(file);
   if (document.x[document.pointCount] != 0) {
     document.x[document.pointCount] = 0;
     document.y[document.pointCount] = 0;
   }
   beep(editor, TaskDoneBeep);
+}
+
+}  // namespace
+
+void usgsCdOverlay(Editor& editor) {
+  EditorState& state = editor.state;
+  Platform& platform = editor.platform;
+  const bool overlay = state.turn.lastCommand == "U";
+
+  float pixelsPerDegree = editor.document.header.pixelsPerDegree;
+  LatLon origin;
+  if (!overlay && !askLoadSettings(editor, pixelsPerDegree, origin)) return;
+  state.settings.redrawOn = false;
+  state.screen.displayFrozen = true;
+  askCategoryFile(editor);
+  UsgsSettings& usgs = editor.overlays.usgs;
+  const RankFilter filter = storeCategoryFilter(usgs);
+
+  // The file is opened before a load empties the map, so a name that cannot be read leaves
+  // the map in memory as it was.
+  InputFile file;
+  state.turn.lastErrorNumber = 0;
+  if (!openInput(platform, file, state.files.usgsFilePrefix + usgs.usgsCategory)) return;
+  if (!overlay) startLoadedMap(editor, pixelsPerDegree, origin);
+  printLoadPanel(platform.display, overlay, pixelsPerDegree);
+
+  LoadPass pass{editor, overlay, filter, loadFrame(usgs.latExtent, usgs.lonExtent), {},
+                {platform, file, {}, false}, {}, {}};
+  pass.thinning.minimumStep = thinningStep(pixelsPerDegree);
+  readAhead(pass.records);
+  while (pass.records.hasAhead && !pass.storeFull &&
+         (overlay || editor.document.featureNameCount != FeatureNameStop)) {
+    if (!keyTypedMeanwhile(platform).empty() || !readLine(pass)) break;
+  }
+  finishReading(editor, pass, file);
 }

@@ -44,8 +44,8 @@ const PageRow VersionRows[] = {
 
 TEST(HelpPages, HelpPageRowsColoursAndFrame) {
   MapPageFixture page;
-  page.editor.state.screenMode = ScreenMode::map;
-  page.editor.state.mapPageShown = true;
+  page.editor.state.screen.screenMode = ScreenMode::map;
+  page.editor.state.screen.mapPageShown = true;
   showHelpPage(page.editor);
   for (const PageRow& row : HelpRows) {
     EXPECT_EQ(page.row(row.row), row.text) << "row " << row.row;
@@ -57,20 +57,20 @@ TEST(HelpPages, HelpPageRowsColoursAndFrame) {
   EXPECT_EQ(pixelAt(display, 5, 10), 4);      // the red title bar
   EXPECT_EQ(pixelAt(display, 639, 200), 15);  // the white frame
   EXPECT_EQ(pixelAt(display, 320, 348), 15);
-  EXPECT_EQ(page.editor.state.screenMode, ScreenMode::help);
-  EXPECT_FALSE(page.editor.state.mapPageShown);
+  EXPECT_EQ(page.editor.state.screen.screenMode, ScreenMode::help);
+  EXPECT_FALSE(page.editor.state.screen.mapPageShown);
 }
 
 TEST(HelpPages, HelpPageFromHelpModeHasNoHintLine) {
   MapPageFixture page;
-  page.editor.state.screenMode = ScreenMode::help;
+  page.editor.state.screen.screenMode = ScreenMode::help;
   showHelpPage(page.editor);
   EXPECT_EQ(page.row(43), "");
 }
 
 TEST(HelpPages, VersionPageRowsAndBellsEvenWithBeepsOff) {
   MapPageFixture page;
-  page.editor.state.beepsOff = true;
+  page.editor.state.settings.beepsOff = true;
   showVersionPage(page.editor);
   for (const PageRow& row : VersionRows) {
     EXPECT_EQ(page.row(row.row), row.text) << "row " << row.row;
@@ -78,7 +78,7 @@ TEST(HelpPages, VersionPageRowsAndBellsEvenWithBeepsOff) {
   EXPECT_EQ(page.platform->display.foreground, 8);
   EXPECT_EQ(page.platform->display.background, 7);
   EXPECT_EQ(page.bells(), 2);
-  EXPECT_EQ(page.editor.state.screenMode, ScreenMode::unknown);
+  EXPECT_EQ(page.editor.state.screen.screenMode, ScreenMode::unknown);
 }
 
 TEST(HelpPages, HelpVersionHelpThenSpaceShowsTheMapUnchanged) {
@@ -100,12 +100,12 @@ TEST(HelpPages, HelpVersionHelpThenSpaceShowsTheMapUnchanged) {
 
   page.press({"H"});
   EXPECT_EQ(page.row(1), HelpRows[0].text);
-  EXPECT_EQ(page.editor.state.screenMode, ScreenMode::help);
+  EXPECT_EQ(page.editor.state.screen.screenMode, ScreenMode::help);
 
   page.press({" "});
   EXPECT_EQ(display.visiblePage, 1);
   EXPECT_EQ(pixelAt(display, 600, 250), 13);  // shown again, not redrawn
-  EXPECT_EQ(page.editor.state.screenMode, ScreenMode::map);
+  EXPECT_EQ(page.editor.state.screen.screenMode, ScreenMode::map);
   EXPECT_EQ(page.row(43),
             "Use +/- to move MAPpoint.   N/P for Next/Previous Feature.   H for HELP!.");
 }

@@ -29,7 +29,7 @@ std::string mapWithPoints(std::initializer_list<std::string_view> points) {
 void showMap(EditorHarness& h, std::string_view bytes = SmallMap) {
   h.useMap(bytes);
   cursorToCentre(*h.editor);
-  h.editor->state.screenMode = ScreenMode::map;
+  h.editor->state.screen.screenMode = ScreenMode::map;
 }
 
 TEST(MainLoop, ExtendedCodesThatEqualLettersNeverReachTheOrdinaryKeys) {
@@ -50,7 +50,7 @@ TEST(MainLoop, ExtendedCodesThatEqualLettersNeverReachTheOrdinaryKeys) {
        }},
       {"<Down>", [](const Editor& e, const Viewport& v, const Cursor& c) {
          EXPECT_FLOAT_EQ(e.cursor.cursorLat, c.cursorLat - 4 / v.screenPerDegree);
-         EXPECT_EQ(e.state.currentFeature, 1);
+         EXPECT_EQ(e.state.selection.currentFeature, 1);
        }},
       {"<Left>", [](const Editor& e, const Viewport& v, const Cursor& c) {
          EXPECT_FLOAT_EQ(e.cursor.cursorLon, c.cursorLon + 4 / v.screenPerDegree);
@@ -61,11 +61,11 @@ TEST(MainLoop, ExtendedCodesThatEqualLettersNeverReachTheOrdinaryKeys) {
        }},
       {"<Home>", [](const Editor& e, const Viewport&, const Cursor& c) {
          EXPECT_FLOAT_EQ(e.view.centreLat, c.cursorLat);
-         EXPECT_EQ(e.state.currentPoint, 2);
+         EXPECT_EQ(e.state.selection.currentPoint, 2);
        }},
       {"<End>", [](const Editor& e, const Viewport&, const Cursor&) {
          EXPECT_FLOAT_EQ(e.view.centreLat, 38.94444f);
-         EXPECT_FALSE(e.state.autoCentre);
+         EXPECT_FALSE(e.state.settings.autoCentre);
        }},
   };
   for (const Case& c : cases) {
@@ -77,7 +77,7 @@ TEST(MainLoop, ExtendedCodesThatEqualLettersNeverReachTheOrdinaryKeys) {
     const Cursor cursor = h.editor->cursor;
     h.keys(c.key);
     EXPECT_EQ(h.run(mainLoop), 3);  // the script ran out: nothing quit
-    EXPECT_EQ(h.editor->state.screenMode, ScreenMode::map);
+    EXPECT_EQ(h.editor->state.screen.screenMode, ScreenMode::map);
     EXPECT_THAT(h.screen(), Not(HasSubstr("Really quit")));
     c.check(*h.editor, before, cursor);
   }
@@ -117,16 +117,16 @@ TEST(MainLoop, OrdinaryKeysAreUpperCasedAndDispatched) {
   const Cursor start = e.cursor;
   h.keys("r+8h" + h.textShot("help.txt") + "h" + h.textShot("version.txt") + " ");
   EXPECT_EQ(h.run(mainLoop), 3);
-  EXPECT_EQ(e.state.currentPoint, 3);  // R then + : point 3 of feature 1
-  EXPECT_EQ(e.state.currentFeature, 1);
+  EXPECT_EQ(e.state.selection.currentPoint, 3);  // R then + : point 3 of feature 1
+  EXPECT_EQ(e.state.selection.currentFeature, 1);
   EXPECT_FLOAT_EQ(e.cursor.cursorLat, start.cursorLat + 20 / s);
   EXPECT_EQ(h.textShotRows("help.txt").at(42),
             " HIT H AGAIN FOR MORE HELP SCREENS, OR SPACE BAR FOR MAP...");
   EXPECT_EQ(h.textShotRows("version.txt").at(42), " H for HELP or SPACE BAR for map...");
   // Space on the help or version page only shows the map page again.
-  EXPECT_EQ(e.state.screenMode, ScreenMode::map);
+  EXPECT_EQ(e.state.screen.screenMode, ScreenMode::map);
   EXPECT_EQ(e.platform.display.visiblePage, 1);
-  EXPECT_TRUE(e.state.mapPageShown);
+  EXPECT_TRUE(e.state.screen.mapPageShown);
 }
 
 TEST(MainLoop, TheEditLockTakesOnlyAddDeleteLockAndMove) {
@@ -169,12 +169,12 @@ TEST(ReadMousePacket, DecodesMovementAndButtons) {
     EditorHarness h;
     showMap(h);
     Editor& e = *h.editor;
-    e.state.mouseLonScale = 0.5f;
-    e.state.mouseLatScale = 0.25f;
+    e.state.devices.mouseLonScale = 0.5f;
+    e.state.devices.mouseLatScale = 0.25f;
     const Cursor start = e.cursor;
     h.feedSerial(c.bytes);
     readMousePacket(e);
-    EXPECT_EQ(e.state.key, c.key);
+    EXPECT_EQ(e.state.turn.key, c.key);
     EXPECT_FLOAT_EQ(e.cursor.cursorLon, start.cursorLon + c.lonChange * 0.5f);
     EXPECT_FLOAT_EQ(e.cursor.cursorLat, start.cursorLat + c.latChange * 0.25f);
   }
@@ -183,13 +183,13 @@ TEST(ReadMousePacket, DecodesMovementAndButtons) {
 TEST(MainLoop, BothMouseButtonsGiveEnterAndStartTheSearch) {
   EditorHarness h;
   showMap(h);
-  h.editor->state.mouseOpen = true;
-  h.editor->state.mouseLonScale = h.editor->state.mouseLatScale = 0.001f;
+  h.editor->state.devices.mouseOpen = true;
+  h.editor->state.devices.mouseLonScale = h.editor->state.devices.mouseLatScale = 0.001f;
   h.feedSerial("\xF0\x80\x80");
   h.keys("<Wait:1>");
   EXPECT_EQ(h.run(mainLoop), 3);
-  EXPECT_EQ(h.editor->state.searchStartPoint, 1);
-  EXPECT_EQ(h.editor->state.lastCommand, "\r");
+  EXPECT_EQ(h.editor->state.selection.searchStartPoint, 1);
+  EXPECT_EQ(h.editor->state.turn.lastCommand, "\r");
   EXPECT_EQ(h.editor->document.pointCount, 4);  // no point added
 }
 
@@ -197,15 +197,15 @@ TEST(MainLoop, PoorMansMouseCalibrationCountsDownWithoutAddingPoints) {
   EditorHarness h;
   showMap(h);
   Editor& e = *h.editor;
-  e.state.mouseCalibrationStep = 4;
+  e.state.devices.mouseCalibrationStep = 4;
   const int points = e.document.pointCount;
   h.keys("<A-A>8<A-A>" + h.textShot("lat.txt") + "2\n<A-A>4<A-A>" + h.textShot("lon.txt") +
          "3\n");
   EXPECT_EQ(h.run(mainLoop), 3);
-  EXPECT_EQ(e.state.mouseCalibrationStep, 0);
+  EXPECT_EQ(e.state.devices.mouseCalibrationStep, 0);
   EXPECT_EQ(e.document.pointCount, points);
-  EXPECT_NEAR(e.state.mouseLatScale, 2.0f / 20, 1e-4);
-  EXPECT_NEAR(e.state.mouseLonScale, 3.0f / 20, 1e-4);
+  EXPECT_NEAR(e.state.devices.mouseLatScale, 2.0f / 20, 1e-4);
+  EXPECT_NEAR(e.state.devices.mouseLonScale, 3.0f / 20, 1e-4);
   EXPECT_EQ(h.textShotRows("lat.txt").at(40), "Enter total LAT moved in Degrees");
   EXPECT_EQ(h.textShotRows("lon.txt").at(40), "Enter total LONG moved in Degrees");
   h.keys("<A-A>");  // the fifth press adds a point
@@ -213,12 +213,12 @@ TEST(MainLoop, PoorMansMouseCalibrationCountsDownWithoutAddingPoints) {
   EXPECT_EQ(e.document.pointCount, points + 1);
 
   // Marks clicked without moving in between give no scale: the old ones are kept.
-  e.state.mouseCalibrationStep = 4;
+  e.state.devices.mouseCalibrationStep = 4;
   h.keys("<A-A><A-A>2\n<A-A><A-A>3\n");
   EXPECT_EQ(h.run(mainLoop), 3);
-  EXPECT_EQ(e.state.mouseCalibrationStep, 0);
-  EXPECT_NEAR(e.state.mouseLatScale, 2.0f / 20, 1e-4);
-  EXPECT_NEAR(e.state.mouseLonScale, 3.0f / 20, 1e-4);
+  EXPECT_EQ(e.state.devices.mouseCalibrationStep, 0);
+  EXPECT_NEAR(e.state.devices.mouseLatScale, 2.0f / 20, 1e-4);
+  EXPECT_NEAR(e.state.devices.mouseLonScale, 3.0f / 20, 1e-4);
 }
 
 TEST(MainLoop, EnterPlacesAPendingLabelAndSearchesOnlyWhileFrozen) {
@@ -227,17 +227,17 @@ TEST(MainLoop, EnterPlacesAPendingLabelAndSearchesOnlyWhileFrozen) {
     EditorHarness h;
     showMap(h);
     Editor& e = *h.editor;
-    e.state.pendingLabelMove = true;
-    e.state.currentLabel = 1;
-    e.state.displayFrozen = frozen;
+    e.state.selection.pendingLabelMove = true;
+    e.state.selection.currentLabel = 1;
+    e.state.screen.displayFrozen = frozen;
     e.cursor.cursorLat = 39.1f;
     e.cursor.cursorLon = 76.3f;
     h.keys("\n");
     EXPECT_EQ(h.run(mainLoop), 3);
     EXPECT_FLOAT_EQ(e.document.labelLat[1], 39.1f);
     EXPECT_FLOAT_EQ(e.document.labelLon[1], 76.3f);
-    EXPECT_FALSE(e.state.pendingLabelMove);
-    EXPECT_EQ(e.state.searchStartPoint, frozen ? 1 : 0);
+    EXPECT_FALSE(e.state.selection.pendingLabelMove);
+    EXPECT_EQ(e.state.selection.searchStartPoint, frozen ? 1 : 0);
   }
 }
 
@@ -246,13 +246,13 @@ TEST(MainLoop, APendingLabelThatNoLongerExistsIsNotWritten) {
   showMap(h);
   Editor& e = *h.editor;
   const int unused = e.document.labelCount + 1;  // e.g. removed since LABELS Move
-  e.state.pendingLabelMove = true;
-  e.state.currentLabel = unused;
+  e.state.selection.pendingLabelMove = true;
+  e.state.selection.currentLabel = unused;
   e.cursor.cursorLat = 39.1f;
   h.keys("\n");
   EXPECT_EQ(h.run(mainLoop), 3);
   EXPECT_FLOAT_EQ(e.document.labelLat[unused], 0);
-  EXPECT_FALSE(e.state.pendingLabelMove);
+  EXPECT_FALSE(e.state.selection.pendingLabelMove);
 }
 
 TEST(MarkCompressed, RefusesPointsOutsideTheCompressedFrame) {
@@ -274,7 +274,7 @@ TEST(MarkCompressed, RefusesPointsOutsideTheCompressedFrame) {
     h.editor->state.modifiedCount = 2;
     h.keys("<S-F3>");
     EXPECT_EQ(h.run(mainLoop), 3);
-    EXPECT_EQ(h.editor->state.compressed, c.compressed);
+    EXPECT_EQ(h.editor->state.settings.compressed, c.compressed);
     EXPECT_EQ(h.editor->state.modifiedCount, c.compressed ? 3 : 2);
     EXPECT_EQ(h.row(20) == "         POINTS OUT OF RANGE.  CANNOT COMPRESS", !c.compressed);
     EXPECT_EQ(h.screen().find("COMPRESSED") != std::string::npos, c.compressed);
@@ -305,7 +305,7 @@ TEST(QuitEditor, AsksToSaveOnlyAChangedMap) {
     EditorHarness h;
     showMap(h);
     h.editor->state.modifiedCount = c.modified;
-    h.editor->state.mapFileName = "C:\\OLD.MAP";
+    h.editor->state.files.mapFileName = "C:\\OLD.MAP";
     h.platform->files.faults.openForWriteError = c.writeFault;
     h.keys(h.textShot("first.txt") + c.first + (c.modified != 0 ? h.textShot("second.txt") : "") +
            c.rest);
@@ -347,7 +347,7 @@ TEST(MainLoop, AWindowCloseIsTheQuitKeyOnlyAtTheCommandWait) {
     EditorHarness h;
     showMap(h);
     h.editor->state.modifiedCount = c.modified;
-    h.editor->state.mapFileName = "C:\\OLD.MAP";
+    h.editor->state.files.mapFileName = "C:\\OLD.MAP";
     h.platform->windowCloseKey = "Q";  // as veldor's window has it
     for (const std::string& key : c.typed) h.platform->keyboard.queue.push_back(key);
     EXPECT_EQ(h.run(mainLoop), c.status);
@@ -370,7 +370,7 @@ TEST(MainLoop, ASaveGivenUpSaysSoOnTheRedrawnMap) {
     EXPECT_EQ(h.run(mainLoop), 3);
     EXPECT_EQ(h.textShotRows("after.txt").at(40), " The map was NOT saved.");
     EXPECT_EQ(h.editor->state.modifiedCount, 2);
-    EXPECT_EQ(h.editor->state.screenMode, ScreenMode::map);
+    EXPECT_EQ(h.editor->state.screen.screenMode, ScreenMode::map);
   }
 }
 
@@ -378,7 +378,7 @@ TEST(MainLoop, AnErrorBeyondRepairAbandonsTheCommandAndTheLoopGoesOn) {
   EditorHarness h;
   showMap(h);
   Editor& e = *h.editor;
-  e.state.mouseOpen = true;
+  e.state.devices.mouseOpen = true;
   h.hangUpSerial();  // every poll of the device now fails
   const float range = e.view.range;
   h.keys("xxxxx" + h.textShot("error.txt") + "\n<PgDn>");
@@ -387,7 +387,7 @@ TEST(MainLoop, AnErrorBeyondRepairAbandonsTheCommandAndTheLoopGoesOn) {
   EXPECT_TRUE(anyRowHas(rows, "  I/O-error-User-logoff"));
   EXPECT_TRUE(anyRowHas(rows, "Error beyond repair. Number =  57"));
   EXPECT_TRUE(anyRowHas(rows, "Hit ENTER to resume?"));
-  EXPECT_FALSE(e.state.mouseOpen);           // the failing device was given up
+  EXPECT_FALSE(e.state.devices.mouseOpen);   // the failing device was given up
   EXPECT_FLOAT_EQ(e.view.range, range / 2);  // the loop took the next key
   EXPECT_EQ(e.document.pointCount, 4);       // the map is as it was
   EXPECT_THAT(h.screen(), Not(HasSubstr("Error beyond repair")));  // redrawn
@@ -401,7 +401,7 @@ TEST(StartEditor, LoadsAgainWithFreshSettingsAfterFilesLoad) {
   EXPECT_EQ(h.run(startEditor), 0);
   EXPECT_EQ(h.keysLeft(), 0u);  // the quit asked no save question
   Editor& e = *h.editor;
-  EXPECT_EQ(e.state.mapFileName, "C:\\B.MAP");
+  EXPECT_EQ(e.state.files.mapFileName, "C:\\B.MAP");
   EXPECT_EQ(e.document.pointCount, 3);
   EXPECT_EQ(e.document.labelCount, 0);
   EXPECT_EQ(e.state.modifiedCount, 0);

@@ -78,10 +78,10 @@ TEST(Menus, UnknownKeyClosesSilently) {
       EXPECT_EQ(page.row(43), "");
       EXPECT_FALSE(page.redrawn());
       const EditorState& after = page.editor.state;
-      EXPECT_EQ(after.labelsOn, before.labelsOn);
-      EXPECT_EQ(after.redrawOn, before.redrawOn);
-      EXPECT_EQ(after.autoCentre, before.autoCentre);
-      EXPECT_EQ(after.beepsOff, before.beepsOff);
+      EXPECT_EQ(after.settings.labelsOn, before.settings.labelsOn);
+      EXPECT_EQ(after.settings.redrawOn, before.settings.redrawOn);
+      EXPECT_EQ(after.settings.autoCentre, before.settings.autoCentre);
+      EXPECT_EQ(after.settings.beepsOff, before.settings.beepsOff);
       EXPECT_EQ(after.modifiedCount, 0);
       EXPECT_EQ(page.editor.document.pointCount, 4);
     }
@@ -92,7 +92,7 @@ struct ToggleRow {
   const char* name;
   const char* menu;
   const char* letter;
-  bool EditorState::*flag;
+  bool EditorSettings::*flag;
   bool redraws;
   std::vector<std::string> answers = {};  // keys the command reads after its letter
 };
@@ -101,24 +101,24 @@ struct ToggleRow {
 const std::vector<std::string> MissingFileAnswer = {"N", "O", "N", "E", "\r"};
 
 const ToggleRow ToggleRows[] = {
-    {"setupAutoCentre", "S", "A", &EditorState::autoCentre, false},
-    {"setupRedraw", "S", "R", &EditorState::redrawOn, false},
-    {"setupPoints", "S", "P", &EditorState::showPoints, true},
-    {"setupEndpoints", "S", "E", &EditorState::showEndpoints, true},
-    {"setupWhiteRailroads", "S", "W", &EditorState::whiteRailroads, true},
-    {"changeBeeps", "C", "B", &EditorState::beepsOff, false},
-    {"tasksOverlayTurnsRedrawOff", "T", "O", &EditorState::redrawOn, false, MissingFileAnswer},
+    {"setupAutoCentre", "S", "A", &EditorSettings::autoCentre, false},
+    {"setupRedraw", "S", "R", &EditorSettings::redrawOn, false},
+    {"setupPoints", "S", "P", &EditorSettings::showPoints, true},
+    {"setupEndpoints", "S", "E", &EditorSettings::showEndpoints, true},
+    {"setupWhiteRailroads", "S", "W", &EditorSettings::whiteRailroads, true},
+    {"changeBeeps", "C", "B", &EditorSettings::beepsOff, false},
+    {"tasksOverlayTurnsRedrawOff", "T", "O", &EditorSettings::redrawOn, false, MissingFileAnswer},
 };
 
 TEST(Menus, ToggleCommands) {
   for (const ToggleRow& row : ToggleRows) {
     SCOPED_TRACE(row.name);
     MenuPage page;
-    const bool before = page.editor.state.*row.flag;
+    const bool before = page.editor.state.settings.*row.flag;
     std::vector<std::string> keys = {row.menu, row.letter};
     keys.insert(keys.end(), row.answers.begin(), row.answers.end());
     page.press(keys);
-    EXPECT_NE(page.editor.state.*row.flag, before);
+    EXPECT_NE(page.editor.state.settings.*row.flag, before);
     EXPECT_EQ(page.redrawn(), row.redraws);
   }
 }
@@ -143,7 +143,7 @@ TEST(Menus, SetupAutoCentreLeavesTheMapAndStatusRowsAsTheyWere) {
   const Display& display = page.platform->display;
   const Page before = display.pages[display.visiblePage];
   page.press({"S", "A"});
-  EXPECT_TRUE(page.editor.state.autoCentre);
+  EXPECT_TRUE(page.editor.state.settings.autoCentre);
   const Page& after = display.pages[display.visiblePage];
   constexpr int AboveRow43 = (GraphicsTextRows - 1) * 8;
   EXPECT_TRUE(std::equal(after.pixels.begin(), after.pixels.begin() + AboveRow43 * ScreenWidth,
@@ -158,14 +158,14 @@ TEST(Menus, LabelsOnOffTwice) {
   MenuPage page;
   ASSERT_TRUE(page.labelShown());
   page.press({"L", "O"});
-  EXPECT_FALSE(page.editor.state.labelsOn);
+  EXPECT_FALSE(page.editor.state.settings.labelsOn);
   EXPECT_TRUE(page.redrawn());
   EXPECT_FALSE(page.labelShown());
   EXPECT_EQ(page.row(1).substr(58, 11), "LABELS-OFF!");
 
   page.markPage();
   page.press({"L", "O"});
-  EXPECT_TRUE(page.editor.state.labelsOn);
+  EXPECT_TRUE(page.editor.state.settings.labelsOn);
   EXPECT_FALSE(page.redrawn());
   EXPECT_TRUE(page.labelShown());
   EXPECT_THAT(page.row(1), Not(HasSubstr("LABELS-OFF!")));

@@ -28,8 +28,8 @@ struct MapState {
 };
 
 MapState stateOf(const Editor& editor) {
-  return {encodeMap(editor.document, false), editor.state.currentPoint, editor.state.currentFeature,
-          editor.state.currentLabel};
+  return {encodeMap(editor.document, false), editor.state.selection.currentPoint,
+          editor.state.selection.currentFeature, editor.state.selection.currentLabel};
 }
 
 std::string sample(const char* name) {

@@ -69,8 +69,8 @@ TEST_P(CursorMoves, LeaveThePageAFullRedrawWouldDraw) {
     track.trackCount = 5;
     track.trackLoaded = true;
   }
-  editor.state.currentPoint = move.currentPoint;
-  editor.state.currentFeature = move.currentPoint == 10 ? 3 : 1;
+  editor.state.selection.currentPoint = move.currentPoint;
+  editor.state.selection.currentFeature = move.currentPoint == 10 ? 3 : 1;
   editor.cursor.cursorLon = ViewLon - (move.startX - 320) / (100 * 1.371429f);
   editor.cursor.cursorLat = ViewLat - (move.startY - 175) / 100;
   redrawMap(editor);

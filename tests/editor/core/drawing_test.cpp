@@ -74,13 +74,13 @@ TEST(MapDrawing, ColourAndLineStyleRules) {
     MapPageFixture page;
     page.setMap(ViewLat, ViewLon, Ppd, Range, {{row.featureColour, "F", {{150, 60}, {250, 60}}}});
     Editor& editor = page.editor;
-    editor.state.showEndpoints = false;
-    editor.state.whiteRailroads = row.whiteRailroads;
+    editor.state.settings.showEndpoints = false;
+    editor.state.settings.whiteRailroads = row.whiteRailroads;
     redrawMap(editor);
     if (row.underBorders) {
       // The same walk while the MAPLIST borders are on screen.
       clearScreen(page.platform->display);
-      editor.state.screenMode = ScreenMode::show;
+      editor.state.screen.screenMode = ScreenMode::show;
       editor.drawing.drawStart = 0;
       editor.drawing.penUp = false;
       drawMapFrom(editor);
@@ -102,12 +102,12 @@ TEST(MapDrawing, PartialDrawingInsideAFeatureKeepsItsStyle) {
     page.setMap(ViewLat, ViewLon, Ppd, Range,
                 {{row.featureColour, "F", {{150, 60}, {200, 60}, {250, 60}, {300, 60}}}});
     Editor& editor = page.editor;
-    editor.state.whiteRailroads = row.whiteRailroads;
-    editor.state.currentPoint = 3;
+    editor.state.settings.whiteRailroads = row.whiteRailroads;
+    editor.state.selection.currentPoint = 3;
     redrawMap(editor);
     clearScreen(page.platform->display);
     editor.drawing.drawStart = 3;
-    editor.drawing.drawColour = editor.state.currentColour;
+    editor.drawing.drawColour = editor.state.selection.currentColour;
     drawMapFrom(editor);
     const std::string pattern = runPattern(page, row.shownColour, 465, 135, 56);
     EXPECT_TRUE(isRepeating(pattern, row.period)) << pattern;
@@ -123,7 +123,7 @@ TEST(MapDrawing, EndPointCircles) {
     MapPageFixture page;
     page.setMap(ViewLat, ViewLon, Ppd, Range,
                 {{2, "F", {{150, 60}, {200, 60}, {250, 90}}}});
-    page.editor.state.showEndpoints = shown;
+    page.editor.state.settings.showEndpoints = shown;
     redrawMap(page.editor);
     const ScreenPoint first = screenOf(150, 60);
     const ScreenPoint last = screenOf(250, 90);
@@ -177,8 +177,8 @@ TEST(MapDrawing, PointsCircledWhenShown) {
   MapPageFixture page;
   page.setMap(ViewLat, ViewLon, Ppd, Range,
               {{2, "F", {{150, 60}, {200, 100}, {250, 60}, {300, 100}}}});
-  page.editor.state.showEndpoints = false;
-  page.editor.state.showPoints = true;
+  page.editor.state.settings.showEndpoints = false;
+  page.editor.state.settings.showPoints = true;
   redrawMap(page.editor);
   // Points after the feature's first segment are circled.
   EXPECT_TRUE(colourNear(page, screenOf(250, 60), 15, 1));
@@ -226,7 +226,7 @@ TEST(MapDrawing, RedrawLeavesTheOldRingAlone) {
 TEST(MapDrawing, FrozenDisplayIsLeftAlone) {
   MapPageFixture page;
   page.setMap(ViewLat, ViewLon, Ppd, Range, {{2, "F", {{150, 60}, {250, 60}}}});
-  page.editor.state.displayFrozen = true;
+  page.editor.state.screen.displayFrozen = true;
   page.editor.view.range = 2;
   redrawMap(page.editor);
   EXPECT_FLOAT_EQ(page.editor.view.range, 2);
@@ -275,8 +275,8 @@ TEST(MapDrawing, LabelTextOrDotOnly) {
     MapPageFixture page;
     page.setMap(ViewLat, ViewLon, Ppd, Range, {});
     page.addLabel("LONGNAME", latAtY(row.y), lonAtX(row.x), row.showRange);
-    page.editor.state.labelsOn = row.labelsOn;
-    if (row.showAll) page.editor.state.lastCommand = "S";
+    page.editor.state.settings.labelsOn = row.labelsOn;
+    if (row.showAll) page.editor.state.turn.lastCommand = "S";
     redrawMap(page.editor);
     EXPECT_EQ(colourNear(page, {row.x, row.y}, 14, 1), row.dot);
     for (int textRow = 1; textRow <= 43; ++textRow) {

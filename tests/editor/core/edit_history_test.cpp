@@ -55,7 +55,7 @@ void shiftEverything(Editor& editor, int times) {
   document.featureNames[1] = "STEP " + std::to_string(times);
   document.featureNames[document.featureNameCount - 1] = "LAST " + std::to_string(times);
   document.header.mapRange = static_cast<float>(times);
-  editor.state.currentPoint = times;
+  editor.state.selection.currentPoint = times;
 }
 
 struct FullMap {
@@ -82,7 +82,7 @@ TEST(EditHistory, AFullMapKeepsTheNewestWholeMapStepsWithinItsMemory) {
     FullMap map(c.nameLength);
     Editor& editor = *map.editor;
     for (int step = 1; step <= c.stepsMade; ++step) {
-      editor.history.command.currentPoint = editor.state.currentPoint;
+      editor.history.command.currentPoint = editor.state.selection.currentPoint;
       shiftEverything(editor, step);
       ASSERT_NE(recordMapChange(editor), nullptr);
     }
@@ -110,12 +110,12 @@ TEST(EditHistory, AFullMapKeepsTheNewestWholeMapStepsWithinItsMemory) {
                                                     : "STEP " + std::to_string(oldest));
     EXPECT_FLOAT_EQ(document.header.mapRange, static_cast<float>(oldest));
     EXPECT_EQ(document.pointCount, MaxPointSlots);
-    EXPECT_EQ(editor.state.currentPoint, oldest);
+    EXPECT_EQ(editor.state.selection.currentPoint, oldest);
     // And forward again to the newest.
     while (stepForward(editor)) {
     }
     EXPECT_EQ(document.x[3], 101 + c.stepsMade);
-    EXPECT_EQ(editor.state.currentPoint, c.stepsMade);
+    EXPECT_EQ(editor.state.selection.currentPoint, c.stepsMade);
   }
 }
 

@@ -28,7 +28,7 @@ TEST(HandleError, CarriesOnAfterTheErrorsItKnowsWithTheirMessages) {
     EditorHarness h;
     h.platform->files.lastOpenedName = "C:\\MAPS\\NONE.MAP";
     EXPECT_NO_THROW(reportError(*h.platform, c.number));
-    EXPECT_EQ(h.editor->state.lastErrorNumber, c.number);
+    EXPECT_EQ(h.editor->state.turn.lastErrorNumber, c.number);
     EXPECT_EQ(h.row(1), c.shown);
     EXPECT_EQ(h.keysLeft(), 0u);
   }
@@ -82,11 +82,11 @@ TEST(HandleError, AMessageBlanksWhatALongerOneLeftOnItsRowAndNeverScrolls) {
 
 TEST(HandleError, FileNotFoundClosesThePointingDevice) {
   EditorHarness h;
-  h.editor->state.digitizerOpen = true;
-  h.editor->state.mouseOpen = true;
+  h.editor->state.devices.digitizerOpen = true;
+  h.editor->state.devices.mouseOpen = true;
   reportError(*h.platform, FileNotFound);
-  EXPECT_FALSE(h.editor->state.digitizerOpen);
-  EXPECT_FALSE(h.editor->state.mouseOpen);
+  EXPECT_FALSE(h.editor->state.devices.digitizerOpen);
+  EXPECT_FALSE(h.editor->state.devices.mouseOpen);
 }
 
 TEST(HandleError, BeyondRepairShowsTheNumberWaitsForEnterAndAbandonsTheCommand) {
@@ -105,7 +105,7 @@ TEST(HandleError, BeyondRepairShowsTheNumberWaitsForEnterAndAbandonsTheCommand) 
     h.keys("typed\n");
     EXPECT_THROW(reportError(*h.platform, c.number), AbandonCommand);
     EXPECT_EQ(h.keysLeft(), 0u);
-    EXPECT_EQ(h.editor->state.lastErrorNumber, c.number);
+    EXPECT_EQ(h.editor->state.turn.lastErrorNumber, c.number);
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       EXPECT_EQ(h.row(static_cast<int>(i) + 1), c.rows[i]) << "row " << i + 1;
     }
@@ -119,7 +119,7 @@ TEST(HandleError, DeviceErrorsAreRetriedUpToTheLimitThenAbandoned) {
     for (int i = 0; i < SerialRetryLimit; ++i) EXPECT_NO_THROW(reportError(*h.platform, number));
     h.keys("\n");
     EXPECT_THROW(reportError(*h.platform, number), AbandonCommand);
-    EXPECT_EQ(h.editor->state.serialRetryCount, 0);
+    EXPECT_EQ(h.editor->state.turn.serialRetryCount, 0);
   }
 }
 

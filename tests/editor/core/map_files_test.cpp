@@ -60,18 +60,18 @@ TEST(LoadMap, RemembersTheDirectoryForTheNextName) {
   h.keys("c:\\maps\\balt\n");
   ASSERT_EQ(h.run(loadMap), -1);
   EditorState& state = h.editor->state;
-  EXPECT_EQ(state.mapFileName, "C:\\MAPS\\BALT.MAP");
-  EXPECT_EQ(state.mapDirectory, "C:\\MAPS\\");
+  EXPECT_EQ(state.files.mapFileName, "C:\\MAPS\\BALT.MAP");
+  EXPECT_EQ(state.files.mapDirectory, "C:\\MAPS\\");
   EXPECT_EQ(h.editor->document.pointCount, 4);
   EXPECT_EQ(h.editor->document.labelCount, 1);
-  EXPECT_EQ(state.currentPoint, 2);
-  EXPECT_EQ(state.currentFeature, 1);
+  EXPECT_EQ(state.selection.currentPoint, 2);
+  EXPECT_EQ(state.selection.currentFeature, 1);
   EXPECT_FLOAT_EQ(h.editor->cursor.cursorLat, 38.94444f);
   EXPECT_FLOAT_EQ(h.editor->view.centreLon, 76.16f);
 
   h.keys(h.textShot("question.txt") + "annap\n");
   ASSERT_EQ(h.run(loadMap), -1);
-  EXPECT_EQ(state.mapFileName, "C:\\MAPS\\ANNAP.MAP");
+  EXPECT_EQ(state.files.mapFileName, "C:\\MAPS\\ANNAP.MAP");
   EXPECT_EQ(h.editor->document.pointCount, 3);
   EXPECT_EQ(h.textShotRows("question.txt").at(40),
             " MAP FILENAME, or NEW, ? for list, or Q to quit)C:\\MAPS\\");
@@ -81,14 +81,14 @@ TEST(LoadMap, AMissingFileIsNamedAndTheQuestionComesBack) {
   EditorHarness h;
   std::filesystem::create_directory(h.path("MAPS"));
   h.writeFile("MAPS/BALT.MAP", SmallMap);
-  h.editor->state.mapDirectory = "C:\\MAPS\\";
+  h.editor->state.files.mapDirectory = "C:\\MAPS\\";
   h.keys("NONE\n" + h.textShot("again.txt") + "BALT\n");
   ASSERT_EQ(h.run(loadMap), -1);
   const std::vector<std::string> rows = h.textShotRows("again.txt");
   EXPECT_TRUE(anyRowHas(rows, "  file-C:\\MAPS\\NONE.MAP-not-found"));
   EXPECT_EQ(rows.at(40), " MAP FILENAME, or NEW, ? for list, or Q to quit)C:\\MAPS\\");
-  EXPECT_EQ(h.editor->state.mapFileName, "C:\\MAPS\\BALT.MAP");
-  EXPECT_EQ(h.editor->state.lastErrorNumber, 0);
+  EXPECT_EQ(h.editor->state.files.mapFileName, "C:\\MAPS\\BALT.MAP");
+  EXPECT_EQ(h.editor->state.turn.lastErrorNumber, 0);
   EXPECT_EQ(h.editor->document.pointCount, 4);
 }
 
@@ -102,8 +102,8 @@ TEST(LoadMap, AQuestionMarkListsTheMapsUnderTheQuestion) {
   EXPECT_EQ(rows.at(0), "MAP FILES DIRECTORY");
   EXPECT_TRUE(anyRowHas(rows, "BALT.MAP"));
   EXPECT_EQ(rows.at(40), " MAP FILENAME, or NEW, ? for list, or Q to quit)");
-  EXPECT_EQ(h.editor->state.mapFileName, "\\VIKO\\MAPS\\BALT.MAP");
-  EXPECT_EQ(h.editor->state.mapDirectory, "\\VIKO\\MAPS\\");
+  EXPECT_EQ(h.editor->state.files.mapFileName, "\\VIKO\\MAPS\\BALT.MAP");
+  EXPECT_EQ(h.editor->state.files.mapDirectory, "\\VIKO\\MAPS\\");
 }
 
 TEST(LoadMap, EmptyAnswersAskAgainAndQEndsTheProgram) {
@@ -132,13 +132,13 @@ TEST(LoadMap, SetsTheFlagsAndAUsableViewFromTheHeader) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorHarness h;
-    h.editor->state.compressed = true;
+    h.editor->state.settings.compressed = true;
     h.editor->state.modifiedCount = 5;
     h.writeFile("M.MAP", c.bytes);
     h.keys("M\n");
     ASSERT_EQ(h.run(loadMap), -1);
-    EXPECT_EQ(h.editor->state.compressed, c.compressed);
-    EXPECT_EQ(h.editor->state.redrawOn, c.redrawOn);
+    EXPECT_EQ(h.editor->state.settings.compressed, c.compressed);
+    EXPECT_EQ(h.editor->state.settings.redrawOn, c.redrawOn);
     EXPECT_EQ(h.editor->state.modifiedCount, 0);
     EXPECT_GE(h.editor->view.range, c.range);
     EXPECT_TRUE(std::isfinite(h.editor->view.range));
@@ -154,7 +154,7 @@ TEST(LoadMap, AFileThatIsNoMapIsNamedAndTheQuestionComesBack) {
   const std::vector<std::string> rows = h.textShotRows("again.txt");
   EXPECT_EQ(rows.at(40), " MAP FILENAME, or NEW, ? for list, or Q to quit)");
   EXPECT_EQ(rows.at(41), "  No pixels per degree in the header: this is not a map file");
-  EXPECT_EQ(h.editor->state.mapFileName, "BALT.MAP");
+  EXPECT_EQ(h.editor->state.files.mapFileName, "BALT.MAP");
   EXPECT_EQ(h.editor->document.pointCount, 4);
 }
 
@@ -183,7 +183,7 @@ TEST(LoadMap, ADeviceIsRefusedAndAHugeFileIsReadOnlyUpToALimit) {
   h.keys("ZERO\n" + h.textShot("zero.txt") + "HUGE\n");
   ASSERT_EQ(h.run(loadMap), -1);
   EXPECT_EQ(h.textShotRows("zero.txt").at(41), "  file-ZERO.MAP-not-found");
-  EXPECT_EQ(h.editor->state.mapFileName, "HUGE.MAP");
+  EXPECT_EQ(h.editor->state.files.mapFileName, "HUGE.MAP");
   EXPECT_EQ(h.editor->document.pointCount, 4);
   EXPECT_EQ(h.editor->document.labelCount, 1);
   EXPECT_EQ(h.row(41), "Map file too large: only its first 4194304 bytes were read");
@@ -192,11 +192,11 @@ TEST(LoadMap, ADeviceIsRefusedAndAHugeFileIsReadOnlyUpToALimit) {
 TEST(SaveMap, WritesTheMapBackByteForByteAndClearsTheCount) {
   EditorHarness h;
   h.useMap(SmallMap);
-  h.editor->state.mapFileName = "C:\\IN.MAP";
+  h.editor->state.files.mapFileName = "C:\\IN.MAP";
   h.editor->state.modifiedCount = 4;
   h.keys("c:\\out\n");
   ASSERT_EQ(h.run(saveMap), -1);
-  EXPECT_EQ(h.editor->state.mapFileName, "C:\\OUT.map");
+  EXPECT_EQ(h.editor->state.files.mapFileName, "C:\\OUT.map");
   EXPECT_EQ(h.readFile("OUT.map"), SmallMap);
   EXPECT_EQ(h.editor->state.modifiedCount, 0);
   // The map is flushed before its rename, the directory after it: once each.
@@ -214,12 +214,12 @@ TEST(SaveMap, ACompressedMapWithAPointOutsideTheFrameIsSavedAsciiAndSaysSo) {
   // Marked COMPRESSED, then a point moved to X = 2048: its three bytes cannot be written.
   EditorHarness h;
   h.useMap(SmallMap);
-  h.editor->state.compressed = true;
+  h.editor->state.settings.compressed = true;
   h.editor->document.x[3] = 2048;
   h.keys(h.textShot("asked.txt") + "C:\\OUT.MAP\n");
   ASSERT_EQ(h.run(saveMap), -1);
   EXPECT_EQ(h.textShotRows("asked.txt").at(42), "POINTS OUT OF RANGE.  CANNOT COMPRESS");
-  EXPECT_FALSE(h.editor->state.compressed);
+  EXPECT_FALSE(h.editor->state.settings.compressed);
   std::string expected = SmallMap;
   expected.replace(expected.find("110,205"), 7, "2048,205");
   EXPECT_EQ(h.readFile("OUT.MAP"), expected);
@@ -244,11 +244,11 @@ TEST(SaveMap, AFailedSaveKeepsTheOldFileAndTheCountAndAsksAgain) {
       EditorHarness h;
       h.useMap(SmallMap);
       h.writeFile("OLD.MAP", "old bytes");
-      h.editor->state.mapFileName = "C:\\OLD.MAP";
+      h.editor->state.files.mapFileName = "C:\\OLD.MAP";
       h.editor->state.modifiedCount = 3;
       h.platform->files.faults = c.faults;
       // A file's device error is the save's own failure, not one more serial retry.
-      h.editor->state.serialRetryCount = SerialRetryLimit;
+      h.editor->state.turn.serialRetryCount = SerialRetryLimit;
       h.keys("C:\\TRY.MAP\n" + h.textShot("failed.txt") + "<Esc>");
       ASSERT_EQ(h.run(saveMap), -1);
       EXPECT_TRUE(anyRowHas(h.textShotRows("failed.txt"), c.message));
@@ -256,7 +256,7 @@ TEST(SaveMap, AFailedSaveKeepsTheOldFileAndTheCountAndAsksAgain) {
       EXPECT_EQ(h.textShotRows("failed.txt").at(40), "Enter file name to save (C:\\TRY.MAP)");
       EXPECT_EQ(h.readFile("OLD.MAP"), "old bytes");
       EXPECT_EQ(h.editor->state.modifiedCount, 3);
-      EXPECT_EQ(h.editor->state.mapFileName, "C:\\OLD.MAP");
+      EXPECT_EQ(h.editor->state.files.mapFileName, "C:\\OLD.MAP");
       EXPECT_EQ(h.row(41), " The map was NOT saved.");
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.directory),
                               std::filesystem::directory_iterator()),
@@ -267,7 +267,7 @@ TEST(SaveMap, AFailedSaveKeepsTheOldFileAndTheCountAndAsksAgain) {
       EditorHarness h;
       h.useMap(SmallMap);
       h.writeFile("OLD.MAP", "old bytes");
-      h.editor->state.mapFileName = "C:\\OLD.MAP";
+      h.editor->state.files.mapFileName = "C:\\OLD.MAP";
       h.editor->state.modifiedCount = 3;
       h.platform->files.faults = c.faults;
       h.keys("\n" + h.textShot("again.txt") + "C:\\NEW.MAP\n");
@@ -276,7 +276,7 @@ TEST(SaveMap, AFailedSaveKeepsTheOldFileAndTheCountAndAsksAgain) {
       EXPECT_EQ(h.readFile("OLD.MAP"), "old bytes");
       EXPECT_EQ(h.readFile("NEW.MAP"), SmallMap);
       EXPECT_EQ(h.editor->state.modifiedCount, 0);
-      EXPECT_EQ(h.editor->state.mapFileName, "C:\\NEW.MAP");
+      EXPECT_EQ(h.editor->state.files.mapFileName, "C:\\NEW.MAP");
     }
   }
 }
@@ -295,7 +295,7 @@ TEST(SaveMap, NoNameAtAllIsNotASave) {
 TEST(SaveMap, ADeviceIsRefusedAsWriteProtectedAndTheQuestionComesBack) {
   EditorHarness h;
   h.useMap(SmallMap);
-  h.editor->state.mapFileName = "\\dev\\full";
+  h.editor->state.files.mapFileName = "\\dev\\full";
   h.editor->state.modifiedCount = 2;
   h.keys("\n" + h.textShot("full.txt") + h.textShot("again.txt") + "C:\\KEPT.MAP\n");
   ASSERT_EQ(h.run(saveMap), -1);

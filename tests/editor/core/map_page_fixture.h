@@ -41,9 +41,9 @@ struct MapPageFixture {
     header.mapCentreLon = viewLon;
     header.mapRange = 1;
     setFeatures(document, features);
-    editor.state.currentPoint = 2;
-    editor.state.currentFeature = 1;
-    editor.state.screenMode = ScreenMode::map;
+    editor.state.selection.currentPoint = 2;
+    editor.state.selection.currentFeature = 1;
+    editor.state.screen.screenMode = ScreenMode::map;
     editor.view.centreLat = viewLat;
     editor.view.centreLon = viewLon;
     editor.view.range = range;

@@ -43,7 +43,7 @@ TEST_P(NewMapTest, HeaderAndViewFollowFromOriginAndScale) {
   const NewMapCase& c = GetParam();
   EditingFixture f;
   Editor& editor = *f.editor;
-  editor.state.lastCommand = "NEW";
+  editor.state.turn.lastCommand = "NEW";
   f.type(c.keys);
   setUpNewMap(editor);
   const MapHeader& header = editor.document.header;
@@ -82,7 +82,7 @@ TEST(NewMap, FillNewHeaderKeepsTheViewRangeUnlessNew) {
   editor.document.labelCount = 3;
   editor.document.header.comments[1] = "Decimal LAT  of map ORIGIN";
   editor.view.range = 256;
-  editor.state.lastCommand = "U";
+  editor.state.turn.lastCommand = "U";
   fillNewHeader(editor, 240);
   EXPECT_EQ(editor.view.range, 256);
   EXPECT_EQ(editor.document.header.mapRange, 125);

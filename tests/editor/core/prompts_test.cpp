@@ -138,7 +138,7 @@ TEST(Beep, PlaysTheThreeSignalsUnlessBeepsAreOff) {
     for (const ToneRecord& tone : h.platform->tone.played) played.push_back(tone.frequency);
     EXPECT_EQ(played, c.frequencies);
     h.platform->tone.played.clear();
-    h.editor->state.beepsOff = true;
+    h.editor->state.settings.beepsOff = true;
     beep(*h.editor, c.kind);
     EXPECT_TRUE(h.platform->tone.played.empty());
   }

@@ -126,7 +126,7 @@ TEST(RecoveryJournal, BuildsTheMapOfEveryChangeExactlyAndIgnoresADamagedLastReco
   Editor& editor = *harness.editor;
   harness.writeFile("SMALL.MAP", SmallMap);
   harness.useMap(SmallMap);
-  editor.state.mapFileName = "SMALL.MAP";
+  editor.state.files.mapFileName = "SMALL.MAP";
   noteLoadedMap(editor, SmallMap);
   ASSERT_FALSE(editor.journal.path.empty());
   EXPECT_EQ(editor.journal.mapPath, realHostPath(harness.path("SMALL.MAP").string()));
@@ -191,7 +191,7 @@ TEST(RecoveryJournal, ANewMapHasNoJournalAndAFailureIsToldOnce) {
   harness.writeFile("SMALL.MAP", SmallMap);
   harness.writeFile("not-a-directory", "");
   editor.journal.stateHome = harness.path("not-a-directory").string();
-  editor.state.mapFileName = "SMALL.MAP";
+  editor.state.files.mapFileName = "SMALL.MAP";
   noteLoadedMap(editor, SmallMap);
   edited(editor, [](MapDocument& d) { deleteSlot(d, 2); });
   journalMapChange(editor);

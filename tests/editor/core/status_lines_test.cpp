@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/core/map_page_fixture.h"
+#include "editor/core/point_navigation.h"
 #include "editor/core/viewport.h"
 #include "platform/keyboard.h"
 
@@ -49,7 +50,7 @@ TEST(StatusLines, CursorReadoutRows) {
     EXPECT_EQ(page.row(3).substr(0, lonRow.size()), lonRow);
     // The cursor sits on the view centre, map pixel (100, 100).
     EXPECT_EQ(page.row(42), "Cursor coordnts: 100   100");
-    EXPECT_TRUE(page.editor.state.key.empty());
+    EXPECT_TRUE(page.editor.state.turn.key.empty());
   }
 }
 
@@ -75,7 +76,7 @@ TEST(StatusLines, CursorSpriteMovesByXor) {
   EXPECT_EQ(mapArea(), before);
 
   // Moved while the help page is drawn on: neither page gets a stray sprite.
-  page.editor.state.screenMode = ScreenMode::map;
+  page.editor.state.screen.screenMode = ScreenMode::map;
   setPages(page.platform->display, 0, 0);
   const std::vector<std::uint8_t> helpPage = mapArea(0);
   page.editor.cursor.cursorLat += 0.5f;
@@ -92,10 +93,10 @@ TEST(StatusLines, FlagsAndMapCounts) {
   page.setMap(40, 80, 100, 64, {{2, "ONE", {{150, 60}, {160, 60}}}});
   Editor& editor = page.editor;
   editor.document.header.mapRange = 123.456f;
-  editor.state.loadSeconds = 1.234567f;
-  editor.state.compressed = true;
-  editor.state.redrawOn = false;
-  editor.state.labelsOn = false;
+  editor.state.files.loadSeconds = 1.234567f;
+  editor.state.settings.compressed = true;
+  editor.state.settings.redrawOn = false;
+  editor.state.settings.labelsOn = false;
   redrawMap(editor);
   EXPECT_EQ(page.row(1).substr(23), "LOADtime 1.23 COMPRESSED redrw-off LABELS-OFF! PTS 4");
   EXPECT_EQ(page.row(2).substr(70), "LBLS  0");
@@ -104,9 +105,9 @@ TEST(StatusLines, FlagsAndMapCounts) {
   EXPECT_EQ(page.row(43),
             "Use +/- to move MAPpoint.   N/P for Next/Previous Feature.   H for HELP!.");
 
-  editor.state.compressed = false;
-  editor.state.redrawOn = true;
-  editor.state.labelsOn = true;
+  editor.state.settings.compressed = false;
+  editor.state.settings.redrawOn = true;
+  editor.state.settings.labelsOn = true;
   showStatusFlags(editor);
   EXPECT_EQ(page.row(1).substr(23, 34), "LOADtime 1.23            REDRAW-ON");
 }
@@ -127,7 +128,7 @@ TEST(StatusLines, InspectorRowKeepsValueColumns) {
     MapPageFixture page;
     page.setMap(40, 80, 100, 64, {{2, "ONE", points}});
     redrawMap(page.editor);
-    page.editor.state.currentPoint = row.point;
+    page.editor.state.selection.currentPoint = row.point;
     showPointInspector(page.editor);
     EXPECT_EQ(page.row(41), row.text);
     EXPECT_EQ(page.row(42), "Cursor coordnts: 100   100");
@@ -174,8 +175,8 @@ TEST(StatusLines, ShorterValuesLeaveNoStaleCharacters) {
   MapPageFixture many;
   std::vector<FeatureRows> features(1000, FeatureRows{2, "ABCDEFGHIJKLMN", {{150, 60}}});
   many.setMap(40, 80, 100, 64, features);
-  many.editor.state.currentPoint = 2000;
-  many.editor.state.currentFeature = 1000;
+  many.editor.state.selection.currentPoint = 2000;
+  many.editor.state.selection.currentFeature = 1000;
   redrawMap(many.editor);
   EXPECT_EQ(many.row(40), "Fture# 1000 ABCDEFGHIJKL");
   many.press({"R", "+"});
@@ -191,17 +192,17 @@ TEST(StatusLines, AutoCentreEndsOnScalesThatCannotCentre) {
     SCOPED_TRACE(row.name);
     MapPageFixture page;
     page.setMap(40, 80, row.pixelsPerDegree, 64, {{2, "ONE", {{900, 700}, {910, 700}}}});
-    page.editor.state.autoCentre = true;
+    page.editor.state.settings.autoCentre = true;
     redrawMap(page.editor);
-    EXPECT_TRUE(page.editor.state.autoCentre);
-    EXPECT_EQ(page.editor.state.screenMode, ScreenMode::map);
+    EXPECT_TRUE(page.editor.state.settings.autoCentre);
+    EXPECT_EQ(page.editor.state.screen.screenMode, ScreenMode::map);
   }
 }
 
 TEST(StatusLines, AutoCentreBringsAFarPointToTheMiddle) {
   MapPageFixture page;
   page.setMap(40, 80, 100, 64, {{2, "ONE", {{900, 700}, {910, 700}}}});
-  page.editor.state.autoCentre = true;
+  page.editor.state.settings.autoCentre = true;
   redrawMap(page.editor);
   // Map pixel (900, 700) is 9 degrees east and 7 south of the origin at 41 N 81 W.
   EXPECT_NEAR(page.editor.view.centreLon, 72, 1e-3);
@@ -245,12 +246,12 @@ TEST(StatusLines, SteppingThroughPointsAndFeatures) {
     MapPageFixture page;
     page.setMap(40, 80, 100, 64, twoFeatures());
     redrawMap(page.editor);
-    page.editor.state.currentPoint = row.startPoint;
-    page.editor.state.currentFeature = row.startFeature;
+    page.editor.state.selection.currentPoint = row.startPoint;
+    page.editor.state.selection.currentFeature = row.startFeature;
     page.platform->tone.played.clear();
     page.press(row.keys);
-    EXPECT_EQ(page.editor.state.currentPoint, row.point);
-    EXPECT_EQ(page.editor.state.currentFeature, row.feature);
+    EXPECT_EQ(page.editor.state.selection.currentPoint, row.point);
+    EXPECT_EQ(page.editor.state.selection.currentFeature, row.feature);
     EXPECT_EQ(page.beeps(), row.beeps);
     if (row.featureRowWritten) {
       EXPECT_EQ(page.row(40), row.feature == 1 ? "Fture# 1   ONE" : "Fture# 2   TWO");
@@ -278,13 +279,13 @@ TEST(StatusLines, SteppingIntoAnEmptyFeatureAtAnEnd) {
     SCOPED_TRACE(row.name);
     MapPageFixture page;
     page.setMap(40, 80, 100, 64, row.features);
-    page.editor.state.currentPoint = row.startPoint;
-    page.editor.state.currentFeature = row.startFeature;
+    page.editor.state.selection.currentPoint = row.startPoint;
+    page.editor.state.selection.currentFeature = row.startFeature;
     redrawMap(page.editor);
     page.platform->tone.played.clear();
     page.press({row.key});
-    EXPECT_EQ(page.editor.state.currentPoint, row.point);
-    EXPECT_EQ(page.editor.state.currentFeature, row.feature);
+    EXPECT_EQ(page.editor.state.selection.currentPoint, row.point);
+    EXPECT_EQ(page.editor.state.selection.currentFeature, row.feature);
     EXPECT_EQ(page.row(40), "Fture# " + std::to_string(row.feature) + "   ONE");
     EXPECT_EQ(page.beeps(), 1);
   }
@@ -317,11 +318,11 @@ TEST(StatusLines, NextAndPreviousOverShortFeatures) {
     MapPageFixture page;
     page.setMap(40, 80, 100, 64, row.features);
     redrawMap(page.editor);
-    page.editor.state.currentPoint = row.startPoint;
-    page.editor.state.currentFeature = row.startFeature;
+    page.editor.state.selection.currentPoint = row.startPoint;
+    page.editor.state.selection.currentFeature = row.startFeature;
     page.press({row.key});
-    EXPECT_EQ(page.editor.state.currentPoint, row.point);
-    EXPECT_EQ(page.editor.state.currentFeature, row.feature);
+    EXPECT_EQ(page.editor.state.selection.currentPoint, row.point);
+    EXPECT_EQ(page.editor.state.selection.currentFeature, row.feature);
     EXPECT_EQ(page.row(40), row.featureRow);
   }
 }
@@ -330,13 +331,13 @@ TEST(StatusLines, GoToPointPutsCursorOnIt) {
   MapPageFixture page;
   page.setMap(40, 80, 100, 64, twoFeatures());
   redrawMap(page.editor);
-  page.editor.state.currentPoint = 6;
+  page.editor.state.selection.currentPoint = 6;
   goToCurrentPoint(page.editor);
   EXPECT_NEAR(page.editor.cursor.cursorLon, 79, 1e-4);  // X 200 is 1 degree east of 80
   EXPECT_NEAR(page.editor.cursor.cursorLat, 40.2f, 1e-4);
   EXPECT_EQ(page.row(42), "Cursor coordnts: 200   80");
   EXPECT_EQ(featureStart(page.editor), 6);
-  page.editor.state.currentPoint = 4;
+  page.editor.state.selection.currentPoint = 4;
   EXPECT_EQ(featureStart(page.editor), 2);
 }
 
@@ -361,11 +362,11 @@ TEST(StatusLines, SearchExactHitInSecondPass) {
   page.setMap(40, 80, 100, 64, searchMap());
   redrawMap(page.editor);
   // Under the MAPLIST borders the highlight's drawing ends with the border line on row 43.
-  page.editor.state.screenMode = ScreenMode::show;
+  page.editor.state.screen.screenMode = ScreenMode::show;
   putCursorOn(page, 152, 61);
   page.press({"\r"});
-  EXPECT_EQ(page.editor.state.currentPoint, 9);
-  EXPECT_EQ(page.editor.state.currentFeature, 3);
+  EXPECT_EQ(page.editor.state.selection.currentPoint, 9);
+  EXPECT_EQ(page.editor.state.selection.currentFeature, 3);
   EXPECT_EQ(page.row(43), " Displaying map borders > 32mi.  ZOOM and re-do to see smaller.");
 }
 
@@ -373,12 +374,12 @@ TEST(StatusLines, SearchFindingNothing) {
   MapPageFixture page;
   page.setMap(40, 80, 100, 64, searchMap());
   redrawMap(page.editor);
-  page.editor.state.currentPoint = 3;
+  page.editor.state.selection.currentPoint = 3;
   putCursorOn(page, 150, 135);  // 35 map pixels below the nearest point
   const float cursorLat = page.editor.cursor.cursorLat;
   page.press({"\r"});
   EXPECT_EQ(page.row(43), SearchText + std::string(21, '.') + "None found!");
-  EXPECT_EQ(page.editor.state.currentPoint, 3);
+  EXPECT_EQ(page.editor.state.selection.currentPoint, 3);
   EXPECT_FLOAT_EQ(page.editor.cursor.cursorLat, cursorLat);
 }
 
@@ -388,7 +389,7 @@ TEST(StatusLines, SearchHighlightsFoundFeatureInWhiteDots) {
   redrawMap(page.editor);
   putCursorOn(page, 150, 100);
   page.press({"\r"});
-  EXPECT_EQ(page.editor.state.currentPoint, 5);
+  EXPECT_EQ(page.editor.state.selection.currentPoint, 5);
   const ScreenPoint from = mapToScreen(page.editor, 170, 100);
   std::string pattern;
   for (int x = 0; x < 32; ++x) {
@@ -403,7 +404,8 @@ TEST(StatusLines, SearchHighlightStaysWhiteUnderTheBorders) {
   MapPageFixture page;
   page.setMap(40, 80, 100, 64, {{15, "WHITE", {{150, 100}, {250, 100}}}});
   redrawMap(page.editor);
-  page.editor.state.screenMode = ScreenMode::show;  // borders on screen: white features are drawn grey
+  // Borders on screen: white features are drawn grey.
+  page.editor.state.screen.screenMode = ScreenMode::show;
   putCursorOn(page, 150, 100);
   page.press({"\r"});
   const ScreenPoint from = mapToScreen(page.editor, 170, 100);
@@ -428,8 +430,8 @@ TEST(StatusLines, CtrlEnterContinuesAndWrapsOnce) {
   const Step steps[] = {{"\r", 2, 1}, {"\n", 8, 3}, {"\n", 2, 1}, {"\n", 8, 3}};
   for (const Step& step : steps) {
     page.press({step.key});
-    EXPECT_EQ(page.editor.state.currentPoint, step.point);
-    EXPECT_EQ(page.editor.state.currentFeature, step.feature);
+    EXPECT_EQ(page.editor.state.selection.currentPoint, step.point);
+    EXPECT_EQ(page.editor.state.selection.currentFeature, step.feature);
   }
 }
 
@@ -446,10 +448,10 @@ TEST(StatusLines, MoveOnlyClickTurnsRingRedUntilTheCursorMoves) {
     return false;
   };
   page.press({extendedKey(KeyCode::F1)});
-  EXPECT_TRUE(page.editor.state.moveOnlyClick);
+  EXPECT_TRUE(page.editor.state.settings.moveOnlyClick);
   EXPECT_TRUE(ringHas(12));
   page.press({extendedKey(KeyCode::Up)});
-  EXPECT_FALSE(page.editor.state.moveOnlyClick);
+  EXPECT_FALSE(page.editor.state.settings.moveOnlyClick);
   EXPECT_TRUE(ringHas(15));
   EXPECT_FALSE(ringHas(12));
 }

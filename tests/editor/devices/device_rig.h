@@ -66,7 +66,7 @@ struct DeviceRig {
   void showMap(std::string_view bytes = SmallMap) {
     h.useMap(bytes);
     cursorToCentre(*h.editor);
-    h.editor->state.screenMode = ScreenMode::map;
+    h.editor->state.screen.screenMode = ScreenMode::map;
   }
 
   // The port opened by the test, as a set-up would have opened it.
@@ -75,7 +75,7 @@ struct DeviceRig {
   // A tablet already set up with the example calibration.
   void openTablet() {
     openPort("COM1:9600,N,8,1,cs0,ds0,cd0");
-    h.editor->state.digitizerOpen = true;
+    h.editor->state.devices.digitizerOpen = true;
     h.editor->digitizer.calibration = exampleCalibration();
   }
 

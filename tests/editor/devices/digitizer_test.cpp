@@ -133,7 +133,7 @@ TEST(DigitizerSetUp, OpensThePortAskedForAndCalibratesFromTheTwoReferencePoints)
     rig.finishPlaying();
     ASSERT_TRUE(rig.playerSawOpen);
     EXPECT_EQ(cfgetispeed(&rig.settingsSeen), static_cast<speed_t>(B9600));
-    EXPECT_TRUE(e.state.digitizerOpen);
+    EXPECT_TRUE(e.state.devices.digitizerOpen);
     EXPECT_FALSE(e.digitizer.oneButtonMode);
     const DigitizerCalibration& k = e.digitizer.calibration;
     EXPECT_FLOAT_EQ(k.upperRawX, 3000);
@@ -194,7 +194,7 @@ TEST(DigitizerSetUp, AKeyEndsTheEchoTestAfterTheNextPressWhichIsNotAReferencePoi
   EXPECT_FLOAT_EQ(k.lowerRawX, 2000);
   EXPECT_FLOAT_EQ(k.lowerRawY, 3000);
   EXPECT_DOUBLE_EQ(k.latPerCount, 0.0005);
-  EXPECT_EQ(e.state.lastCommand, "");  // the echo test's key ran no command
+  EXPECT_EQ(e.state.turn.lastCommand, "");  // the echo test's key ran no command
 }
 
 TEST(DigitizerSetUp, ASecondSetUpGoesOnWithTheOpenPortAndReplacesTheCalibration) {
@@ -208,7 +208,7 @@ TEST(DigitizerSetUp, ASecondSetUpGoesOnWithTheOpenPortAndReplacesTheCalibration)
   rig.h.keys("\n\n\n4" "39.5\n77\n" "38.5\n76.5\n ");
   EXPECT_EQ(rig.h.run(setUpDigitizer), -1);
   EXPECT_EQ(rig.h.platform->serial.fd, fd);
-  EXPECT_TRUE(e.state.digitizerOpen);
+  EXPECT_TRUE(e.state.devices.digitizerOpen);
   EXPECT_DOUBLE_EQ(e.digitizer.calibration.latPerCount, 0.0005);  // 1 degree over 2000 counts
   EXPECT_FLOAT_EQ(e.digitizer.calibration.lowerLat, 38.5f);
 }
@@ -218,14 +218,14 @@ TEST(DigitizerSetUp, TheSerialMouseKeepsThePort) {
   rig.showMap();
   Editor& e = *rig.h.editor;
   rig.openPort("com1:1200,n,8,1,CS0,DS0,CD0");
-  e.state.mouseOpen = true;
+  e.state.devices.mouseOpen = true;
   rig.h.keys("1\n8\n");
   EXPECT_EQ(rig.h.run(setUpDigitizer), -1);
-  EXPECT_EQ(e.state.lastErrorNumber, FileAlreadyOpen);
-  EXPECT_FALSE(e.state.digitizerOpen);
-  EXPECT_TRUE(e.state.mouseOpen);
+  EXPECT_EQ(e.state.turn.lastErrorNumber, FileAlreadyOpen);
+  EXPECT_FALSE(e.state.devices.digitizerOpen);
+  EXPECT_TRUE(e.state.devices.mouseOpen);
   EXPECT_TRUE(serialOpen(*rig.h.platform));
-  EXPECT_EQ(e.state.notice, " The serial mouse already uses the port: no digitizer set-up.");
+  EXPECT_EQ(e.state.turn.notice, " The serial mouse already uses the port: no digitizer set-up.");
 }
 
 TEST(DigitizerSetUp, EscWhileALineIsAwaitedGivesTheSetUpUpAndClosesThePort) {
@@ -238,10 +238,10 @@ TEST(DigitizerSetUp, EscWhileALineIsAwaitedGivesTheSetUpUpAndClosesThePort) {
     e.digitizer.calibration.upperLat = 12;  // an earlier calibration stays
     rig.h.keys(keys);
     EXPECT_EQ(rig.h.run(setUpDigitizer), -1);
-    EXPECT_FALSE(e.state.digitizerOpen);
+    EXPECT_FALSE(e.state.devices.digitizerOpen);
     EXPECT_FALSE(serialOpen(*rig.h.platform));
     EXPECT_FLOAT_EQ(e.digitizer.calibration.upperLat, 12);
-    EXPECT_EQ(e.state.notice, "DIGITIZER NOT ANSWERING.  Command cancelled.");
+    EXPECT_EQ(e.state.turn.notice, "DIGITIZER NOT ANSWERING.  Command cancelled.");
   }
 }
 
@@ -259,8 +259,8 @@ TEST(DigitizerSetUp, APortThatCannotBeOpenedIsBeyondRepair) {
     rig.showMap();
     rig.h.keys(c.answers + rig.h.textShot("error.txt") + "\n");
     EXPECT_THROW(rig.h.run(c.setUp), AbandonCommand);
-    EXPECT_FALSE(rig.h.editor->state.digitizerOpen);
-    EXPECT_FALSE(rig.h.editor->state.mouseOpen);
+    EXPECT_FALSE(rig.h.editor->state.devices.digitizerOpen);
+    EXPECT_FALSE(rig.h.editor->state.devices.mouseOpen);
     EXPECT_FALSE(serialOpen(*rig.h.platform));
     EXPECT_TRUE(anyRowHas(rig.h.textShotRows("error.txt"), "Error beyond repair. Number =  68"));
   }
@@ -290,10 +290,10 @@ TEST(DigitizerButtons, EachCodeActsOnTheDocument) {
     DeviceRig rig;
     rig.showMap();
     Editor& e = *rig.h.editor;
-    e.state.digitizerOpen = true;
+    e.state.devices.digitizerOpen = true;
     e.digitizer.calibration = exampleCalibration();
     const MapDocument before = e.document;
-    const int current = e.state.currentPoint;
+    const int current = e.state.selection.currentPoint;
     rig.openPort("COM1:9600,N,8,1,cs0,ds0,cd0");
     if (!c.keys.empty()) {
       rig.h.keys(c.keys);
@@ -310,7 +310,7 @@ TEST(DigitizerButtons, EachCodeActsOnTheDocument) {
     const MapDocument& after = e.document;
     EXPECT_FLOAT_EQ(e.cursor.cursorLat, 39.2f);
     EXPECT_FLOAT_EQ(e.cursor.cursorLon, 76.7f);
-    EXPECT_FALSE(e.state.moveOnlyClick);
+    EXPECT_FALSE(e.state.settings.moveOnlyClick);
     ASSERT_EQ(after.pointCount, before.pointCount + c.slotsAdded);
     if (c.colour != 0) {
       ASSERT_EQ(after.featureNameCount, before.featureNameCount + 1);

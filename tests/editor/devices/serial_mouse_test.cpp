@@ -41,9 +41,9 @@ TEST(SerialMouse, ReportsMoveTheCursorAndTheButtonsGiveKeys) {
     rig.showMap();
     Editor& e = *rig.h.editor;
     rig.openPort("com1:1200,n,8,1,CS0,DS0,CD0");
-    e.state.mouseOpen = true;
-    e.state.mouseLonScale = 0.5f;
-    e.state.mouseLatScale = 0.25f;
+    e.state.devices.mouseOpen = true;
+    e.state.devices.mouseLonScale = 0.5f;
+    e.state.devices.mouseLatScale = 0.25f;
     const Cursor before = e.cursor;
     const int points = e.document.pointCount;
     rig.deliver(scriptBytes(c.script));
@@ -54,7 +54,7 @@ TEST(SerialMouse, ReportsMoveTheCursorAndTheButtonsGiveKeys) {
     EXPECT_FLOAT_EQ(e.cursor.cursorLon, before.cursorLon - c.east * 0.5f);
     EXPECT_FLOAT_EQ(e.cursor.cursorLat, before.cursorLat + c.north * 0.25f);
     EXPECT_EQ(e.document.pointCount, points + c.pointsAdded);
-    EXPECT_EQ(e.state.searchStartPoint, c.searched ? 1 : 0);
+    EXPECT_EQ(e.state.selection.searchStartPoint, c.searched ? 1 : 0);
   }
 }
 
@@ -74,14 +74,14 @@ TEST(SerialMouseSetUp, OpensThePortAnsweredAndScalesOneCountToAScreenPixel) {
     cursorToCentre(e);
     rig.h.keys(std::string(c.answer) + "\n");
     EXPECT_EQ(rig.h.run(setUpSerialMouse), -1);
-    EXPECT_EQ(e.state.mouseOpen, c.opened);
+    EXPECT_EQ(e.state.devices.mouseOpen, c.opened);
     EXPECT_EQ(serialOpen(*rig.h.platform), c.opened);
     if (c.opened) {
       termios settings{};
       ASSERT_EQ(tcgetattr(rig.device.master, &settings), 0);
       EXPECT_EQ(cfgetispeed(&settings), static_cast<speed_t>(B1200));
-      EXPECT_FLOAT_EQ(e.state.mouseLonScale, 0.025f);
-      EXPECT_FLOAT_EQ(e.state.mouseLatScale, 0.025f);
+      EXPECT_FLOAT_EQ(e.state.devices.mouseLonScale, 0.025f);
+      EXPECT_FLOAT_EQ(e.state.devices.mouseLatScale, 0.025f);
     }
   }
 }
@@ -100,13 +100,13 @@ TEST(SerialMouseSetUp, APortAlreadyOpenGivesError55AndKeepsTheDeviceThatHasIt) {
       EXPECT_EQ(rig.h.run(setUpSerialMouse), -1);
     }
     const int fd = rig.h.platform->serial.fd;
-    e.state.mouseLatScale = 0.5f;
+    e.state.devices.mouseLatScale = 0.5f;
     EXPECT_EQ(rig.h.run(setUpSerialMouse), -1);
-    EXPECT_EQ(e.state.lastErrorNumber, FileAlreadyOpen);
+    EXPECT_EQ(e.state.turn.lastErrorNumber, FileAlreadyOpen);
     EXPECT_EQ(rig.h.platform->serial.fd, fd);
-    EXPECT_EQ(e.state.mouseOpen, !digitizerFirst);
-    EXPECT_EQ(e.state.digitizerOpen, digitizerFirst);
-    EXPECT_FLOAT_EQ(e.state.mouseLatScale, 0.5f);
+    EXPECT_EQ(e.state.devices.mouseOpen, !digitizerFirst);
+    EXPECT_EQ(e.state.devices.digitizerOpen, digitizerFirst);
+    EXPECT_FLOAT_EQ(e.state.devices.mouseLatScale, 0.5f);
     EXPECT_EQ(rig.h.row(41) == " The digitizer already uses the port: no mouse set-up.",
               digitizerFirst);
   }
@@ -136,13 +136,13 @@ TEST(PointingDeviceSetUp, PChoosesThePoorMansMouseAndAnyOtherAnswerTheDigitizer)
       setUpPointingDevice(editor);
       waitKey(editor.platform);
     }), 3);
-    EXPECT_EQ(e.state.mouseOpen, c.mouseOpen);
-    EXPECT_EQ(e.state.mouseCalibrationStep, c.step);
+    EXPECT_EQ(e.state.devices.mouseOpen, c.mouseOpen);
+    EXPECT_EQ(e.state.devices.mouseCalibrationStep, c.step);
     const std::vector<std::string> rows = rig.h.textShotRows("after.txt");
     EXPECT_EQ(rows.at(5) == "POOR-MANS-MOUSE-MODE  (Digitizer)", c.step == 4);
     if (c.step == 0) {
-      EXPECT_EQ(e.state.notice, "DIGITIZER NOT ANSWERING.  Command cancelled.");
-      EXPECT_EQ(e.state.screenMode, ScreenMode::map);  // the map came back
+      EXPECT_EQ(e.state.turn.notice, "DIGITIZER NOT ANSWERING.  Command cancelled.");
+      EXPECT_EQ(e.state.screen.screenMode, ScreenMode::map);  // the map came back
     }
   }
   // A second poor-man's set-up asks no port and only starts the countdown again.
@@ -151,9 +151,9 @@ TEST(PointingDeviceSetUp, PChoosesThePoorMansMouseAndAnyOtherAnswerTheDigitizer)
   Editor& e = *rig.h.editor;
   rig.h.keys("P\n1\nP\n");
   EXPECT_EQ(rig.h.run(setUpPointingDevice), -1);
-  e.state.mouseCalibrationStep = 1;
+  e.state.devices.mouseCalibrationStep = 1;
   EXPECT_EQ(rig.h.run(setUpPointingDevice), -1);
-  EXPECT_EQ(e.state.mouseCalibrationStep, 4);
+  EXPECT_EQ(e.state.devices.mouseCalibrationStep, 4);
   EXPECT_EQ(rig.h.keysLeft(), 0u);
 }
 
@@ -167,7 +167,7 @@ TEST(PoorMansMouse, FourClicksCalibrateAndTheFifthAddsAPoint) {
   // FILES OpenPointer, the poor man's mouse on COM1; the loop then runs out of keys.
   rig.h.keys("FOP\n1\n");
   EXPECT_EQ(rig.h.run(mainLoop), 3);
-  ASSERT_TRUE(rig.h.editor->state.mouseOpen);
+  ASSERT_TRUE(rig.h.editor->state.devices.mouseOpen);
   const int points = e.document.pointCount;
   // All five clicks wait at the port; the loop takes one report a turn, and the answers come at
   // the questions the second and fourth clicks ask, after turns with no key enough for them.
@@ -179,9 +179,9 @@ TEST(PoorMansMouse, FourClicksCalibrateAndTheFifthAddsAPoint) {
   EXPECT_TRUE(rig.h.platform->serial.buffer.empty());
   EXPECT_EQ(rig.h.textShotRows("lat.txt").at(40), "Enter total LAT moved in Degrees");
   EXPECT_EQ(rig.h.textShotRows("lon.txt").at(40), "Enter total LONG moved in Degrees");
-  EXPECT_EQ(e.state.mouseCalibrationStep, 0);
-  EXPECT_NEAR(e.state.mouseLatScale, 0.1f, 1e-4);
-  EXPECT_NEAR(e.state.mouseLonScale, 0.1f, 1e-4);
+  EXPECT_EQ(e.state.devices.mouseCalibrationStep, 0);
+  EXPECT_NEAR(e.state.devices.mouseLatScale, 0.1f, 1e-4);
+  EXPECT_NEAR(e.state.devices.mouseLonScale, 0.1f, 1e-4);
   EXPECT_EQ(e.document.pointCount, points + 1);
 }
 

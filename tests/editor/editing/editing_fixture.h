@@ -27,7 +27,7 @@ struct EditingFixture {
     editor->view.screenPerDegree = 10000.0f / 8;
     editor->view.lonFactor = 1;
     editor->document.header.pixelsPerDegree = 1250;
-    editor->state.screenMode = ScreenMode::map;
+    editor->state.screen.screenMode = ScreenMode::map;
   }
 
   void setSlots(const std::vector<Slot>& slots, const std::vector<std::string>& names) {

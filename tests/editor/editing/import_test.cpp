@@ -192,7 +192,7 @@ TEST(ImportFromMap, ASourceOfAnyLengthIsReadToItsEnd) {
                                    {{0, 11}, {400, 400}, {450, 450}}}));
   EXPECT_EQ(session.names(), (std::vector<std::string>{"X", "LONG", "AFTER", EndText}));
   EXPECT_EQ(session.labels(), (std::vector<std::string>{"Annapolis", "NEAR"}));
-  EXPECT_EQ(session.editor().state.notice, "");
+  EXPECT_EQ(session.editor().state.turn.notice, "");
   EXPECT_TRUE(session.finished());
 }
 
@@ -277,7 +277,7 @@ TEST(ImportFromMap, AnEmptyAnswerReadsTheLastFileAgain) {
                                 crlfLines({"0,0", " 4 ,A", "100,100", "120,120", " 0,-1"}));
   session.run("OTHER\n\n", ImportMode::importFeatures);
   session.run("\n\n", ImportMode::importFeatures);
-  EXPECT_EQ(session.editor().state.importFileName, "OTHER.MAP");
+  EXPECT_EQ(session.editor().state.imports.importFileName, "OTHER.MAP");
   EXPECT_EQ(session.names(), (std::vector<std::string>{"X", "A", "A", EndText}));
 }
 

@@ -38,7 +38,7 @@ TEST_P(PickTest, PicksTheFirstLabelInsideTheSquare) {
   f.editor->cursor.cursorLat = c.cursorLat;
   f.editor->cursor.cursorLon = c.cursorLon;
   pickLabelAtCursor(*f.editor);
-  EXPECT_EQ(f.editor->state.currentLabel, c.expectedLabel);
+  EXPECT_EQ(f.editor->state.selection.currentLabel, c.expectedLabel);
   if (c.expectedLabel != 0) {
     // The cursor jumps onto the picked label.
     EXPECT_EQ(f.editor->cursor.cursorLat, f.editor->document.labelLat[c.expectedLabel]);
@@ -61,16 +61,16 @@ TEST(Labels, PickingAHiddenLabelShowsAllLabels) {
   f.editor->cursor.cursorLon = 76.5f;
   f.editor->view.centreLat = 39.0f;  // the label at the screen centre
   f.editor->view.centreLon = 76.5f;
-  f.editor->state.lastCommand = "L";
+  f.editor->state.turn.lastCommand = "L";
   pickLabelAtCursor(*f.editor);
-  EXPECT_EQ(f.editor->state.currentLabel, 1);
-  EXPECT_EQ(f.editor->state.lastCommand, "S");
+  EXPECT_EQ(f.editor->state.selection.currentLabel, 1);
+  EXPECT_EQ(f.editor->state.turn.lastCommand, "S");
   EXPECT_EQ(pixelAt(f.platform->display, 330, 175), 13);  // the magenta ring, radius 10
 
-  f.editor->state.lastCommand = "L";
+  f.editor->state.turn.lastCommand = "L";
   f.editor->view.range = 4;
   pickLabelAtCursor(*f.editor);
-  EXPECT_EQ(f.editor->state.lastCommand, "L");
+  EXPECT_EQ(f.editor->state.turn.lastCommand, "L");
 }
 
 struct AddCase {
@@ -141,14 +141,14 @@ TEST(Labels, KillRemovesThePickedLabel) {
     SCOPED_TRACE(c.name);
     EditingFixture f;
     setLabels(f.editor->document, {{"A", 1, 1, 8}, {"B", 2, 2, 16}, {"C", 3, 3, 32}});
-    f.editor->state.currentLabel = c.picked;
+    f.editor->state.selection.currentLabel = c.picked;
     killLabel(*f.editor);
     const MapDocument& document = f.editor->document;
     std::vector<std::string> texts(document.labelText.begin() + 1,
                                    document.labelText.begin() + 1 + document.labelCount);
     EXPECT_EQ(texts, c.remaining);
     EXPECT_EQ(f.beeps(), c.beeps);
-    EXPECT_EQ(f.editor->state.currentLabel, 0);
+    EXPECT_EQ(f.editor->state.selection.currentLabel, 0);
     EXPECT_EQ(f.editor->state.modifiedCount, 0);
     if (c.picked == 2) {
       EXPECT_EQ(document.labelShowRange[2], 32);
@@ -160,17 +160,17 @@ TEST(Labels, MoveArmsThePendingEnterOnlyForAPickedLabel) {
   EditingFixture f;
   setLabels(f.editor->document, {{"A", 1, 1, 8}});
   moveLabel(*f.editor);
-  EXPECT_FALSE(f.editor->state.pendingLabelMove);
-  f.editor->state.currentLabel = 1;
+  EXPECT_FALSE(f.editor->state.selection.pendingLabelMove);
+  f.editor->state.selection.currentLabel = 1;
   moveLabel(*f.editor);
-  EXPECT_TRUE(f.editor->state.pendingLabelMove);
+  EXPECT_TRUE(f.editor->state.selection.pendingLabelMove);
   EXPECT_EQ(f.editor->state.modifiedCount, 0);
 }
 
 TEST(Labels, NewRangeKeepsTheOldValueOnAnEmptyAnswer) {
   EditingFixture f;
   setLabels(f.editor->document, {{"A", 1, 1, 8}});
-  f.editor->state.currentLabel = 1;
+  f.editor->state.selection.currentLabel = 1;
   f.type("\n64\n");
   setLabelRange(*f.editor);
   EXPECT_EQ(f.editor->document.labelShowRange[1], 8);

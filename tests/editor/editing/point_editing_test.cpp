@@ -43,7 +43,7 @@ void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 const EditCase EditCases[] = {
     {"NewFeatureOnNewMap", {{0, 0}}, {EndText}, 0, 0, {330, 180}, "road\n4\n",
      [](Editor& e) {
-       e.state.lastCommand = "N";
+       e.state.turn.lastCommand = "N";
        newFeature(e);
      },
      {{0, 4}, {110, 105}, {0, 0}}, {"ROAD", EndText}, 2, 1, 1},
@@ -96,13 +96,13 @@ const EditCase EditCases[] = {
     {"NewFeatureOnConverterMap", {{0, 4}, {10, 10}, {0, -1}}, {"A"}, 2, 1, {330, 180},
      "road\n7\n",
      [](Editor& e) {
-       e.state.lastCommand = "N";
+       e.state.turn.lastCommand = "N";
        newFeature(e);
      },
      {{0, 4}, {10, 10}, {0, 7}, {110, 105}, {0, 0}}, {"A", "ROAD"}, 4, 2, 1},
     {"NewFeatureOnMapWithoutNames", {{0, -1}}, {}, 0, 0, {330, 180}, "road\n7\n",
      [](Editor& e) {
-       e.state.lastCommand = "N";
+       e.state.turn.lastCommand = "N";
        newFeature(e);
      },
      {{0, 7}, {110, 105}, {0, 0}}, {"ROAD"}, 2, 1, 1},
@@ -118,7 +118,7 @@ const EditCase EditCases[] = {
     {"HotkeyWithoutDigitizer", TwoFeatures, TwoNames, 4, 2, {330, 185}, "",
      [](Editor& e) {
        hotkeyFeature(e, 4, "Red Rd");
-       EXPECT_EQ(e.state.currentColour, 4);
+       EXPECT_EQ(e.state.selection.currentColour, 4);
      }, TwoFeatures, TwoNames, 4, 2, 0},
 };
 
@@ -128,15 +128,15 @@ TEST_P(EditCaseTest, GivesTheExpectedListNamesAndCounters) {
   const EditCase& c = GetParam();
   EditingFixture f;
   f.setSlots(c.slots, c.names);
-  f.editor->state.currentPoint = c.currentPoint;
-  f.editor->state.currentFeature = c.currentFeature;
+  f.editor->state.selection.currentPoint = c.currentPoint;
+  f.editor->state.selection.currentFeature = c.currentFeature;
   f.placeCursor(static_cast<float>(c.cursor.x), static_cast<float>(c.cursor.y));
   f.type(c.answers);
   c.edit(*f.editor);
   EXPECT_EQ(f.slots(), c.expectedSlots);
   EXPECT_EQ(f.names(), c.expectedNames);
-  EXPECT_EQ(f.editor->state.currentPoint, c.expectedPoint);
-  EXPECT_EQ(f.editor->state.currentFeature, c.expectedFeature);
+  EXPECT_EQ(f.editor->state.selection.currentPoint, c.expectedPoint);
+  EXPECT_EQ(f.editor->state.selection.currentFeature, c.expectedFeature);
   EXPECT_EQ(f.editor->state.modifiedCount, c.expectedModified);
 }
 
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(PointEditing, EditCaseTest, testing::ValuesIn(EditCases
 TEST(PointEditing, OriginColumnBeepsAndPrintsTheRefusal) {
   EditingFixture f;
   f.setSlots(TwoFeatures, TwoNames);
-  f.editor->state.currentPoint = 4;
+  f.editor->state.selection.currentPoint = 4;
   f.placeCursor(220.4f, 190);  // X = 0.4 rounds to 0
   addPointAfterCurrent(*f.editor);
   EXPECT_EQ(f.beeps(), 1);
@@ -164,8 +164,8 @@ TEST(PointEditing, RejectedColourAnswersChangeNothing) {
       SCOPED_TRACE(testing::Message() << "answer " << answer << (recolour ? " recolour" : " new"));
       EditingFixture f;
       f.setSlots(TwoFeatures, TwoNames);
-      f.editor->state.currentPoint = 4;
-      f.editor->state.currentFeature = 2;
+      f.editor->state.selection.currentPoint = 4;
+      f.editor->state.selection.currentFeature = 2;
       f.placeCursor(330, 185);
       if (recolour) {
         f.type(answer);
@@ -185,7 +185,7 @@ TEST(PointEditing, ColourQuestionShowsNumberedChips) {
   EditingFixture f;
   f.type("7\n");
   EXPECT_FALSE(chooseColour(*f.editor));
-  EXPECT_EQ(f.editor->state.currentColour, 7);
+  EXPECT_EQ(f.editor->state.selection.currentColour, 7);
   // Chip c spans x 40(c-1)+16 .. 40c on rows 335..349; its number stands in the five columns before.
   const Display& display = f.platform->display;
   EXPECT_EQ(pixelAt(display, 16, 340), 1);
@@ -213,7 +213,7 @@ TEST(PointEditing, AMapOfHeaderLinesOnlyTakesANewFeature) {
   newFeature(*f.editor);
   EXPECT_EQ(f.slots(), (std::vector<Slot>{{0, 4}, {110, 110}, {0, 0}}));
   EXPECT_EQ(f.names(), (std::vector<std::string>{"ROAD", ""}));
-  EXPECT_EQ(f.editor->state.currentPoint, 2);
+  EXPECT_EQ(f.editor->state.selection.currentPoint, 2);
 }
 
 TEST(PointEditing, FullStoresRefuseWithABeep) {
@@ -222,7 +222,7 @@ TEST(PointEditing, FullStoresRefuseWithABeep) {
   MapDocument& document = f.editor->document;
   document.x[MaxPointSlots - 1] = 50;
   document.pointCount = MaxPointSlots;
-  f.editor->state.currentPoint = 4;
+  f.editor->state.selection.currentPoint = 4;
   f.placeCursor(330, 185);
   addPointAfterCurrent(*f.editor);
   EXPECT_EQ(document.pointCount, MaxPointSlots);
@@ -231,7 +231,7 @@ TEST(PointEditing, FullStoresRefuseWithABeep) {
 
   f.setSlots(TwoFeatures, TwoNames);
   document.featureNameCount = MaxFeatureNames;
-  f.editor->state.currentColour = 14;
+  f.editor->state.selection.currentColour = 14;
   addReferenceMarker(*f.editor);
   EXPECT_EQ(document.pointCount, 6);
   EXPECT_EQ(document.featureNameCount, MaxFeatureNames);
@@ -243,12 +243,12 @@ TEST(PointEditing, FullStoresRefuseWithABeep) {
 TEST(PointEditing, BeginFeatureLeavesTheFirstSlotForTheCaller) {
   EditingFixture f;
   f.setSlots({{0, 4}, {10, 10}, {0, 0}}, {"A", EndText});
-  f.editor->state.currentColour = 11;
+  f.editor->state.selection.currentColour = 11;
   ASSERT_TRUE(beginFeature(*f.editor, "WATER", {25, 26}));
   EXPECT_EQ(f.slots(), (std::vector<Slot>{{0, 4}, {10, 10}, {0, 11}, {25, 26}, {0, 0}}));
   EXPECT_EQ(f.names(), (std::vector<std::string>{"A", "WATER", EndText}));
-  EXPECT_EQ(f.editor->state.currentPoint, 4);
-  EXPECT_EQ(f.editor->state.currentFeature, 2);
+  EXPECT_EQ(f.editor->state.selection.currentPoint, 4);
+  EXPECT_EQ(f.editor->state.selection.currentFeature, 2);
   EXPECT_EQ(f.editor->state.modifiedCount, 0);
 }
 
@@ -256,8 +256,8 @@ TEST(PointEditing, BeginFeatureLeavesTheFirstSlotForTheCaller) {
 TEST(PointEditing, DeletingTheLastFeatureLeavesNoRemovedPointOnTheInspectorRow) {
   EditingFixture f;
   f.setSlots({{0, 4}, {110, 120}, {130, 140}, {0, 0}}, {"A", EndText});
-  f.editor->state.currentPoint = 2;
-  f.editor->state.currentFeature = 1;
+  f.editor->state.selection.currentPoint = 2;
+  f.editor->state.selection.currentFeature = 1;
   showPointInspector(*f.editor);
   const auto row41 = [&f]() {
     const Page& page = f.platform->display.pages[f.platform->display.activePage];
@@ -273,13 +273,13 @@ TEST(PointEditing, RepeatedDeletesKeepTheCurrentPointOnAMapPoint) {
   EditingFixture f;
   f.setSlots({{0, 4}, {10, 10}, {20, 20}, {0, 7}, {30, 30}, {40, 40}, {50, 50}, {0, 0}},
              {"A", "B", EndText});
-  f.editor->state.currentPoint = 6;
-  f.editor->state.currentFeature = 2;
+  f.editor->state.selection.currentPoint = 6;
+  f.editor->state.selection.currentFeature = 2;
   while (f.editor->document.pointCount > 1) {
     const int before = f.editor->document.pointCount;
     deleteCurrentPoint(*f.editor);
     if (f.editor->document.pointCount == before) break;
-    const int point = f.editor->state.currentPoint;
+    const int point = f.editor->state.selection.currentPoint;
     const MapDocument& document = f.editor->document;
     bool anyPoint = false;
     for (int k = 2; k < document.pointCount; ++k) anyPoint |= document.x[k] != 0;
@@ -287,7 +287,7 @@ TEST(PointEditing, RepeatedDeletesKeepTheCurrentPointOnAMapPoint) {
       ASSERT_GE(point, 2);
       ASSERT_LE(point, document.pointCount - 1);
       ASSERT_NE(document.x[point], 0);
-      EXPECT_EQ(f.editor->state.currentFeature, featureOf(document, point));
+      EXPECT_EQ(f.editor->state.selection.currentFeature, featureOf(document, point));
     }
   }
   EXPECT_EQ(f.names().back(), EndText);

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Join, testing::ValuesIn(JoinCases),
 TEST(JoinCommand, ShowsTheCountAndEndsWithTheLongTaskTones) {
   EditingFixture f;
   f.setSlots({F4, {1, 1}, {100, 200}, F4, {100, 200}, {5, 5}, End}, {"A", "B", EndText});
-  f.editor->state.displayFrozen = true;  // the closing redraw would clear row 41
+  f.editor->state.screen.displayFrozen = true;  // the closing redraw would clear row 41
   joinLines(*f.editor);
   EXPECT_EQ(visibleTextRow(f.platform->display, 41), "Lines joined:  1");
   ASSERT_EQ(f.platform->tone.played.size(), 3u);

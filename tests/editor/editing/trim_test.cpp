@@ -300,7 +300,7 @@ TEST(TrimCommand, PrintsOneDotForEachRemovedLabel) {
     document.labelLon[k] = 80;
   }
   document.labelCount = 5;
-  f.editor->state.displayFrozen = true;  // the closing redraw would clear row 41
+  f.editor->state.screen.displayFrozen = true;  // the closing redraw would clear row 41
   f.type("Y\n");
   trimToMapRange(*f.editor);
   EXPECT_EQ(visibleTextRow(f.platform->display, 41), "Now removing labels..." ".....");

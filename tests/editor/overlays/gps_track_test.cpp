@@ -111,7 +111,7 @@ TEST(Track, MissingFileSaysSoAndPlotsNothingNew) {
   ASSERT_EQ(h.run(loadTrack), -1);
   EXPECT_FALSE(h.editor->overlays.track.trackLoaded);
   EXPECT_THAT(h.screen(), HasSubstr("  file-NONE.HST-not-found"));
-  EXPECT_EQ(h.editor->state.lastErrorNumber, 0);
+  EXPECT_EQ(h.editor->state.turn.lastErrorNumber, 0);
 }
 
 TEST(Track, QuitsOrListsBeforeLoading) {

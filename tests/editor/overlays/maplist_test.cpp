@@ -142,8 +142,8 @@ TEST_P(MaplistWarningTest, WarnsAboveTheActiveLimitOnly) {
   h.writeFile("ML.TXT", maplistFile(GetParam().active, 10));
   h.keys("ml.txt\n" + h.textShot("warning.txt") + " ");
   ASSERT_EQ(h.run(readMaplist), -1);
-  EXPECT_TRUE(h.editor->state.bordersShown);
-  EXPECT_EQ(h.editor->state.maplistFileName, "ML.TXT");
+  EXPECT_TRUE(h.editor->state.screen.bordersShown);
+  EXPECT_EQ(h.editor->state.files.maplistFileName, "ML.TXT");
   EXPECT_EQ(h.editor->overlays.maplist.maplistCount, GetParam().active + 10);
   if (GetParam().warned) {
     const std::vector<std::string> rows = h.textShotRows("warning.txt");
@@ -166,14 +166,14 @@ TEST(Maplist, MissingFileReadsNothingAndIsAskedForAgainNextTime) {
   EditorHarness h;
   h.keys("NONE.LST\n");
   ASSERT_EQ(h.run(listMaplist), -1);
-  EXPECT_FALSE(h.editor->state.bordersShown);
+  EXPECT_FALSE(h.editor->state.screen.bordersShown);
   EXPECT_EQ(h.editor->overlays.maplist.maplistCount, 0);
   EXPECT_EQ(h.row(5), "");  // an empty table
   EXPECT_EQ(h.row(43), "LIST COMPLETE. CONTINUE WITH NEXT VELDOR COMMAND...");
   h.writeFile("NONE.LST", maplistFile(2, 0));
   h.keys("\n");
   ASSERT_EQ(h.run(showMapBorders), -1);
-  EXPECT_TRUE(h.editor->state.bordersShown);
+  EXPECT_TRUE(h.editor->state.screen.bordersShown);
   EXPECT_EQ(h.editor->overlays.maplist.maplistCount, 2);
 }
 
@@ -190,7 +190,7 @@ TEST(Maplist, ListsInPagesWithColumnsAndCutComments) {
   }
   store.listName[2] = "AVERYLONGMAPNAME.MAP";
   store.maplistCount = 40;
-  h.editor->state.bordersShown = true;
+  h.editor->state.screen.bordersShown = true;
   h.keys(h.textShot("page1.txt") + " ");
   ASSERT_EQ(h.run(listMaplist), -1);
 
@@ -258,11 +258,11 @@ TEST_P(MapBorderTest, OutlinesAndNamesByRange) {
   editor.overlays.maplist.listLon[1] = editor.view.centreLon;
   editor.overlays.maplist.listRange[1] = c.listRange;
   editor.overlays.maplist.maplistCount = 1;
-  editor.state.bordersShown = true;
+  editor.state.screen.bordersShown = true;
   showMapBorders(editor);
 
-  EXPECT_EQ(editor.state.screenMode, ScreenMode::show);
-  EXPECT_FLOAT_EQ(editor.state.borderMinRange, c.minRangeAfter);
+  EXPECT_EQ(editor.state.screen.screenMode, ScreenMode::show);
+  EXPECT_FLOAT_EQ(editor.state.settings.borderMinRange, c.minRangeAfter);
   const float halfHeight = c.listRange * (10000 / c.viewRange) / 60;
   const int right = static_cast<int>(std::lround(320 + 1.8f * halfHeight));
   const Display& display = h.platform->display;
@@ -301,7 +301,7 @@ TEST(MapBorders, ShowModeDarkensFeaturesUntilTheNextFullRedraw) {
   EditorHarness h;
   Editor& editor = *h.editor;
   h.useMap(SmallMap);
-  editor.state.showEndpoints = false;
+  editor.state.settings.showEndpoints = false;
   redrawMap(editor);
   // Pixels of colour c around the Feature's one segment.
   const auto countAroundFeature = [&](int colour) {
@@ -317,7 +317,7 @@ TEST(MapBorders, ShowModeDarkensFeaturesUntilTheNextFullRedraw) {
   };
   const int segmentPixels = countAroundFeature(12);
   ASSERT_GT(segmentPixels, 3);
-  editor.state.bordersShown = true;
+  editor.state.screen.bordersShown = true;
   showMapBorders(editor);
   editor.drawing.drawStart = 0;
   editor.drawing.penUp = true;
@@ -325,7 +325,7 @@ TEST(MapBorders, ShowModeDarkensFeaturesUntilTheNextFullRedraw) {
   EXPECT_EQ(countAroundFeature(4), segmentPixels);
   EXPECT_THAT(h.row(43), HasSubstr("Displaying map borders"));
   redrawMap(editor);
-  EXPECT_EQ(editor.state.screenMode, ScreenMode::map);
+  EXPECT_EQ(editor.state.screen.screenMode, ScreenMode::map);
   EXPECT_EQ(countAroundFeature(12), segmentPixels);
 }
 
@@ -353,11 +353,11 @@ TEST_P(BorderKeyTest, ChangesTheMinimumRangeWhileBordersAreShown) {
   h.useMap(SmallMap);
   editor.view.range = 8192;
   redrawMap(editor);
-  editor.state.bordersShown = true;
-  editor.state.borderMinRange = GetParam().before;
-  editor.state.key = extendedKey(GetParam().key);
+  editor.state.screen.bordersShown = true;
+  editor.state.settings.borderMinRange = GetParam().before;
+  editor.state.turn.key = extendedKey(GetParam().key);
   dispatchExtendedKey(editor);
-  EXPECT_FLOAT_EQ(editor.state.borderMinRange, GetParam().after);
+  EXPECT_FLOAT_EQ(editor.state.settings.borderMinRange, GetParam().after);
   EXPECT_EQ(editor.document.featureNameCount, 2);  // no hotkey Feature begun
 }
 
