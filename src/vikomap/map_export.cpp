@@ -178,7 +178,13 @@ ExportResult exportMap(const MapDocument& document, const fs::path& out,
     const std::string target = stream != nullptr  ? memoryFile
                                : form.filePerLayer ? layerDirectory.string()
                                                    : staging->staged.string();
+    // A database (GeoPackage, SQLite) is put in place only once whole, so its rollback journal
+    // need not outlive the process: SQLite keeps it in memory rather than in a file beside it
+    // (unless the user chose a journal mode).
+    const bool journalChosen = CPLGetConfigOption("OGR_SQLITE_JOURNAL", nullptr) != nullptr;
+    if (!journalChosen) CPLSetThreadLocalConfigOption("OGR_SQLITE_JOURNAL", "MEMORY");
     DatasetHandle dataset(driver.Create(target.c_str(), 0, 0, 0, GDT_Unknown, options));
+    if (!journalChosen) CPLSetThreadLocalConfigOption("OGR_SQLITE_JOURNAL", nullptr);
     CSLDestroy(options);
     if (!dataset) fail(gdalMessage("cannot create " + out.string()));
     // A database (GeoPackage, SQLite) takes every layer and record in one transaction: one
