@@ -153,7 +153,8 @@ void setLabelRecord(OGRFeature& record, const MapDocument& document, int k, bool
 bool isStandardOutput(const fs::path& out) { return out == "-" || out == "/vsistdout/"; }
 
 ExportResult exportMap(const MapDocument& document, const fs::path& out,
-                       const std::string& format, const fs::path& input, std::ostream* stream) {
+                       const std::string& format, const fs::path& input, std::ostream* stream,
+                       PublishStep publishStep) {
   refuseInputAsOutput(out, {input});
   const std::string driverName = format.empty() ? driverNameForPath(out) : format;
   if (driverName.empty())
@@ -166,7 +167,7 @@ ExportResult exportMap(const MapDocument& document, const fs::path& out,
   // Standard output gets the bytes of a file made in GDAL's memory.
   const std::string memoryFile = "/vsimem/vikomap-export-" + std::to_string(::getpid());
   std::optional<StagingDirectory> staging;
-  if (stream == nullptr) staging.emplace(out);
+  if (stream == nullptr) staging.emplace(out, publishStep);
   const std::string stem = stream != nullptr ? "map" : out.stem().string();
   const fs::path layerDirectory = stream != nullptr ? fs::path() : staging->directory / "layers";
   ExportResult result;
