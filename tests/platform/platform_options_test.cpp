@@ -224,16 +224,22 @@ TEST(MakePlatform, WithoutADisplayAKeyScriptImpliesHeadless) {
   EXPECT_EQ(platform->display.palette[6], egaPaletteColour(20)) << "the display is reset";
 }
 
-TEST(MakePlatform, WithoutADisplayOrKeyScriptItCannotStart) {
-  NoDisplay noDisplay;
-  PlatformOptions options;
-  options.programName = "veldor";
+// makePlatform with options it must refuse: no platform, status 2; returns what it said.
+std::string refusedStart(const PlatformOptions& options) {
   int status = -1;
   testing::internal::CaptureStderr();
   auto platform = makePlatform(options, status);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(platform);
   EXPECT_EQ(status, 2);
+  return said;
+}
+
+TEST(MakePlatform, WithoutADisplayOrKeyScriptItCannotStart) {
+  NoDisplay noDisplay;
+  PlatformOptions options;
+  options.programName = "veldor";
+  const std::string said = refusedStart(options);
   EXPECT_THAT(said, HasSubstr("no display")) << said;
 }
 
@@ -245,12 +251,7 @@ TEST(MakePlatform, AProgramWithoutAWindowRunsOnlyHeadless) {
   PlatformOptions options;
   options.programName = "vikomap";
   options.keysFile = directory.file("keys.txt", "AB<Enter>");
-  int status = -1;
-  testing::internal::CaptureStderr();
-  auto platform = makePlatform(options, status);
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(platform);
-  EXPECT_EQ(status, 2);
+  const std::string said = refusedStart(options);
   EXPECT_THAT(said, HasSubstr("has no window")) << said;
 }
 
