@@ -55,7 +55,6 @@ struct BenchEditor {
 
   explicit BenchEditor(void (*fill)(MapDocument& document) = fillBenchmarkMap) {
     resetDisplay(platform->display);
-    platform->tone.silent = true;
     fill(editor->document);
     EditorState& state = editor->state;
     state.selection.currentPoint = 2;

@@ -18,6 +18,8 @@
 #include "benchmark_map.h"
 #include "editor/commands/main_loop.h"
 #include "fake_serial/fake_device.h"
+#include "platform/sdl_presenter.h"
+#include "platform/sdl_tone.h"
 
 namespace {
 
@@ -65,7 +67,7 @@ void BM_IdleSecond(benchmark::State& run, Setting setting) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    platform.presenter.headless = false;
+    platform.presenter.backend = &WindowPresenter;
     if (!openWindow(platform)) {
       run.SkipWithError("no window could be opened");
       return;
@@ -98,7 +100,7 @@ void BM_IdleSecond(benchmark::State& run, Setting setting) {
     }
   }
   if (setting == Setting::windowAfterABeep) {
-    platform.tone.silent = false;
+    platform.tone.backend = &AudioQueueTone;
     bell(platform);
     const double start = monotonicSeconds();
     while (monotonicSeconds() - start < AudioReleaseSeconds + 0.5) mainLoopTurn(*bench.editor);

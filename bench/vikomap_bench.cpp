@@ -122,7 +122,7 @@ void importOneMap(benchmark::State& state, const fs::path& source) {
   std::string closing;
   for (auto _ : state) {
     std::ostringstream report, errors;
-    if (runVikomap(static_cast<int>(argv.size()), argv.data(), report, errors) != 0)
+    if (runVikomap(static_cast<int>(argv.size()), argv.data(), {report, errors}) != 0)
       state.SkipWithError(errors.str().c_str());
     closing = report.str();
   }

@@ -3,6 +3,7 @@
 
 #include "editor/commands/start_up.h"
 #include "platform/platform.h"
+#include "platform/sdl_window.h"
 
 int main(int argc, char** argv) {
   PlatformOptions options;
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
                                          "VELDOR, the editor for VIKO vector map files.", options);
   if (early >= 0) return early;
   int exitStatus = 0;
-  std::unique_ptr<Platform> platform = makePlatform(options, exitStatus);
+  std::unique_ptr<Platform> platform = makePlatform(options, exitStatus, SdlWindowBackends);
   if (!platform) return exitStatus;
   platform->windowCloseKey = "Q";
   return runProgram(*platform, [&options](Platform& running) {

@@ -4,4 +4,4 @@
 
 #include "vikomap/command_line.h"
 
-int main(int argc, char** argv) { return runVikomap(argc, argv, std::cout, std::cerr); }
+int main(int argc, char** argv) { return runVikomap(argc, argv, {std::cout, std::cerr}); }

@@ -4,6 +4,7 @@
 
 #include "converter/run.h"
 #include "platform/platform.h"
+#include "platform/sdl_window.h"
 
 int main(int argc, char** argv) {
   PlatformOptions options;
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
       argc, argv, "vorlane", "VORLANE, the USGS DLG to VIKO map converter.", options);
   if (early >= 0) return early;
   int exitStatus = 0;
-  std::unique_ptr<Platform> platform = makePlatform(options, exitStatus);
+  std::unique_ptr<Platform> platform = makePlatform(options, exitStatus, SdlWindowBackends);
   if (!platform) return exitStatus;
   // The converter's tables are large; keep them off the stack.
   auto converter = std::make_unique<Converter>(*platform);

@@ -4,7 +4,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -105,7 +104,7 @@ std::string nextKey(Platform& platform, bool polling, const std::string& closeKe
     keyboard.typeAheadUntil = now + TypeAheadSeconds;  // typed ahead: dropped
   }
   // Headless nobody can type: once the script is used up the program would wait for ever.
-  if (platform.presenter.headless) {
+  if (!someoneWatches(platform)) {
     if (polling && serialInputMoving(platform)) return "";
     throw ProgramExit{3};
   }
@@ -125,7 +124,7 @@ void dropWindowCloses(Keyboard& keyboard) {
 }
 
 void dropTypeAhead(Platform& platform) {
-  if (platform.presenter.headless) return;
+  if (!someoneWatches(platform)) return;
   pumpWindow(platform);
   Keyboard& keyboard = platform.keyboard;
   keyboard.queue.clear();
@@ -165,14 +164,11 @@ void waitForInput(Platform& platform) {
       seconds = std::min(seconds, SerialPollSliceSeconds);
     }
   }
-  if (platform.presenter.headless) {
+  if (!someoneWatches(platform)) {
     // Headless nothing else comes: sleep out the script's wait or until the device sends. After
     // the script, serial input keeps a polling run going only while it moves: look every slice.
     if (!scriptWaits && platform.serial.fd < 0) return;
     if (!scriptWaits) seconds = std::min(seconds, SerialPollSliceSeconds);
-    pollfd watch{serialFd, POLLIN, 0};  // a negative descriptor is not watched: a plain sleep
-    poll(&watch, 1, static_cast<int>(std::ceil(seconds * 1000)));
-    return;
   }
   // An audio device that has played out is let go of, so its thread sleeps too.
   seconds = std::min(seconds, releaseIdleAudio(platform) - now);

@@ -39,15 +39,14 @@ std::unique_ptr<Platform> makeHeadlessPlatform(const std::string& directory) {
   platform->options.headless = true;
   platform->options.silent = true;
   resetDisplay(platform->display);
-  platform->presenter.headless = true;
-  platform->tone.silent = true;
   std::error_code error;
   const std::filesystem::path start = std::filesystem::absolute(directory, error);
   platform->files.drives.startDirectory = error ? directory : start.lexically_normal().string();
   return platform;
 }
 
-std::unique_ptr<Platform> makePlatform(const PlatformOptions& options, int& exitStatus) {
+std::unique_ptr<Platform> makePlatform(const PlatformOptions& options, int& exitStatus,
+                                       const WindowBackends& window) {
   auto platform = std::make_unique<Platform>();
   platform->options = options;
   resetDisplay(platform->display);
@@ -75,6 +74,10 @@ std::unique_ptr<Platform> makePlatform(const PlatformOptions& options, int& exit
                        "without a window give a key script: --headless --keys FILE (see --help)",
                        2, exitStatus);
   }
+  if (!headless && !window.presenter) {
+    return cannotStart(options, "this program has no window: run it with --headless", 2,
+                       exitStatus);
+  }
 
   if (headless || !options.keysFile.empty()) {
     const std::string source = options.keysFile.empty() ? "-" : options.keysFile;
@@ -88,11 +91,13 @@ std::unique_ptr<Platform> makePlatform(const PlatformOptions& options, int& exit
   }
 
   platform->options.headless = headless;
-  platform->tone.silent = headless || options.silent;
-  platform->presenter.headless = headless;
+  if (!headless) {
+    platform->presenter.backend = window.presenter;
+    if (!options.silent && window.tone) platform->tone.backend = window.tone;
+  }
   platform->presenter.scale = options.scale;
   platform->presenter.fitToScreen = !options.scaleGiven;
-  if (!headless && !openWindow(*platform)) {
+  if (!openWindow(*platform)) {
     writeStartPageScreenshot(options.programName, options.screenshotFile);
     exitStatus = 1;
     return nullptr;

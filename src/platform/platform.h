@@ -45,14 +45,23 @@ inline void reportError(Platform& platform, int number) { reportError(platform.e
 
 // Whether a person can look at the page and answer it: a window shows it, to be pumped while
 // long work runs and waited at when a run fails. Headless, nobody can.
-inline bool someoneWatches(const Platform& platform) { return !platform.presenter.headless; }
+inline bool someoneWatches(const Platform& platform) { return platform.presenter.backend->watched; }
+
+// How a program shows its page and sounds its tones when it is not headless: the window programs
+// give the window library's WindowPresenter and AudioQueueTone. Without them a program runs
+// headless only.
+struct WindowBackends {
+  const PresenterBackend* presenter = nullptr;
+  const ToneBackend* tone = nullptr;
+};
 
 // A platform for tests or scripting: headless, silent, drives at `directory`, no script.
 std::unique_ptr<Platform> makeHeadlessPlatform(const std::string& directory = ".");
 // A platform from options: reads the key script (exit status 2 on failure, message on stderr),
-// decides headless or window, sets up drives and serial names. Returns nullptr and sets
-// `exitStatus` when the program cannot start.
-std::unique_ptr<Platform> makePlatform(const PlatformOptions& options, int& exitStatus);
+// decides headless or window (opening the window through `window`), sets up drives and serial
+// names. Returns nullptr and sets `exitStatus` when the program cannot start.
+std::unique_ptr<Platform> makePlatform(const PlatformOptions& options, int& exitStatus,
+                                       const WindowBackends& window = {});
 // Runs `program`, catching ProgramExit; writes --screenshot in every case; returns the status.
 int runProgram(Platform& platform, const std::function<void(Platform&)>& program);
 // Feeds key-script text to a platform (tests); false with `error` on an invalid script.

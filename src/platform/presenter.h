@@ -1,18 +1,32 @@
 #pragma once
-// Shows the visible page: an SDL2 window (the 640 x 350 page stretched to 4:3 at --scale), or
-// nothing when headless. Window events become keys in the keyboard queue.
+// Shows the visible page. A presenter is a record of functions, chosen once when the platform is
+// made: the headless one (headless_presenter.cpp: nothing is shown, the page lives on in memory
+// only) or the SDL2 window (sdl_presenter.h, in the window library that only the window programs
+// link). Window events become keys in the keyboard queue.
 #include <cstdint>
 
-#include "platform/display.h"
-
 struct Platform;
-struct WindowBackend;  // the SDL window, renderer and their state, beside the presenter's code
+struct SdlWindow;  // the SDL window, renderer and their state, beside the window presenter's code
 
 // The text cursor of a line entry blinks: shown, then hidden, this long each.
 constexpr double EntryCursorBlinkSeconds = 0.5;
 
+// What a presenter does: the functions below call these.
+struct PresenterBackend {
+  bool watched;  // a person sees the page and can answer it (someoneWatches)
+  bool (*open)(Platform& platform);
+  void (*close)(Platform& platform);
+  void (*pump)(Platform& platform);
+  double (*redrawDue)(const Platform& platform);
+  void (*wait)(Platform& platform, double seconds, int serialFd);
+  void (*stopWatchingSerial)(Platform& platform);
+};
+
+// Nobody sees the page: nothing to open, pump or redraw; a wait only sleeps.
+extern const PresenterBackend HeadlessPresenter;
+
 struct Presenter {
-  bool headless = true;
+  const PresenterBackend* backend = &HeadlessPresenter;
   double scale = 1;              // the window's scale (--scale), as asked for or as placed
   bool fitToScreen = false;      // no scale asked for: the window takes its share of the display
   bool entryCursor = false;      // a line entry runs: the window shows a blinking underline
@@ -21,38 +35,11 @@ struct Presenter {
   double lastPresentSeconds = 0;
   bool closeRequested = false;
   std::uint64_t presentCount = 0;  // window redraws so far
-  WindowBackend* window = nullptr;  // the open window; null headless
+  SdlWindow* window = nullptr;     // the window presenter's open window; null otherwise
 };
 
-// Where a window goes on a display: its usable area (without task bars), the window's frame
-// (title bar and borders, 0 when unknown), and the outcome.
-struct ScreenArea {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-struct WindowFrame {
-  int top = 0, left = 0, bottom = 0, right = 0;
-};
-struct WindowPlacement {
-  double scale = 1;
-  int width = 0, height = 0;  // the window's inside: scale x 640 by scale x 480
-  int x = 0, y = 0;           // the top-left corner of the window's inside
-  bool shrunk = false;        // the scale asked for did not fit and was made smaller
-};
-// The share of the usable area a window takes when no scale is asked for.
-constexpr double DisplayShare = 0.9;
-// `fitted`: the largest 4:3 window whose inside fits DisplayShare of the area and which fits the
-// area with its frame. Otherwise `scale` as asked for, shrunk to the largest that fits the area
-// with its frame where it does not. An unknown area (empty) takes `scale`, or 1 when fitted.
-// The window is centred on the area and, where it is larger, placed at its top-left corner, so
-// that its title bar stays reachable.
-WindowPlacement placeWindow(const ScreenArea& area, const WindowFrame& frame, double scale,
-                            bool fitted);
-
-// Draws the entry cursor into the shown colour indexes: an underline in the foreground colour
-// along the bottom of the text cell where the next typed character goes.
-void drawEntryCursor(const Display& display, ShownIndexes& indexes);
-
-bool openWindow(Platform& platform);      // false (message on stderr) when SDL cannot start
+// False (message on stderr) when the window cannot be opened; true headless.
+bool openWindow(Platform& platform);
 void closeWindow(Platform& platform);
 // Takes window events into the keyboard queue and redraws when the page changed
 // (at most about 60 times a second).
@@ -61,8 +48,9 @@ void pumpWindow(Platform& platform);
 // of 60 a second, or the entry cursor's next blink; infinity when none is (and headless).
 double windowRedrawDue(const Platform& platform);
 // Sleeps until the window system has an event for the window, `serialFd` (when not -1) becomes
-// readable, or `seconds` have passed; returns at once headless. When the descriptor cannot be
-// watched, sleeps at most SerialPollSliceSeconds instead, as for a port that is only polled.
+// readable, or `seconds` have passed; headless only the descriptor or the time ends it. When the
+// window cannot watch the descriptor, it sleeps at most SerialPollSliceSeconds instead, as for a
+// port that is only polled.
 void waitForWindowEvent(Platform& platform, double seconds, int serialFd = -1);
 // Stops watching the serial port's descriptor, before it closes.
 void stopWatchingSerial(Platform& platform);

@@ -147,8 +147,7 @@ void awaitInput(Platform& platform) {
 template <typename Done>
 bool receiveUntil(Platform& platform, Done done) {
   SerialPort& port = platform.serial;
-  const double limit =
-      platform.presenter.headless ? port.waitLimitSeconds : SerialWindowWaitSeconds;
+  const double limit = someoneWatches(platform) ? SerialWindowWaitSeconds : port.waitLimitSeconds;
   double lastArrival = monotonicSeconds();
   for (;;) {
     if (done()) return true;
@@ -169,8 +168,8 @@ bool receiveUntil(Platform& platform, Done done) {
 }  // namespace
 
 double typedAheadWaitLimit(const Platform& platform) {
-  return platform.presenter.headless ? platform.serial.waitLimitSeconds
-                                     : std::numeric_limits<double>::infinity();
+  return someoneWatches(platform) ? std::numeric_limits<double>::infinity()
+                                  : platform.serial.waitLimitSeconds;
 }
 
 bool parseSerialSettings(std::string_view text, SerialSettings& settings) {

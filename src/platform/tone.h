@@ -1,18 +1,27 @@
 #pragma once
-// Tones: square waves queued one after the other on the SDL audio device, and every tone
-// recorded, sounding or not.
+// Tones: every tone recorded, and sounded through a tone backend chosen once when the platform is
+// made: silent (silent_tone.cpp) or the SDL audio queue (sdl_tone.h, in the window library).
 #include <cstdint>
 #include <vector>
 
 struct Platform;
+struct Tone;
+struct SdlAudio;  // the SDL audio queue and its state, beside the audio queue's code
 
 constexpr float TicksPerSecond = 18.2f;
 constexpr int ToneSampleRate = 44100;          // samples a second, 16-bit mono
 constexpr std::int16_t ToneAmplitude = 4000;   // about an eighth of full scale
-// An audio device whose queue has played out this long is closed (see releaseIdleAudio).
-constexpr double AudioReleaseSeconds = 2.0;
 
-struct ToneBackend;  // the SDL audio queue and its state, beside the tone code
+// What a tone backend does: the functions below call these.
+struct ToneBackend {
+  void (*play)(Platform& platform, int frequency, float ticks);
+  double (*queuedSeconds)(const Tone& tone);
+  double (*releaseIdle)(Platform& platform);
+  void (*close)(Tone& tone);
+};
+
+// --silent or --headless: nothing sounds.
+extern const ToneBackend SilentTone;
 
 struct ToneRecord {
   int frequency = 0;  // Hz
@@ -20,9 +29,9 @@ struct ToneRecord {
 };
 
 struct Tone {
-  bool silent = false;              // --silent or --headless: nothing sounds
+  const ToneBackend* backend = &SilentTone;
   std::vector<ToneRecord> played;   // every tone asked for, sounding or not
-  ToneBackend* audio = nullptr;     // the SDL audio queue, opened at the first tone
+  SdlAudio* audio = nullptr;        // the SDL audio queue, opened at the first tone
 };
 
 // Queues a square wave; a following sound starts when this one has finished.
@@ -31,10 +40,8 @@ void bell(Platform& platform);
 void closeTone(Tone& tone);
 // Seconds of sound queued and not yet played (0 when silent or without an audio device).
 double queuedToneSeconds(const Tone& tone);
-// While an audio device is open SDL's audio thread wakes many times a second, even in silence:
-// once its queue has played out for AudioReleaseSeconds the device is closed, and the next tone
-// opens it again. Returns the steady time (steadySeconds) at which to look again; infinity when
-// no device is open.
+// Lets go of an audio device that has played out (see AudioQueueTone). Returns the steady time
+// (steadySeconds) at which to look again; infinity when no device is open.
 double releaseIdleAudio(Platform& platform);
 // Appends the samples of one tone to `samples`: a square wave of `frequency` Hz (silence for 0
 // and for frequencies above hearing, such as the 32767 "rest") lasting `ticks`, continuing

@@ -93,13 +93,14 @@ void runInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
                        " maps not read");
 }
 
-void runExport(const ExportOptions& options, std::ostream& out, std::ostream& err) {
+void runExport(const ExportOptions& options, std::ostream& out, std::ostream& err,
+               PublishStep publishStep) {
   const LoadedMap map = loadMapFile(options.map);
   // Exporting part of a map would pass for all of it.
   if (!map.problem.empty()) fail(options.map + ": " + map.problem);
   const bool toStream = isStandardOutput(options.out);
   const ExportResult result = exportMap(*map.document, options.out, options.format, options.map,
-                                        toStream ? &out : nullptr);
+                                        toStream ? &out : nullptr, publishStep);
   std::ostream& said = toStream ? err : out;
   said << "wrote " << options.out << ": " << result.features << " features, " << result.labels
       << " labels";
@@ -114,11 +115,11 @@ struct MaplistOptions {
   bool append = false;
 };
 
-void runMaplist(const MaplistOptions& options, std::ostream& out) {
+void runMaplist(const MaplistOptions& options, std::ostream& out, PublishStep publishStep) {
   const std::vector<std::string> names = mapsNamed(options.maps);
   if (names.empty()) fail("no map files (*.MAP) in " + options.maps.front());
   const std::vector<fs::path> maps(names.begin(), names.end());
-  const int entries = writeMaplist(maps, options.out, options.append);
+  const int entries = writeMaplist(maps, options.out, options.append, publishStep);
   out << "wrote " << options.out << ": " << entries << (entries == 1 ? " entry" : " entries")
       << "\n";
 }
@@ -152,7 +153,9 @@ std::string wrappedHelp(const std::string& help) {
 
 }  // namespace
 
-int runVikomap(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int runVikomap(int argc, const char* const* argv, const VikomapContext& context) {
+  std::ostream& out = context.out;
+  std::ostream& err = context.err;
   CLI::App app{"vikomap: VIKO map files from GIS vector data and back, on GDAL/OGR.", "vikomap"};
   app.require_subcommand(1);
   app.set_version_flag("--version", VikomapVersion, "show the version and end");
@@ -331,18 +334,20 @@ int runVikomap(int argc, const char* const* argv, std::ostream& out, std::ostrea
   }
   try {
     if (*info) runInfo(infoOptions, out, err);
-    else if (*exporting) runExport(exportOptions, out, err);
-    else if (*render) runRender(renderOptions, out, isStandardOutput(renderOptions.out) ? err : out);
-    else if (*maplist) runMaplist(maplistOptions, out);
+    else if (*exporting) runExport(exportOptions, out, err, context.publishStep);
+    else if (*render)
+      runRender(renderOptions, out, isStandardOutput(renderOptions.out) ? err : out,
+                context.publishStep);
+    else if (*maplist) runMaplist(maplistOptions, out, context.publishStep);
     else if (*importing) {
       for (const std::string& rule : colourRules)
         importOptions.read.colourRules.push_back(parseColourRule(rule));
       if (!colourFromText(defaultColour, importOptions.read.defaultColour))
         fail("bad --default-colour \"" + defaultColour + "\"");
       importOptions.read.progress = !importQuiet && isatty(STDERR_FILENO) != 0;
-      runImport(importOptions, out, err);
+      runImport(importOptions, out, err, context.publishStep);
     } else if (*dlg) {
-      runDlg(dlgOptions, out);
+      runDlg(dlgOptions, out, context.publishStep);
     }
     return 0;
   } catch (const VikomapFailure& failure) {

@@ -9,7 +9,7 @@
 
 namespace fs = std::filesystem;
 
-void runDlg(const DlgOptions& options, std::ostream& out) {
+void runDlg(const DlgOptions& options, std::ostream& out, PublishStep publishStep) {
   const fs::path directory(options.dlgDirectory);
   if (!fs::is_directory(directory)) fail("no DLG directory " + options.dlgDirectory);
   if (options.out.empty()) fail("no --out name given");
@@ -23,7 +23,7 @@ void runDlg(const DlgOptions& options, std::ostream& out) {
   answers.dlgPath = fs::absolute(directory).string();
   answers.unblocked = options.unblocked;
 
-  StagingDirectory staging(result);
+  StagingDirectory staging(result, publishStep);
   const DlgRunOutcome outcome = convertDlg(answers, staging.directory.string());
   if (outcome.status != 0) fail(outcome.failure.empty() ? "the conversion failed" : outcome.failure);
   // The working file of the last map is of no use afterwards.

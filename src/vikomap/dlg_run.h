@@ -3,6 +3,8 @@
 #include <ostream>
 #include <string>
 
+#include "vikomap/whole_files.h"
+
 struct DlgOptions {
   std::string dlgDirectory;
   std::string centre;      // as for import; degrees:minutes give VORLANE's own floats
@@ -14,4 +16,4 @@ struct DlgOptions {
 
 // Runs the conversion in a private directory beside the result and moves the ".map" and ".dat"
 // files into place when every map is made; says which files it wrote on `out`.
-void runDlg(const DlgOptions& options, std::ostream& out);
+void runDlg(const DlgOptions& options, std::ostream& out, PublishStep publishStep);

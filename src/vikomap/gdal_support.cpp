@@ -7,13 +7,15 @@
 #include <utility>
 
 #include <cpl_error.h>
+#include <ogrsf_frmts.h>
 
 #include "vikomap/failure.h"
 
-void startGdal() {
+namespace {
+
+void configureGdal() {
   static std::once_flag once;
   std::call_once(once, [] {
-    GDALAllRegister();
     CPLSetErrorHandler(CPLQuietErrorHandler);
     // GDAL's GeoJSON reader streams a FeatureCollection but builds each record whole, at some
     // twenty times its text: records are limited to what keeps a read well below 200 MB (unless
@@ -21,6 +23,41 @@ void startGdal() {
     if (CPLGetConfigOption("OGR_GEOJSON_MAX_OBJ_SIZE", nullptr) == nullptr)
       CPLSetConfigOption("OGR_GEOJSON_MAX_OBJ_SIZE", GeoJsonRecordLimitMegabytes);
   });
+}
+
+// The writers of the formats a file name asks for: one of them is registered alone for an export
+// rather than all of GDAL's two hundred drivers (a few milliseconds of every run). Registering
+// all later skips the ones already there.
+struct WriterRegistration {
+  const char* name;
+  void (*registerDriver)();
+};
+constexpr std::array<WriterRegistration, 6> NamedWriters = {{
+    {"GeoJSON", RegisterOGRGeoJSON},
+    {"GPKG", RegisterOGRGeoPackage},
+    {"ESRI Shapefile", RegisterOGRShape},
+    {"KML", RegisterOGRKML},
+    {"GPX", RegisterOGRGPX},
+    {"FlatGeobuf", RegisterOGRFlatGeobuf},
+}};
+
+void registerWriter(const std::string& name) {
+  configureGdal();
+  for (const WriterRegistration& writer : NamedWriters) {
+    if (name == writer.name) {
+      writer.registerDriver();
+      return;
+    }
+  }
+  startGdal();
+}
+
+}  // namespace
+
+void startGdal() {
+  configureGdal();
+  static std::once_flag once;
+  std::call_once(once, [] { GDALAllRegister(); });
 }
 
 std::string gdalMessage(const std::string& context) {
@@ -44,7 +81,7 @@ std::string driverNameForPath(const std::filesystem::path& path) {
 }
 
 GDALDriver& vectorDriver(const std::string& name) {
-  startGdal();
+  registerWriter(name);
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(name.c_str());
   if (driver == nullptr || driver->GetMetadataItem(GDAL_DCAP_VECTOR) == nullptr ||
       driver->GetMetadataItem(GDAL_DCAP_CREATE) == nullptr)

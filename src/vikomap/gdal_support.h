@@ -18,7 +18,8 @@ std::string gdalMessage(const std::string& context);
 // The vector driver a file name asks for by its extension (.geojson, .json, .gpkg, .shp, .kml,
 // .gpx, .fgb), or "" when the extension names none.
 std::string driverNameForPath(const std::filesystem::path& path);
-// The named driver when it can create vector files; throws VikomapFailure otherwise.
+// The named driver when it can create vector files; throws VikomapFailure otherwise. A driver
+// that driverNameForPath gives is registered alone, any other with all of GDAL's.
 GDALDriver& vectorDriver(const std::string& name);
 
 // WGS 84 with longitude first, as GIS files store it.

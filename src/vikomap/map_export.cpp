@@ -153,7 +153,8 @@ void setLabelRecord(OGRFeature& record, const MapDocument& document, int k, bool
 bool isStandardOutput(const fs::path& out) { return out == "-" || out == "/vsistdout/"; }
 
 ExportResult exportMap(const MapDocument& document, const fs::path& out,
-                       const std::string& format, const fs::path& input, std::ostream* stream) {
+                       const std::string& format, const fs::path& input, std::ostream* stream,
+                       PublishStep publishStep) {
   refuseInputAsOutput(out, {input});
   const std::string driverName = format.empty() ? driverNameForPath(out) : format;
   if (driverName.empty())
@@ -166,7 +167,7 @@ ExportResult exportMap(const MapDocument& document, const fs::path& out,
   // Standard output gets the bytes of a file made in GDAL's memory.
   const std::string memoryFile = "/vsimem/vikomap-export-" + std::to_string(::getpid());
   std::optional<StagingDirectory> staging;
-  if (stream == nullptr) staging.emplace(out);
+  if (stream == nullptr) staging.emplace(out, publishStep);
   const std::string stem = stream != nullptr ? "map" : out.stem().string();
   const fs::path layerDirectory = stream != nullptr ? fs::path() : staging->directory / "layers";
   ExportResult result;
@@ -178,7 +179,13 @@ ExportResult exportMap(const MapDocument& document, const fs::path& out,
     const std::string target = stream != nullptr  ? memoryFile
                                : form.filePerLayer ? layerDirectory.string()
                                                    : staging->staged.string();
+    // A database (GeoPackage, SQLite) is put in place only once whole, so its rollback journal
+    // need not outlive the process: SQLite keeps it in memory rather than in a file beside it
+    // (unless the user chose a journal mode).
+    const bool journalChosen = CPLGetConfigOption("OGR_SQLITE_JOURNAL", nullptr) != nullptr;
+    if (!journalChosen) CPLSetThreadLocalConfigOption("OGR_SQLITE_JOURNAL", "MEMORY");
     DatasetHandle dataset(driver.Create(target.c_str(), 0, 0, 0, GDT_Unknown, options));
+    if (!journalChosen) CPLSetThreadLocalConfigOption("OGR_SQLITE_JOURNAL", nullptr);
     CSLDestroy(options);
     if (!dataset) fail(gdalMessage("cannot create " + out.string()));
     // A database (GeoPackage, SQLite) takes every layer and record in one transaction: one

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "map/map_document.h"
+#include "vikomap/whole_files.h"
 
 struct ExportResult {
   int features = 0;
@@ -24,7 +25,8 @@ bool isStandardOutput(const std::filesystem::path& out);
 // Writes the map to `out` with the driver `format` (a GDAL short name; empty: from the
 // extension). Nothing appears at `out` unless the whole export succeeded; nothing is written when
 // one of the files it makes would replace `input` (the map file read). With `stream` the file's
-// bytes go there instead of to `out` (a driver of one file a layer is refused).
+// bytes go there instead of to `out` (a driver of one file a layer is refused). `publishStep` as
+// for StagingDirectory.
 ExportResult exportMap(const MapDocument& document, const std::filesystem::path& out,
-                       const std::string& format, const std::filesystem::path& input = {},
-                       std::ostream* stream = nullptr);
+                       const std::string& format, const std::filesystem::path& input,
+                       std::ostream* stream, PublishStep publishStep);

@@ -362,7 +362,8 @@ std::string encodeImportedMap(const ImportMap& map, const std::vector<MapFeature
                                             : encodeForEditor(map, features, labels);
 }
 
-void runImport(const ImportOptions& options, std::ostream& out, std::ostream& err) {
+void runImport(const ImportOptions& options, std::ostream& out, std::ostream& err,
+               PublishStep publishStep) {
   const std::vector<ImportMap> maps = planImportMaps(options);
   const bool toStream = writesToStandardOutput(options);
   std::ostream& said = toStream ? err : out;  // the closing lines
@@ -384,7 +385,7 @@ void runImport(const ImportOptions& options, std::ostream& out, std::ostream& er
 
   // The maps of a grid are put in place together: a kill never leaves old and new ones mixed.
   std::optional<StagingDirectory> staging;
-  if (!toStream) staging.emplace(maps.front().path);
+  if (!toStream) staging.emplace(maps.front().path, publishStep);
   std::string streamed;  // the map for standard output, written once it is whole
   std::ostringstream written;  // the summary lines, said once the maps are in place
   std::vector<std::string> empty;
@@ -433,7 +434,7 @@ void runImport(const ImportOptions& options, std::ostream& out, std::ostream& er
   } else {
     publish(*staging, staging->directory);
     if (!options.maplist.empty() && !writtenPaths.empty()) {
-      const int entries = writeMaplist(writtenPaths, options.maplist, true);
+      const int entries = writeMaplist(writtenPaths, options.maplist, true, publishStep);
       written << "listed " << entries << (entries == 1 ? " map" : " maps") << " in "
               << options.maplist << "\n";
     }

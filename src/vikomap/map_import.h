@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vikomap/vector_import.h"
+#include "vikomap/whole_files.h"
 
 // How the map files are written: the editor's ASCII or COMPRESSED encoding, or the converter's
 // fixed-width form (names cut to 6 columns, longitudes within 100 degrees, labels after the
@@ -65,4 +66,5 @@ std::string encodeImportedMap(const ImportMap& map, const std::vector<MapFeature
 // of the inputs is refused before anything is read. A map whose box holds nothing is not
 // written and named in a warning; only when no map is written does the run fail (saying where
 // the data lie when the centre's numbers look swapped).
-void runImport(const ImportOptions& options, std::ostream& out, std::ostream& err);
+void runImport(const ImportOptions& options, std::ostream& out, std::ostream& err,
+               PublishStep publishStep);

@@ -421,7 +421,8 @@ std::string svgText(const std::vector<RenderShape>& shapes, int width, int heigh
   return svg + "</svg>\n";
 }
 
-void runRender(const RenderOptions& options, std::ostream& out, std::ostream& said) {
+void runRender(const RenderOptions& options, std::ostream& out, std::ostream& said,
+               PublishStep publishStep) {
   int width = 0, height = 0;
   readSize(options.size, width, height);
   const bool toStream = isStandardOutput(options.out);
@@ -443,7 +444,7 @@ void runRender(const RenderOptions& options, std::ostream& out, std::ostream& sa
     out.flush();
     if (!out) fail("cannot write to standard output");
   } else {
-    StagingDirectory staging(options.out);
+    StagingDirectory staging(options.out, publishStep);
     writeStagedFile(staging.staged, bytes);
     publish(staging, staging.directory);
   }

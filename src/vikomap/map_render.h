@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "map/map_document.h"
+#include "vikomap/whole_files.h"
 
 enum class ShapeKind { line, box, point, circle, text };
 
@@ -56,4 +57,5 @@ struct RenderOptions {
   std::string track;    // a GPS track history whose positions are drawn
 };
 // Writes the picture; the closing line goes to `said`, a picture for standard output to `out`.
-void runRender(const RenderOptions& options, std::ostream& out, std::ostream& said);
+void runRender(const RenderOptions& options, std::ostream& out, std::ostream& said,
+               PublishStep publishStep);

@@ -70,7 +70,8 @@ std::string maplistBytes(const std::vector<std::string>& entries, const std::str
   return bytes;
 }
 
-int writeMaplist(const std::vector<fs::path>& maps, const fs::path& out, bool append) {
+int writeMaplist(const std::vector<fs::path>& maps, const fs::path& out, bool append,
+                 PublishStep publishStep) {
   std::vector<std::string> entries;
   for (const fs::path& map : maps) {
     const LoadedMap loaded = loadMapFile(map);
@@ -80,7 +81,7 @@ int writeMaplist(const std::vector<fs::path>& maps, const fs::path& out, bool ap
   const bool exists = append && fs::exists(out, error);
   const std::string existing = exists ? readWholeFile(out) : std::string();
   const std::string bytes = maplistBytes(entries, exists ? &existing : nullptr);
-  StagingDirectory staging(out);
+  StagingDirectory staging(out, publishStep);
   writeStagedFile(staging.staged, bytes);
   publish(staging, staging.directory);
   return static_cast<int>(entries.size());

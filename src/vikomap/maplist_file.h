@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "map/map_document.h"
+#include "vikomap/whole_files.h"
 
 // The entry line of a map (without its line end): its file name, the header's map centre and
 // range, and its first header comment.
@@ -21,4 +22,4 @@ std::string maplistBytes(const std::vector<std::string>& entries, const std::str
 // Writes (or with `append` adds to) the MAPLIST `out` for the maps `maps`, through a staged
 // file put in place whole. Returns the number of entries written.
 int writeMaplist(const std::vector<std::filesystem::path>& maps, const std::filesystem::path& out,
-                 bool append);
+                 bool append, PublishStep publishStep);

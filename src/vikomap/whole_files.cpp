@@ -30,8 +30,6 @@ constexpr std::string_view JournalHead = "vikomap publish\n";
 constexpr std::string_view JournalEnd = "end\n";
 constexpr int NameAttempts = 100;
 
-PublishStep publishStep = nullptr;
-
 struct Rename {
   std::string staged;  // relative to the staging directory
   std::string final;   // a name in the destination
@@ -197,7 +195,8 @@ std::vector<std::string> textLines(const std::string& bytes) {
   return lines;
 }
 
-StagingDirectory::StagingDirectory(const fs::path& target) {
+StagingDirectory::StagingDirectory(const fs::path& target, PublishStep step)
+    : publishStep(step) {
   destination = directoryOf(target);
   destinationDescriptor = ::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (destinationDescriptor < 0) fail("cannot write " + target.string() + ": " + systemError());
@@ -275,12 +274,10 @@ std::vector<fs::path> publish(StagingDirectory& staging, const fs::path& from) {
       if (renamed > 0) staging.directory.clear();
       fail("cannot write " + files[k].string() + ": " + problem);
     }
-    if (publishStep != nullptr) publishStep(++renamed);
+    if (staging.publishStep != nullptr) staging.publishStep(++renamed);
   }
   if (!syncDirectoryEntries(staging.destinationDescriptor))
     fail("cannot write " + files.front().string() + ": " + systemError());
   if (journal) unlinkat(staging.lockDescriptor, JournalName, 0);
   return files;
 }
-
-void setPublishStep(PublishStep step) { publishStep = step; }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "keyless_window.h"
 #include "platform/platform.h"
 #include "serial_wait_check.h"
 #include "support/file_bytes.h"
@@ -18,7 +19,7 @@ namespace {
 std::unique_ptr<Platform> headlessPlatform() {
   auto platform = std::make_unique<Platform>();
   resetDisplay(platform->display);
-  platform->presenter.headless = true;
+  platform->presenter.backend = &HeadlessPresenter;
   platform->clock.steadyFixed = true;
   platform->clock.steadyFixedSeconds = 1000;
   return platform;
@@ -105,7 +106,7 @@ TEST(WaitForInput, HeadlessOnlyNewSerialBytesEndAScriptsWait) {
 
 TEST(PollKey, WindowWithoutKeysReturnsNothingAtOnce) {
   auto platform = headlessPlatform();
-  platform->presenter.headless = false;  // a window that has no keys for us
+  platform->presenter.backend = &KeylessWindow;  // a window that has no keys for us
   EXPECT_EQ(pollKey(*platform), "");
   platform->keyboard.queue.push_back("x");
   EXPECT_EQ(pollKey(*platform), "x");
@@ -118,7 +119,7 @@ TEST(TypeAhead, InAWindowKeysTypedBeforeAPageAndInTheSameBurstAreDropped) {
   {
     SCOPED_TRACE("typed into the window");
     auto platform = headlessPlatform();
-    platform->presenter.headless = false;  // a window that has no keys for us
+    platform->presenter.backend = &KeylessWindow;  // a window that has no keys for us
     Keyboard& keyboard = platform->keyboard;
     keyboard.queue = {"1", "\r"};
     dropTypeAhead(*platform);
@@ -134,7 +135,7 @@ TEST(TypeAhead, InAWindowKeysTypedBeforeAPageAndInTheSameBurstAreDropped) {
   {
     SCOPED_TRACE("left in a window's script");
     auto platform = headlessPlatform();
-    platform->presenter.headless = false;
+    platform->presenter.backend = &KeylessWindow;
     useScript(*platform, "1\r<Wait:1000>x");
     EXPECT_EQ(pollKey(*platform), "1");
     dropTypeAhead(*platform);

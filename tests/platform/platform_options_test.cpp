@@ -216,25 +216,43 @@ TEST(MakePlatform, WithoutADisplayAKeyScriptImpliesHeadless) {
   auto platform = makePlatform(options, status);
   ASSERT_TRUE(platform);
   EXPECT_EQ(status, 0);
-  EXPECT_TRUE(platform->presenter.headless);
-  EXPECT_TRUE(platform->tone.silent);
+  EXPECT_EQ(platform->presenter.backend, &HeadlessPresenter);
+  EXPECT_EQ(platform->tone.backend, &SilentTone);
   EXPECT_TRUE(platform->keyboard.script.loaded);
   EXPECT_EQ(platform->keyboard.script.steps.size(), 3u);
   EXPECT_FALSE(platform->files.drives.startDirectory.empty());
   EXPECT_EQ(platform->display.palette[6], egaPaletteColour(20)) << "the display is reset";
 }
 
-TEST(MakePlatform, WithoutADisplayOrKeyScriptItCannotStart) {
-  NoDisplay noDisplay;
-  PlatformOptions options;
-  options.programName = "veldor";
+// makePlatform with options it must refuse: no platform, status 2; returns what it said.
+std::string refusedStart(const PlatformOptions& options) {
   int status = -1;
   testing::internal::CaptureStderr();
   auto platform = makePlatform(options, status);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(platform);
   EXPECT_EQ(status, 2);
+  return said;
+}
+
+TEST(MakePlatform, WithoutADisplayOrKeyScriptItCannotStart) {
+  NoDisplay noDisplay;
+  PlatformOptions options;
+  options.programName = "veldor";
+  const std::string said = refusedStart(options);
   EXPECT_THAT(said, HasSubstr("no display")) << said;
+}
+
+// A program given no window runs headless only: with a display but without --headless it cannot
+// start, even with a key script.
+TEST(MakePlatform, AProgramWithoutAWindowRunsOnlyHeadless) {
+  EnvironmentVariable x11{"DISPLAY", ":99"};
+  TemporaryDirectory directory;
+  PlatformOptions options;
+  options.programName = "vikomap";
+  options.keysFile = directory.file("keys.txt", "AB<Enter>");
+  const std::string said = refusedStart(options);
+  EXPECT_THAT(said, HasSubstr("has no window")) << said;
 }
 
 TEST(MakePlatform, BadKeyScriptsEndWithStatusTwoBeforeAnythingRuns) {
@@ -334,7 +352,7 @@ TEST(MakePlatform, DrivesAndSilence) {
   EXPECT_EQ(platform->files.drives.directories[2], directory.path.string());
   EXPECT_EQ(platform->files.drives.directories[3], (directory.path / "maps").string());
   EXPECT_EQ(platform->files.drives.directories[0], "") << "other drives: the start directory";
-  EXPECT_TRUE(platform->tone.silent);
+  EXPECT_EQ(platform->tone.backend, &SilentTone);
 
   options.drives = {{'E', (directory.path / "absent").string()}};
   testing::internal::CaptureStderr();
@@ -443,8 +461,8 @@ TEST(LoadKeyScript, FeedsAPlatformOrRefusesABadScript) {
 TEST(HeadlessPlatform, IsHeadlessSilentAndReset) {
   TemporaryDirectory directory;
   auto platform = makeHeadlessPlatform(directory.path.string());
-  EXPECT_TRUE(platform->presenter.headless);
-  EXPECT_TRUE(platform->tone.silent);
+  EXPECT_EQ(platform->presenter.backend, &HeadlessPresenter);
+  EXPECT_EQ(platform->tone.backend, &SilentTone);
   EXPECT_EQ(platform->files.drives.startDirectory, directory.path.string());
   EXPECT_EQ(visibleText(platform->display), std::string(GraphicsTextRows, '\n'));
   pumpWindow(*platform);  // nothing to pump: returns at once

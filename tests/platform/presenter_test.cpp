@@ -1,6 +1,6 @@
 // The SDL window presenter through SDL's dummy video driver: a real window and renderer without a
 // display, fed with synthetic SDL events.
-#include "platform/presenter.h"
+#include "platform/sdl_presenter.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl_window.h"
 #include "serial_wait_check.h"
 
 // Opening SDL's video leaves a buffer of libdbus's own behind, which SDL cannot free: not ours to
@@ -22,17 +23,17 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace {
 
 struct DummyWindow {
-  DummyWindow() {
+  explicit DummyWindow(bool silent = true) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     PlatformOptions options;
     options.programName = "veldor";
-    options.silent = true;
+    options.silent = silent;
     // makePlatform only looks for a display before it opens the window.
     const char* display = std::getenv("DISPLAY");
     if (display) savedDisplay = display;
     setenv("DISPLAY", ":dummy", 1);
     int status = -1;
-    platform = makePlatform(options, status);
+    platform = makePlatform(options, status, SdlWindowBackends);
     if (savedDisplay.empty()) {
       unsetenv("DISPLAY");
     } else {
@@ -87,6 +88,22 @@ std::vector<std::string> takeQueue(Platform& platform) {
   std::vector<std::string> keys(platform.keyboard.queue.begin(), platform.keyboard.queue.end());
   platform.keyboard.queue.clear();
   return keys;
+}
+
+// makePlatform shows the page through the window it is given, someone watches it, and the tones
+// go to the audio queue unless --silent.
+TEST(Window, MakePlatformOpensTheWindowItIsGiven) {
+  for (const bool silent : {true, false}) {
+    SCOPED_TRACE(silent ? "--silent" : "sound");
+    DummyWindow window(silent);
+    if (!window.platform) GTEST_SKIP() << "SDL's dummy video driver cannot open a window here";
+    const Platform& platform = *window.platform;
+    EXPECT_EQ(platform.presenter.backend, &WindowPresenter);
+    EXPECT_NE(platform.presenter.window, nullptr);
+    EXPECT_TRUE(someoneWatches(platform));
+    EXPECT_EQ(platform.tone.backend, silent ? &SilentTone : &AudioQueueTone);
+    EXPECT_EQ(platform.tone.audio, nullptr) << "no device before the first tone";
+  }
 }
 
 // A press that gives its key text through the key table comes once, even though SDL also sends

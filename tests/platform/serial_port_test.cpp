@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "keyless_window.h"
 #include "platform/platform.h"
 
 namespace {
@@ -237,7 +238,7 @@ TEST_F(SerialPair, ALineThatFillsTheBufferIsTakenAsAnOverflow) {
 // headless limit is waited through.
 TEST_F(SerialPair, WithAWindowTheReadWaitsForThePerson) {
   ASSERT_TRUE(openSerial(*platform, "COM1:9600,N,8,1,CS0,DS0,CD0"));
-  platform->presenter.headless = false;
+  platform->presenter.backend = &KeylessWindow;
   platform->serial.waitLimitSeconds = 0.05;
   std::thread later([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -13,12 +13,13 @@
 
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "platform/sdl_tone.h"
 
 namespace {
 
 TEST(Tone, EverySoundIsRecordedEvenWhenSilent) {
   auto platform = makeHeadlessPlatform();
-  ASSERT_TRUE(platform->tone.silent);
+  ASSERT_EQ(platform->tone.backend, &SilentTone);
   sound(*platform, 440, 9.1f);
   sound(*platform, 32767, 2);
   bell(*platform);
@@ -78,7 +79,7 @@ TEST(Tone, SquareWaveSamples) {
 TEST(Tone, SoundsQueueOneAfterAnother) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   auto platform = makeHeadlessPlatform();
-  platform->tone.silent = false;
+  platform->tone.backend = &AudioQueueTone;
   sound(*platform, 440, 18.2f);    // one second
   sound(*platform, 32767, 18.2f);  // a rest: silence of the same length
   const double queued = queuedToneSeconds(platform->tone);
@@ -95,7 +96,7 @@ TEST(Tone, SoundsQueueOneAfterAnother) {
 TEST(Tone, AnAudioDeviceThatHasPlayedOutIsClosedAndOpenedAgain) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   auto platform = makeHeadlessPlatform();
-  platform->tone.silent = false;
+  platform->tone.backend = &AudioQueueTone;
   platform->clock.steadyFixed = true;
   platform->clock.steadyFixedSeconds = 100;
   EXPECT_EQ(releaseIdleAudio(*platform), std::numeric_limits<double>::infinity()) << "none open";
@@ -120,7 +121,7 @@ TEST(Tone, NoSoundDeviceIsSaidOnce) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   auto platform = makeHeadlessPlatform();
   platform->options.programName = "veldor";
-  platform->tone.silent = false;
+  platform->tone.backend = &AudioQueueTone;
   testing::internal::CaptureStderr();
   sound(*platform, 440, 1);
   bell(*platform);

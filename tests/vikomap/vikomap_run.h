@@ -19,13 +19,15 @@ struct VikomapRun {
   std::string err;
 };
 
-inline VikomapRun runCommand(std::vector<std::string> arguments) {
+// `publishStep` as for StagingDirectory.
+inline VikomapRun runCommand(std::vector<std::string> arguments,
+                             PublishStep publishStep = nullptr) {
   arguments.insert(arguments.begin(), "vikomap");
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   std::ostringstream out, err;
   VikomapRun run;
-  run.status = runVikomap(static_cast<int>(argv.size()), argv.data(), out, err);
+  run.status = runVikomap(static_cast<int>(argv.size()), argv.data(), {out, err, publishStep});
   run.out = out.str();
   run.err = err.str();
   return run;

@@ -192,9 +192,11 @@ class StoppedPublish : public ::testing::TestWithParam<SetCase> {};
 
 TEST_P(StoppedPublish, IsFinishedByTheNextRunIntoTheDirectory) {
   ScratchDirectory scratch;
-  const auto run = [&](const std::vector<std::string>& arguments, const fs::path& directory) {
+  const auto run = [&](const std::vector<std::string>& arguments, const fs::path& directory,
+                       PublishStep publishStep = nullptr) {
     return runCommand(substituted(arguments, {{"OUT.shp", (directory / "out.shp").string()},
-                                              {"OUT.MAP", (directory / "OUT.MAP").string()}}));
+                                              {"OUT.MAP", (directory / "OUT.MAP").string()}}),
+                      publishStep);
   };
   // The set as the stopped run would have written it, and the one it replaces.
   const fs::path reference = scratch.path() / "reference", older = scratch.path() / "older";
@@ -213,8 +215,7 @@ TEST_P(StoppedPublish, IsFinishedByTheNextRunIntoTheDirectory) {
     const pid_t pid = fork();
     if (pid == 0) {
       stopAfter = static_cast<int>(k);
-      setPublishStep(stopHere);
-      run(GetParam().newer, directory);
+      run(GetParam().newer, directory, stopHere);
       _exit(0);
     }
     int status = 0;

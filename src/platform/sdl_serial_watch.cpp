@@ -1,4 +1,4 @@
-#include "platform/serial_watch.h"
+#include "platform/sdl_serial_watch.h"
 
 #include <SDL2/SDL.h>
 #include <poll.h>
