@@ -125,3 +125,53 @@ inline std::uint64_t metresKeyOf(std::uint64_t metres) {
 double dlgFieldNumber(std::string_view record, int firstColumn, int width);
 // The same rounded to the nearest whole number.
 long dlgFieldInteger(std::string_view record, int firstColumn, int width);
+
+// The records of a DLG optional-format file whose fields the converter reads.
+enum class DlgRecord { controlPoint, category, line, attribute, coordinate };
+
+// A field of a record: where it lies (columns 1-based) and what it holds.
+struct DlgField {
+  DlgRecord record;
+  int firstColumn;
+  int width;
+  const char* meaning;
+  constexpr int lastColumn() const { return firstColumn + width - 1; }
+};
+
+// The record layout: every field the converter reads. A control point's easting field takes in
+// the blank columns before the number; so does a line record's pair count.
+namespace DlgLayout {
+inline constexpr DlgField ControlLongitude = {DlgRecord::controlPoint, 19, 12,
+                                              "longitude of the corner, degrees"};
+inline constexpr DlgField ControlEasting = {DlgRecord::controlPoint, 31, 18,
+                                            "UTM easting of the corner, metres"};
+inline constexpr DlgField ControlNorthing = {DlgRecord::controlPoint, 49, 12,
+                                             "UTM northing of the corner, metres"};
+inline constexpr DlgField CategoryNodes = {DlgRecord::category, 31, 6, "number of node elements"};
+inline constexpr DlgField CategoryAreas = {DlgRecord::category, 47, 6, "number of area elements"};
+inline constexpr DlgField CategoryLines = {DlgRecord::category, 63, 6, "number of line elements"};
+// The record type is column 1 of every element record; the progress line shows it and the ID.
+inline constexpr DlgField ElementStart = {DlgRecord::line, 1, 6, "record type and element ID"};
+inline constexpr DlgField LineId = {DlgRecord::line, 2, 5, "line element ID"};
+inline constexpr DlgField LinePairs = {DlgRecord::line, 31, 18, "number of coordinate pairs"};
+inline constexpr DlgField LineCodes = {DlgRecord::line, 49, 6, "number of attribute codes"};
+// Code pair k (0-based) of an attribute record lies AttributePairColumns * k columns further on.
+inline constexpr DlgField AttributeMajor = {DlgRecord::attribute, 1, 6, "major code of pair 1"};
+inline constexpr DlgField AttributeMinor = {DlgRecord::attribute, 7, 6, "minor code of pair 1"};
+inline constexpr int AttributePairColumns = 12;
+inline constexpr int CodePairsPerAttributeRecord = 6;
+// Pair k (0-based) of a coordinate record lies CoordinatePairColumns * k columns further on.
+inline constexpr DlgField CoordinateEasting = {DlgRecord::coordinate, 1, 12,
+                                               "UTM easting of pair 1, metres"};
+inline constexpr DlgField CoordinateNorthing = {DlgRecord::coordinate, 13, 12,
+                                                "UTM northing of pair 1, metres"};
+inline constexpr int CoordinatePairColumns = 24;
+inline constexpr int PairsPerCoordinateRecord = 3;
+}  // namespace DlgLayout
+
+inline double dlgFieldNumber(std::string_view record, const DlgField& field) {
+  return dlgFieldNumber(record, field.firstColumn, field.width);
+}
+inline long dlgFieldInteger(std::string_view record, const DlgField& field) {
+  return dlgFieldInteger(record, field.firstColumn, field.width);
+}

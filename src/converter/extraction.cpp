@@ -13,9 +13,31 @@
 
 namespace {
 
-constexpr int PairsPerRecord = 3;
-constexpr int CoordinateFieldWidth = 12;
-constexpr int CodeFieldWidth = 6;
+constexpr int PairsPerRecord = DlgLayout::PairsPerCoordinateRecord;
+constexpr int CoordinateFieldWidth = DlgLayout::CoordinateEasting.width;
+static_assert(DlgLayout::CoordinateNorthing.firstColumn ==
+                  DlgLayout::CoordinateEasting.firstColumn + CoordinateFieldWidth &&
+              DlgLayout::CoordinateNorthing.width == CoordinateFieldWidth);
+
+// The column of pair `pair`'s easting in a coordinate record.
+constexpr int coordinateColumn(int pair) {
+  return DlgLayout::CoordinateEasting.firstColumn + pair * DlgLayout::CoordinatePairColumns;
+}
+
+// The attribute codes that decide a line's class: major codes and the minor codes read with
+// them in the first pair.
+constexpr long WaterMajor = 50;        // a stream with a minor code of the stream range or others
+constexpr long StreamMinorFirst = 200, StreamMinorLast = 206;
+constexpr long StreamMinorLeftOut = 202;  // within the range, not a stream
+constexpr long StreamMinorOthers[] = {605, 606};
+constexpr long RoadMajor = 170;        // a road: its class above the floor, below the detail level
+constexpr long RoadClassFloor = 200;
+constexpr long RoadBpMinor = 615;      // a road line kept with the tag "bp"
+constexpr long InterstateMajor = 172;  // these four, in the first pair or a road's second,
+constexpr long UsRouteMajor = 173;     // name the route
+constexpr long StateRouteMajor = 174;
+constexpr long CountyRouteMajor = 176;  // a road's second pair only: names, does not keep
+
 // The rough placing of a point is off by far less than this.
 constexpr double RoughMarginMetres = 1;
 
@@ -180,41 +202,50 @@ inline void penUp(Converter& converter, int colour) {
 }  // namespace
 
 LineClass classifyLine(int detailLevel, std::string_view record) {
-  const auto code = [&](int pair, int part) {
-    return dlgFieldInteger(record, 1 + (2 * pair + part) * CodeFieldWidth, CodeFieldWidth);
+  using DlgLayout::AttributeMajor, DlgLayout::AttributeMinor, DlgLayout::AttributePairColumns;
+  const auto major = [&](int pair) {
+    return dlgFieldInteger(record, AttributeMajor.firstColumn + pair * AttributePairColumns,
+                           AttributeMajor.width);
+  };
+  const auto minor = [&](int pair) {
+    return dlgFieldInteger(record, AttributeMinor.firstColumn + pair * AttributePairColumns,
+                           AttributeMinor.width);
   };
   const auto minorText = [&](int pair) {
-    const std::size_t begin = static_cast<std::size_t>((2 * pair + 1) * CodeFieldWidth);
-    return record.size() >= begin + CodeFieldWidth ? record.substr(begin, CodeFieldWidth)
-                                                   : std::string_view("      ");
+    const auto begin =
+        static_cast<std::size_t>(AttributeMinor.firstColumn - 1 + pair * AttributePairColumns);
+    const auto width = static_cast<std::size_t>(AttributeMinor.width);
+    return record.size() >= begin + width ? record.substr(begin, width)
+                                          : std::string_view("      ");
   };
-  const long maj1 = code(0, 0), min1 = code(0, 1), maj2 = code(1, 0);
+  const long maj1 = major(0), min1 = minor(0), maj2 = major(1);
   LineClass result;
   switch (maj1) {
-    case 50:
-      if ((min1 >= 200 && min1 <= 206 && min1 != 202) || min1 == 605 || min1 == 606)
+    case WaterMajor:
+      if ((min1 >= StreamMinorFirst && min1 <= StreamMinorLast && min1 != StreamMinorLeftOut) ||
+          min1 == StreamMinorOthers[0] || min1 == StreamMinorOthers[1])
         result = {true, 3, "st"};
       break;
-    case 170:
-      if (min1 > 200 && min1 < detailLevel)
+    case RoadMajor:
+      if (min1 > RoadClassFloor && min1 < detailLevel)
         result = {true, 7, "rd"};
-      else if (min1 == 615)
+      else if (min1 == RoadBpMinor)
         result = {true, 10, "bp"};
       // The second pair may keep the line and gives the route's colour and name.
       switch (maj2) {
-        case 172: result = {true, 10, "I-" + lastThree(minorText(1))}; break;
-        case 173: result = {true, 12, "us" + lastThree(minorText(1))}; break;
-        case 174: result = {true, 4, "sr" + lastThree(minorText(1))}; break;
-        case 176:
+        case InterstateMajor: result = {true, 10, "I-" + lastThree(minorText(1))}; break;
+        case UsRouteMajor: result = {true, 12, "us" + lastThree(minorText(1))}; break;
+        case StateRouteMajor: result = {true, 4, "sr" + lastThree(minorText(1))}; break;
+        case CountyRouteMajor:
           result.colour = 7;
           result.tag = "cr" + lastThree(minorText(1));
           break;
         default: break;
       }
       break;
-    case 172: result = {true, 10, "I" + lastThree(minorText(0))}; break;
-    case 173: result = {true, 12, "us" + lastThree(minorText(0))}; break;
-    case 174: result = {true, 4, "sr" + lastThree(minorText(0))}; break;
+    case InterstateMajor: result = {true, 10, "I" + lastThree(minorText(0))}; break;
+    case UsRouteMajor: result = {true, 12, "us" + lastThree(minorText(0))}; break;
+    case StateRouteMajor: result = {true, 4, "sr" + lastThree(minorText(0))}; break;
     default: break;
   }
   return result;
@@ -371,7 +402,7 @@ inline bool takePair(Converter& converter, const LineClass& lineClass, double x,
 inline bool extractRecordPairs(Converter& converter, const LineClass& lineClass,
                                const RoughBounds& bounds, std::string_view record) {
   for (int pair = 0; pair < PairsPerRecord; ++pair) {
-    const int column = 1 + 2 * pair * CoordinateFieldWidth;
+    const int column = coordinateColumn(pair);
     double x = 0, y = 0;
     const PairReading reading = readPair(converter, bounds, record, column, x, y);
     if (reading == PairReading::end) break;
@@ -434,7 +465,7 @@ void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long re
     std::uint8_t entry = 0;
     int pairs = 0;
     for (; pairs < PairsPerRecord; ++pairs) {
-      const int column = 1 + 2 * pairs * CoordinateFieldWidth;
+      const int column = coordinateColumn(pairs);
       const char* const field = record.data() + (column - 1);
       // As readPair reads it: the pair is held in the form that decides its place in any box.
       std::uint64_t hx = 0, hy = 0;
