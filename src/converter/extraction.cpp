@@ -51,37 +51,6 @@ inline double coordinateField(std::string_view record, int firstColumn) {
 
 enum class PairReading { outside, exact, end };
 
-// std::floor without the library call it is on processors without a rounding instruction: a
-// float of 2^23 or more is whole already, and below that the truncation is exact.
-inline float floorOf(float value) {
-  if (!(std::fabs(value) < 8388608.0f)) return std::floor(value);
-  const float truncated = static_cast<float>(static_cast<std::int32_t>(value));
-  return truncated > value ? truncated - 1.0f : truncated;
-}
-
-// mapPixelFor, inline in the extraction loop: called out of line, its result went through
-// memory piece by piece and was read back whole, which stalls.
-inline BoxPlace placeOnMap(const MapBox& box, const UtmFrame& frame, double easting,
-                           double northing) {
-  const float dx = static_cast<float>(easting - frame.centreEasting);
-  const float dy = static_cast<float>(northing - frame.centreNorthing);
-  const float e = dx * frame.convergenceCos + dy * frame.convergenceSin;
-  const float n = dy * frame.convergenceCos - dx * frame.convergenceSin;
-  BoxPlace place;
-  if (n < -box.halfHeightMetres || n > box.halfHeightMetres || e < -box.halfWidthMetres ||
-      e > box.halfWidthMetres)
-    return place;
-  place.inside = true;
-  const float x = floorOf((e + box.halfWidthMetres) * box.degreesLonPerMetre *
-                              box.pixelsPerDegree + 0.5f);
-  const float y = floorOf((box.halfHeightMetres - n) * box.degreesLatPerMetre *
-                              box.pixelsPerDegree + 0.5f);
-  const int px = static_cast<int>(x), py = static_cast<int>(y);
-  place.fits = pointFits(px, py);
-  if (place.fits) place.pixel = {static_cast<std::int16_t>(px), static_cast<std::int16_t>(py)};
-  return place;
-}
-
 // Reads the pair at `column` into x and y unless it plainly lies outside the box.
 PairReading readPair(const Converter& converter, const RoughBounds& bounds, std::string_view record,
                      int column, double& x, double& y) {
@@ -311,10 +280,6 @@ RoughBounds roughBoundsFor(const MapBox& box, const UtmFrame& frame) {
   return bounds;
 }
 
-BoxPlace mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, double northing) {
-  return placeOnMap(box, frame, easting, northing);
-}
-
 std::vector<int> segmentPointOrder(const RunBuffer& run, bool stream) {
   std::vector<int> order;
   segmentPointOrder(run, stream, order);
@@ -379,7 +344,7 @@ inline void storeRunPoint(RunBuffer& run, MapPixel pixel, float screenX, float s
 // Takes an exactly read pair into the run: outside the box the pen goes up, inside the point is
 // drawn and stored. False when the line's extraction stops (an error was reported).
 inline bool takePair(Converter& converter, const LineClass& lineClass, double x, double y) {
-  const BoxPlace place = placeOnMap(converter.box, converter.frame, x, y);
+  const BoxPlace place = mapPixelFor(converter.box, converter.frame, x, y);
   if (!place.inside) {
     penUp(converter, lineClass.colour);
     return true;
