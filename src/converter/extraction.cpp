@@ -40,6 +40,8 @@ constexpr long CountyRouteMajor = 176;  // a road's second pair only: names, doe
 
 // The rough placing of a point is off by far less than this.
 constexpr double RoughMarginMetres = 1;
+// Points this far within the box edges are taken as inside by the rough tests.
+constexpr double InnerMarginMetres = 4;
 
 // A 12-column coordinate field; records are 80 columns, so the field is always whole.
 inline double coordinateField(std::string_view record, int firstColumn) {
@@ -277,6 +279,24 @@ RoughBounds roughBoundsFor(const MapBox& box, const UtmFrame& frame) {
        bounds.maxEastingKey);
   keys(bounds.minNorthing, bounds.maxNorthing, 10000000, metresKeyOf<7>, bounds.minNorthingKey,
        bounds.maxNorthingKey);
+  // The offsets a, b of the largest upright rectangle within the turned box, less a margin:
+  // a c + b s = width and a s + b c = height. Only where the rough tests are made depends on it;
+  // every point is still placed exactly.
+  const double innerWidth = box.halfWidthMetres - InnerMarginMetres;
+  const double innerHeight = box.halfHeightMetres - InnerMarginMetres;
+  const double det = c * c - s * s;
+  if (det > 0.5 && innerWidth > 0 && innerHeight > 0) {
+    const double a = (innerWidth * c - innerHeight * s) / det;
+    const double b = (innerHeight * c - innerWidth * s) / det;
+    const double lowInnerE = frame.centreEasting - a, lowInnerN = frame.centreNorthing - b;
+    if (a > 0 && b > 0 && lowInnerE > 0 && lowInnerN > 0 && lowInnerE + 2 * a < 1e9 &&
+        lowInnerN + 2 * b < 1e9) {
+      bounds.innerMinEasting = high(lowInnerE);
+      bounds.innerMaxEasting = low(lowInnerE + 2 * a);
+      bounds.innerMinNorthing = high(lowInnerN);
+      bounds.innerMaxNorthing = low(lowInnerN + 2 * b);
+    }
+  }
   return bounds;
 }
 
@@ -396,6 +416,28 @@ inline double heldNumber(std::uint64_t value, bool plain) {
   return plain ? static_cast<double>(value) / 100.0 : std::bit_cast<double>(value);
 }
 
+// Whether every pair in a box of compact pairs lies beyond the rough bounds as extractHeldLine
+// finds each one: all are plain, so a box beyond them in easting puts each easting beyond them,
+// and one beyond them in northing each northing, whatever the easting reads. An empty box (no
+// pairs) may be beyond too: it has no pair to put the pen up.
+inline bool boxBeyond(std::uint64_t minEasting, std::uint64_t maxEasting,
+                      std::uint64_t minNorthing, std::uint64_t maxNorthing,
+                      const RoughBounds& bounds) {
+  return maxEasting < bounds.minEasting || minEasting > bounds.maxEasting ||
+         maxNorthing < bounds.minNorthing || minNorthing > bounds.maxNorthing;
+}
+inline bool stretchBeyond(const HeldStretch& stretch, const RoughBounds& bounds) {
+  return stretch.widePairs == 0 && boxBeyond(stretch.minEasting, stretch.maxEasting,
+                                             stretch.minNorthing, stretch.maxNorthing, bounds);
+}
+// Whether a stretch's pairs are all compact and within the inner bounds.
+inline bool stretchWithin(const HeldStretch& stretch, const RoughBounds& bounds) {
+  return stretch.widePairs == 0 && stretch.minEasting >= bounds.innerMinEasting &&
+         stretch.maxEasting <= bounds.innerMaxEasting &&
+         stretch.minNorthing >= bounds.innerMinNorthing &&
+         stretch.maxNorthing <= bounds.innerMaxNorthing;
+}
+
 }  // namespace
 
 void extractLine(Converter& converter, long firstRecord, long recordCount,
@@ -424,49 +466,58 @@ void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long re
   line.firstRecordEntry = held.recordPairs.size();
   line.firstValue = held.values.size();
   line.firstWideValue = held.wideValues.size();
-  std::uint64_t minEasting = UINT64_MAX, maxEasting = 0, minNorthing = UINT64_MAX, maxNorthing = 0;
-  for (long r = firstRecord; r <= line.coordinateLast; ++r) {
-    const std::string_view record = recordAt(converter, converter.dlg, r, DlgFieldWidth);
-    std::uint8_t entry = 0;
-    int pairs = 0;
-    for (; pairs < PairsPerRecord; ++pairs) {
-      const int column = coordinateColumn(pairs);
-      const char* const field = record.data() + (column - 1);
-      // As readPair reads it: the pair is held in the form that decides its place in any box.
-      std::uint64_t hx = 0, hy = 0;
-      const bool xPlain = readHundredths(field, hx) && hx != 0;
-      const bool yPlain = xPlain && readHundredths(field + CoordinateFieldWidth, hy);
-      if (xPlain && yPlain) {
-        minEasting = std::min(minEasting, hx);
-        maxEasting = std::max(maxEasting, hx);
-        minNorthing = std::min(minNorthing, hy);
-        maxNorthing = std::max(maxNorthing, hy);
-        if (hx <= UINT32_MAX && hy <= UINT32_MAX) {
-          held.values.push_back(static_cast<std::uint32_t>(hx));
-          held.values.push_back(static_cast<std::uint32_t>(hy));
-          continue;  // a compact pair: its form bits stay 0
+  line.firstStretch = held.stretches.size();
+  for (long first = firstRecord; first <= line.coordinateLast; first += HeldStretchRecords) {
+    const long last = std::min(first + HeldStretchRecords - 1, line.coordinateLast);
+    HeldStretch stretch;
+    for (long r = first; r <= last; ++r) {
+      const std::string_view record = recordAt(converter, converter.dlg, r, DlgFieldWidth);
+      std::uint8_t entry = 0;
+      int pairs = 0;
+      for (; pairs < PairsPerRecord; ++pairs) {
+        const int column = coordinateColumn(pairs);
+        const char* const field = record.data() + (column - 1);
+        // As readPair reads it: the pair is held in the form that decides its place in any box.
+        std::uint64_t hx = 0, hy = 0;
+        const bool xPlain = readHundredths(field, hx) && hx != 0;
+        const bool yPlain = xPlain && readHundredths(field + CoordinateFieldWidth, hy);
+        if (xPlain && yPlain) {
+          if (hx <= UINT32_MAX && hy <= UINT32_MAX) {
+            const auto x = static_cast<std::uint32_t>(hx), y = static_cast<std::uint32_t>(hy);
+            held.values.push_back(x);
+            held.values.push_back(y);
+            stretch.minEasting = std::min(stretch.minEasting, x);
+            stretch.maxEasting = std::max(stretch.maxEasting, x);
+            stretch.minNorthing = std::min(stretch.minNorthing, y);
+            stretch.maxNorthing = std::max(stretch.maxNorthing, y);
+            stretch.compactPairs += 1;
+            continue;  // a compact pair: its form bits stay 0
+          }
+          entry |= static_cast<std::uint8_t>(widePlainPair << (PairFormShift + 2 * pairs));
+        } else {
+          if (!xPlain) {
+            const double x = coordinateField(record, column);
+            if (x == 0) break;
+            hx = std::bit_cast<std::uint64_t>(x);
+          }
+          hy = std::bit_cast<std::uint64_t>(
+              coordinateField(record, column + CoordinateFieldWidth));
+          entry |= static_cast<std::uint8_t>((xPlain ? wideEastingPair : wideExactPair)
+                                             << (PairFormShift + 2 * pairs));
         }
-        entry |= static_cast<std::uint8_t>(widePlainPair << (PairFormShift + 2 * pairs));
-      } else {
-        if (!xPlain) {
-          const double x = coordinateField(record, column);
-          if (x == 0) break;
-          hx = std::bit_cast<std::uint64_t>(x);
-        }
-        hy = std::bit_cast<std::uint64_t>(coordinateField(record, column + CoordinateFieldWidth));
-        line.allPlain = false;
-        entry |= static_cast<std::uint8_t>((xPlain ? wideEastingPair : wideExactPair)
-                                           << (PairFormShift + 2 * pairs));
+        held.wideValues.push_back(hx);
+        held.wideValues.push_back(hy);
+        stretch.widePairs += 1;
       }
-      held.wideValues.push_back(hx);
-      held.wideValues.push_back(hy);
+      held.recordPairs.push_back(static_cast<std::uint8_t>(entry | pairs));
     }
-    held.recordPairs.push_back(static_cast<std::uint8_t>(entry | pairs));
+    line.allCompact = line.allCompact && stretch.widePairs == 0;
+    line.minEasting = std::min(line.minEasting, stretch.minEasting);
+    line.maxEasting = std::max(line.maxEasting, stretch.maxEasting);
+    line.minNorthing = std::min(line.minNorthing, stretch.minNorthing);
+    line.maxNorthing = std::max(line.maxNorthing, stretch.maxNorthing);
+    held.stretches.push_back(stretch);
   }
-  line.minEasting = minEasting;
-  line.maxEasting = maxEasting;
-  line.minNorthing = minNorthing;
-  line.maxNorthing = maxNorthing;
   // The record number reading the line would leave.
   if (line.coordinateLast >= firstRecord) converter.map.currentRecord = line.coordinateLast;
   held.lines.push_back(std::move(line));
@@ -475,9 +526,8 @@ void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long re
 void extractHeldLine(Converter& converter, const HeldDlgFile& held, const HeldLine& line,
                      const RoughBounds& bounds) {
   // A line wholly beyond the rough bounds puts no point in the box: its pen never goes down.
-  if (line.allPlain &&
-      (line.maxEasting < bounds.minEasting || line.minEasting > bounds.maxEasting ||
-       line.maxNorthing < bounds.minNorthing || line.minNorthing > bounds.maxNorthing))
+  if (line.allCompact && boxBeyond(line.minEasting, line.maxEasting, line.minNorthing,
+                                   line.maxNorthing, bounds))
     return;
   MapProgress& map = converter.map;
   RunBuffer& run = converter.runBuffer;
@@ -487,32 +537,63 @@ void extractHeldLine(Converter& converter, const HeldDlgFile& held, const HeldLi
   const std::uint8_t* entry = held.recordPairs.data() + line.firstRecordEntry;
   const std::uint32_t* value = held.values.data() + line.firstValue;
   const std::uint64_t* wide = held.wideValues.data() + line.firstWideValue;
-  for (long r = line.coordinateFirst; r <= line.coordinateLast; ++r, ++entry) {
-    map.currentRecord = r;
-    const int pairs = *entry & PairCountMask;
-    for (int pair = 0; pair < pairs; ++pair) {
-      const PairForm form = pairForm(*entry, pair);
-      std::uint64_t hx = 0, hy = 0;
-      if (form == compactPair) {
-        hx = value[0], hy = value[1];
-        value += 2;
-      } else {
-        hx = wide[0], hy = wide[1];
-        wide += 2;
+  const HeldStretch* stretch = held.stretches.data() + line.firstStretch;
+  for (long first = line.coordinateFirst; first <= line.coordinateLast;
+       first += HeldStretchRecords, ++stretch) {
+    const long last = std::min(first + HeldStretchRecords - 1, line.coordinateLast);
+    if (stretchBeyond(*stretch, bounds)) {
+      // Its first pair puts the pen up (the record it lies in is the one last read then); the
+      // others leave it up.
+      for (long r = first; r <= last && run.penDown; ++r)
+        if ((entry[r - first] & PairCountMask) != 0) {
+          map.currentRecord = r;
+          endRun(converter, lineClass.colour);
+        }
+      map.currentRecord = last;
+      entry += last - first + 1;
+      value += 2 * stretch->compactPairs;
+      continue;
+    }
+    if (stretchWithin(*stretch, bounds)) {
+      // Every pair compact and well inside the box: each is placed exactly at once, the rough
+      // tests would pass it anyway.
+      for (long r = first; r <= last; ++r, ++entry) {
+        map.currentRecord = r;
+        for (int pair = *entry & PairCountMask; pair > 0; --pair, value += 2)
+          if (!takePair(converter, lineClass, heldNumber(value[0], true),
+                        heldNumber(value[1], true)))
+            return;
       }
-      // The decisions of readPair, from what it read.
-      const bool xPlain = form != wideExactPair;
-      const bool yPlain = form == compactPair || form == widePlainPair;
-      if (xPlain && eastingBeyondRoughBounds(bounds, hx)) {
-        penUp(converter, lineClass.colour);
-        continue;
+      continue;
+    }
+    for (long r = first; r <= last; ++r, ++entry) {
+      map.currentRecord = r;
+      const int pairs = *entry & PairCountMask;
+      for (int pair = 0; pair < pairs; ++pair) {
+        const PairForm form = pairForm(*entry, pair);
+        std::uint64_t hx = 0, hy = 0;
+        if (form == compactPair) {
+          hx = value[0], hy = value[1];
+          value += 2;
+        } else {
+          hx = wide[0], hy = wide[1];
+          wide += 2;
+        }
+        // The decisions of readPair, from what it read.
+        const bool xPlain = form != wideExactPair;
+        const bool yPlain = form == compactPair || form == widePlainPair;
+        if (xPlain && eastingBeyondRoughBounds(bounds, hx)) {
+          penUp(converter, lineClass.colour);
+          continue;
+        }
+        if (yPlain && (beyondRoughBounds(bounds, hx, hy) ||
+                       plainlyOutsideBox(converter.box, converter.frame, hx, hy))) {
+          penUp(converter, lineClass.colour);
+          continue;
+        }
+        if (!takePair(converter, lineClass, heldNumber(hx, xPlain), heldNumber(hy, yPlain)))
+          return;
       }
-      if (yPlain && (beyondRoughBounds(bounds, hx, hy) ||
-                     plainlyOutsideBox(converter.box, converter.frame, hx, hy))) {
-        penUp(converter, lineClass.colour);
-        continue;
-      }
-      if (!takePair(converter, lineClass, heldNumber(hx, xPlain), heldNumber(hy, yPlain))) return;
     }
   }
   endRun(converter, lineClass.colour);

@@ -75,6 +75,12 @@ struct RoughBounds {
   std::uint64_t maxEastingKey = UINT64_MAX;
   std::uint64_t minNorthingKey = 0;
   std::uint64_t maxNorthingKey = UINT64_MAX;
+  // Bounds well within the box (empty when there are none), where the rough tests are not made:
+  // they would pass nearly every point there, and the exact placing decides in any case.
+  std::uint64_t innerMinEasting = UINT64_MAX;
+  std::uint64_t innerMaxEasting = 0;
+  std::uint64_t innerMinNorthing = UINT64_MAX;
+  std::uint64_t innerMaxNorthing = 0;
 };
 RoughBounds roughBoundsFor(const MapBox& box, const UtmFrame& frame);
 // Whether a metres key (0: the field is not in the key form) lies plainly beyond its bounds.
