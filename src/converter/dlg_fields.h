@@ -76,6 +76,38 @@ inline bool readHundredths(const char* field, std::uint64_t& hundredths) {
   return true;
 }
 
+// readHundredths for the one form the files write each coordinate in: blanks, exactly `Digits`
+// digits (eastings 6, northings 7), a point and two digits. What it takes readHundredths takes
+// too, with the same value; anything else is left to it (false).
+template <int Digits>
+inline bool readHundredthsOfForm(const char* field, std::uint64_t& hundredths) {
+  static_assert(Digits >= 1 && Digits <= 8);
+  constexpr int Blanks = 8 - Digits;  // of characters 2 to 9
+  constexpr std::uint64_t High = 0x8080808080808080ULL;
+  // Characters 2 to 9 (the first in the lowest byte) XOR their pattern: 0 in each blank, 0 to 9
+  // in each digit; adding 0x80 less a byte's limit sets its high bit when it is beyond it.
+  constexpr auto word = [](std::uint64_t blank, std::uint64_t digit) {
+    std::uint64_t w = 0;
+    for (int i = 7; i >= 0; --i) w = (w << 8) | (i < Blanks ? blank : digit);
+    return w;
+  };
+  constexpr std::uint64_t Pattern = word(0x20, 0x30), Limits = word(0x7F, 0x76);
+  std::uint64_t w = 0;
+  std::memcpy(&w, field + 1, sizeof w);
+  if constexpr (std::endian::native != std::endian::little) w = __builtin_bswap64(w);
+  const std::uint64_t v0 = w ^ Pattern;
+  const unsigned fraction1 = static_cast<unsigned>(field[10] - '0');
+  const unsigned fraction2 = static_cast<unsigned>(field[11] - '0');
+  if (((v0 | (v0 + Limits)) & High) != 0 || field[0] != ' ' || field[9] != '.' ||
+      fraction1 > 9 || fraction2 > 9)
+    return false;
+  std::uint64_t v = ((v0 * 10) + (v0 >> 8)) & 0x00FF00FF00FF00FFULL;  // pairs of digits
+  v = ((v * 100) + (v >> 16)) & 0x0000FFFF0000FFFFULL;                   // fours
+  v = ((v * 10000) + (v >> 32)) & 0xFFFFFFFFULL;                         // the eight digits
+  hundredths = (v * 10 + fraction1) * 10 + fraction2;
+  return true;
+}
+
 // The whole metres of a coordinate field in the form the files write them, blanks, `Digits`
 // digits without a leading zero, a point and two digits ("   327416.08" with six, eastings;
 // "  4346219.05" with seven, northings), as a key that orders as the metres do: the digit

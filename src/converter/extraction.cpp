@@ -478,9 +478,13 @@ void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long re
         const int column = coordinateColumn(pairs);
         const char* const field = record.data() + (column - 1);
         // As readPair reads it: the pair is held in the form that decides its place in any box.
+        // Nearly every pair is in the files' own form, a six-digit easting and a seven-digit
+        // northing, which is read first.
         std::uint64_t hx = 0, hy = 0;
-        const bool xPlain = readHundredths(field, hx) && hx != 0;
-        const bool yPlain = xPlain && readHundredths(field + CoordinateFieldWidth, hy);
+        const bool usual = readHundredthsOfForm<6>(field, hx) && hx != 0 &&
+                           readHundredthsOfForm<7>(field + CoordinateFieldWidth, hy);
+        const bool xPlain = usual || (readHundredths(field, hx) && hx != 0);
+        const bool yPlain = usual || (xPlain && readHundredths(field + CoordinateFieldWidth, hy));
         if (xPlain && yPlain) {
           if (hx <= UINT32_MAX && hy <= UINT32_MAX) {
             const auto x = static_cast<std::uint32_t>(hx), y = static_cast<std::uint32_t>(hy);
