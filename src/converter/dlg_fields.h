@@ -81,7 +81,7 @@ inline bool readHundredths(const char* field, std::uint64_t& hundredths) {
 // too, with the same value; anything else is left to it (false).
 template <int Digits>
 inline bool readHundredthsOfForm(const char* field, std::uint64_t& hundredths) {
-  static_assert(Digits >= 1 && Digits <= 8);
+  static_assert(Digits >= 5 && Digits <= 8);
   constexpr int Blanks = 8 - Digits;  // of characters 2 to 9
   constexpr std::uint64_t High = 0x8080808080808080ULL;
   // Characters 2 to 9 (the first in the lowest byte) XOR their pattern: 0 in each blank, 0 to 9
@@ -92,19 +92,23 @@ inline bool readHundredthsOfForm(const char* field, std::uint64_t& hundredths) {
     return w;
   };
   constexpr std::uint64_t Pattern = word(0x20, 0x30), Limits = word(0x7F, 0x76);
-  std::uint64_t w = 0;
-  std::memcpy(&w, field + 1, sizeof w);
-  if constexpr (std::endian::native != std::endian::little) w = __builtin_bswap64(w);
-  const std::uint64_t v0 = w ^ Pattern;
-  const unsigned fraction1 = static_cast<unsigned>(field[10] - '0');
-  const unsigned fraction2 = static_cast<unsigned>(field[11] - '0');
-  if (((v0 | (v0 + Limits)) & High) != 0 || field[0] != ' ' || field[9] != '.' ||
-      fraction1 > 9 || fraction2 > 9)
+  // Characters 5 to 12 the same: five digits, the point, two digits.
+  constexpr std::uint64_t BackPattern = 0x30302E3030303030ULL;
+  constexpr std::uint64_t BackLimits = 0x76767F7676767676ULL;
+  std::uint64_t front = 0, back = 0;
+  std::memcpy(&front, field + 1, sizeof front);
+  std::memcpy(&back, field + 4, sizeof back);
+  if constexpr (std::endian::native != std::endian::little) {
+    front = __builtin_bswap64(front);
+    back = __builtin_bswap64(back);
+  }
+  const std::uint64_t digits = front ^ Pattern, tail = back ^ BackPattern;
+  if (((digits | (digits + Limits) | tail | (tail + BackLimits)) & High) != 0 || field[0] != ' ')
     return false;
-  std::uint64_t v = ((v0 * 10) + (v0 >> 8)) & 0x00FF00FF00FF00FFULL;  // pairs of digits
-  v = ((v * 100) + (v >> 16)) & 0x0000FFFF0000FFFFULL;                   // fours
-  v = ((v * 10000) + (v >> 32)) & 0xFFFFFFFFULL;                         // the eight digits
-  hundredths = (v * 10 + fraction1) * 10 + fraction2;
+  std::uint64_t v = ((digits * 10) + (digits >> 8)) & 0x00FF00FF00FF00FFULL;  // pairs of digits
+  v = ((v * 100) + (v >> 16)) & 0x0000FFFF0000FFFFULL;                       // fours
+  v = ((v * 10000) + (v >> 32)) & 0xFFFFFFFFULL;                             // the eight digits
+  hundredths = v * 100 + ((tail >> 48) & 0xFF) * 10 + (tail >> 56);
   return true;
 }
 
