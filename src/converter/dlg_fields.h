@@ -76,6 +76,30 @@ inline bool readHundredths(const char* field, std::uint64_t& hundredths) {
   return true;
 }
 
+// Words of 8 characters of a field in a fixed form, the first character in the lowest byte.
+// XOR their pattern leaves 0 in each blank and point byte and 0 to 9 in each digit byte; adding
+// 0x80 less a byte's limit then sets its high bit when the byte is beyond it.
+inline std::uint64_t fieldWord(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native != std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+// The pattern (or the limits) of `blanks` blanks then digits.
+constexpr std::uint64_t blanksThenDigits(int blanks, std::uint64_t blank, std::uint64_t digit) {
+  std::uint64_t word = 0;
+  for (int i = 7; i >= 0; --i) word = (word << 8) | (i < blanks ? blank : digit);
+  return word;
+}
+// The high bits of the bytes of a word XOR its pattern that are beyond their limits: 0 when the
+// word is in its form.
+constexpr std::uint64_t outOfForm(std::uint64_t word, std::uint64_t limits) {
+  return (word | (word + limits)) & 0x8080808080808080ULL;
+}
+// Characters 5 to 12 of a coordinate field in its plain form: five digits, the point, two digits.
+constexpr std::uint64_t CoordinateBackPattern = 0x30302E3030303030ULL;
+constexpr std::uint64_t CoordinateBackLimits = 0x76767F7676767676ULL;
+
 // readHundredths for the one form the files write each coordinate in: blanks, exactly `Digits`
 // digits (eastings 6, northings 7), a point and two digits. What it takes readHundredths takes
 // too, with the same value; anything else is left to it (false).
@@ -83,27 +107,11 @@ template <int Digits>
 inline bool readHundredthsOfForm(const char* field, std::uint64_t& hundredths) {
   static_assert(Digits >= 5 && Digits <= 8);
   constexpr int Blanks = 8 - Digits;  // of characters 2 to 9
-  constexpr std::uint64_t High = 0x8080808080808080ULL;
-  // Characters 2 to 9 (the first in the lowest byte) XOR their pattern: 0 in each blank, 0 to 9
-  // in each digit; adding 0x80 less a byte's limit sets its high bit when it is beyond it.
-  constexpr auto word = [](std::uint64_t blank, std::uint64_t digit) {
-    std::uint64_t w = 0;
-    for (int i = 7; i >= 0; --i) w = (w << 8) | (i < Blanks ? blank : digit);
-    return w;
-  };
-  constexpr std::uint64_t Pattern = word(0x20, 0x30), Limits = word(0x7F, 0x76);
-  // Characters 5 to 12 the same: five digits, the point, two digits.
-  constexpr std::uint64_t BackPattern = 0x30302E3030303030ULL;
-  constexpr std::uint64_t BackLimits = 0x76767F7676767676ULL;
-  std::uint64_t front = 0, back = 0;
-  std::memcpy(&front, field + 1, sizeof front);
-  std::memcpy(&back, field + 4, sizeof back);
-  if constexpr (std::endian::native != std::endian::little) {
-    front = __builtin_bswap64(front);
-    back = __builtin_bswap64(back);
-  }
-  const std::uint64_t digits = front ^ Pattern, tail = back ^ BackPattern;
-  if (((digits | (digits + Limits) | tail | (tail + BackLimits)) & High) != 0 || field[0] != ' ')
+  constexpr std::uint64_t Pattern = blanksThenDigits(Blanks, 0x20, 0x30);
+  constexpr std::uint64_t Limits = blanksThenDigits(Blanks, 0x7F, 0x76);
+  const std::uint64_t digits = fieldWord(field + 1) ^ Pattern;
+  const std::uint64_t tail = fieldWord(field + 4) ^ CoordinateBackPattern;
+  if ((outOfForm(digits, Limits) | outOfForm(tail, CoordinateBackLimits)) != 0 || field[0] != ' ')
     return false;
   std::uint64_t v = ((digits * 10) + (digits >> 8)) & 0x00FF00FF00FF00FFULL;  // pairs of digits
   v = ((v * 100) + (v >> 16)) & 0x0000FFFF0000FFFFULL;                       // fours
@@ -120,32 +128,16 @@ inline bool readHundredthsOfForm(const char* field, std::uint64_t& hundredths) {
 template <int Digits>
 inline std::uint64_t metresKey(const char* field) {
   static_assert(Digits >= 5 && Digits <= 8);
-  constexpr int Blanks = 9 - Digits;
-  constexpr std::uint64_t High = 0x8080808080808080ULL;
-  // Each 8-byte word XOR its pattern leaves 0 in each blank and point byte and 0 to 9 in each
-  // digit byte; adding 0x80 less that limit sets a byte's high bit when it is beyond it.
-  // Characters 1 to 8 (the first in the lowest byte): the blanks, then digits.
-  constexpr auto front = [](std::uint64_t blank, std::uint64_t digit) {
-    std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) word = (word << 8) | (i < Blanks ? blank : digit);
-    return word;
-  };
-  constexpr std::uint64_t FrontPattern = front(0x20, 0x30), FrontLimits = front(0x7F, 0x76);
-  // Characters 5 to 12: four digits, the point, two digits.
-  constexpr std::uint64_t BackPattern = 0x30302E3030303030ULL;
-  constexpr std::uint64_t BackLimits = 0x76767F7676767676ULL;
-  std::uint64_t head = 0, back = 0, digits = 0;
-  std::memcpy(&head, field, sizeof head);
-  std::memcpy(&back, field + 4, sizeof back);
+  constexpr int Blanks = 9 - Digits;  // of characters 1 to 8
+  constexpr std::uint64_t FrontPattern = blanksThenDigits(Blanks, 0x20, 0x30);
+  constexpr std::uint64_t FrontLimits = blanksThenDigits(Blanks, 0x7F, 0x76);
+  std::uint64_t digits = 0;
   std::memcpy(&digits, field + 1, sizeof digits);
-  if constexpr (std::endian::native != std::endian::little) {
-    head = __builtin_bswap64(head);
-    back = __builtin_bswap64(back);
-  } else {
+  if constexpr (std::endian::native == std::endian::little)
     digits = __builtin_bswap64(digits);  // characters 2 to 9, character 2 in the highest byte
-  }
-  const std::uint64_t f = head ^ FrontPattern, b = back ^ BackPattern;
-  if (((f | (f + FrontLimits) | b | (b + BackLimits)) & High) != 0 || field[Blanks] == '0')
+  if ((outOfForm(fieldWord(field) ^ FrontPattern, FrontLimits) |
+       outOfForm(fieldWord(field + 4) ^ CoordinateBackPattern, CoordinateBackLimits)) != 0 ||
+      field[Blanks] == '0')
     return 0;
   return digits & (~0ULL >> (64 - 8 * Digits));  // the digits before the point
 }
