@@ -485,18 +485,19 @@ void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long re
                            readHundredthsOfForm<7>(field + CoordinateFieldWidth, hy);
         const bool xPlain = usual || (readHundredths(field, hx) && hx != 0);
         const bool yPlain = usual || (xPlain && readHundredths(field + CoordinateFieldWidth, hy));
+        // Both in the usual form are below 10^9 hundredths.
+        if (usual || (xPlain && yPlain && hx <= UINT32_MAX && hy <= UINT32_MAX)) {
+          const auto x = static_cast<std::uint32_t>(hx), y = static_cast<std::uint32_t>(hy);
+          held.values.push_back(x);
+          held.values.push_back(y);
+          stretch.minEasting = std::min(stretch.minEasting, x);
+          stretch.maxEasting = std::max(stretch.maxEasting, x);
+          stretch.minNorthing = std::min(stretch.minNorthing, y);
+          stretch.maxNorthing = std::max(stretch.maxNorthing, y);
+          stretch.compactPairs += 1;
+          continue;  // a compact pair: its form bits stay 0
+        }
         if (xPlain && yPlain) {
-          if (hx <= UINT32_MAX && hy <= UINT32_MAX) {
-            const auto x = static_cast<std::uint32_t>(hx), y = static_cast<std::uint32_t>(hy);
-            held.values.push_back(x);
-            held.values.push_back(y);
-            stretch.minEasting = std::min(stretch.minEasting, x);
-            stretch.maxEasting = std::max(stretch.maxEasting, x);
-            stretch.minNorthing = std::min(stretch.minNorthing, y);
-            stretch.maxNorthing = std::max(stretch.maxNorthing, y);
-            stretch.compactPairs += 1;
-            continue;  // a compact pair: its form bits stay 0
-          }
           entry |= static_cast<std::uint8_t>(widePlainPair << (PairFormShift + 2 * pairs));
         } else {
           if (!xPlain) {
