@@ -182,7 +182,7 @@ struct HeldLine {
 // HeldStretchRecords consecutive coordinate records of a held line (fewer at its end): the box
 // around their pairs in hundredths of a metre, which holds them all when every pair is compact,
 // and how many of their pairs are held in `values` and in `wideValues`.
-constexpr int HeldStretchRecords = 4;
+constexpr int HeldStretchRecords = 8;
 struct HeldStretch {
   std::uint32_t minEasting = UINT32_MAX, maxEasting = 0;
   std::uint32_t minNorthing = UINT32_MAX, maxNorthing = 0;

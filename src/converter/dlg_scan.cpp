@@ -320,7 +320,8 @@ void scanHeldDlgFiles(Converter& converter) {
       // costs no memory).
       held.values.reserve(static_cast<std::size_t>(converter.dlg.records) * 2 * PairsPerRecord);
       held.recordPairs.reserve(static_cast<std::size_t>(converter.dlg.records));
-      // A line's stretches are its coordinate records by fours, and it has a line record too.
+      // A line's stretches take its coordinate records HeldStretchRecords at a time (the last
+      // fewer), and it has a line record too.
       held.stretches.reserve(static_cast<std::size_t>(converter.dlg.records) / 2 + 1);
       HoldingWalker walker{converter, held};
       walkDlgFile(converter, walker);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "converter/dlg_fields.h"
 #include "converter_scenario.h"
 #include "support/repeatable_random.h"
 
@@ -167,11 +168,12 @@ TEST(GridScan, ARunEndedWhereAStretchIsPassedOverFailsAtItsRecord) {
   quad.westLon = -76.7;
   quad.northLat = 39.62;
   quad.eastLon = -76.3;
-  constexpr int PairsInOrOut = 12;  // the pairs of a stretch of records
+  // The pairs of a stretch; a line goes in and out 50 times.
+  constexpr int PairsInOrOut = HeldStretchRecords * DlgLayout::PairsPerCoordinateRecord;
   for (int l = 0; l < 90; ++l) {
     DlgLine line;
     line.codes = {{170, 205}};
-    for (int k = 0; k < 1180; ++k) {
+    for (int k = 0; k < 100 * PairsInOrOut; ++k) {
       const bool in = (k / PairsInOrOut) % 2 == 0;
       line.points.push_back(in ? DlgPoint{39.6 + 0.00001 * k, -76.68 + 0.0001 * l}
                                : DlgPoint{39.4 - 0.00001 * k, -76.35});
