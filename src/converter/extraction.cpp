@@ -416,6 +416,8 @@ inline double heldNumber(std::uint64_t value, bool plain) {
   return plain ? static_cast<double>(value) / 100.0 : std::bit_cast<double>(value);
 }
 
+static_assert(HeldStretchRecords * PairsPerRecord <= UINT8_MAX, "a stretch counts pairs in bytes");
+
 // Whether every pair in a box of compact pairs lies beyond the rough bounds as extractHeldLine
 // finds each one: all are plain, so a box beyond them in easting puts each easting beyond them,
 // and one beyond them in northing each northing, whatever the easting reads. An empty box (no
@@ -560,8 +562,9 @@ void extractHeldLine(Converter& converter, const HeldDlgFile& held, const HeldLi
       continue;
     }
     if (stretchWithin(*stretch, bounds)) {
-      // Every pair compact and well inside the box: each is placed exactly at once, the rough
-      // tests would pass it anyway.
+      // Every pair compact and well inside the box: each is placed exactly at once. The rough
+      // tests only pass over points that the exact placing puts outside, so leaving them out
+      // changes nothing.
       for (long r = first; r <= last; ++r, ++entry) {
         map.currentRecord = r;
         for (int pair = *entry & PairCountMask; pair > 0; --pair, value += 2)
