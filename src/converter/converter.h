@@ -162,8 +162,9 @@ struct LineClass {
 // pairs before the end of its pairs, and two bits for each pair telling how it is held. A pair
 // whose easting and northing are both in the plain form of whole hundredths, as nearly all are,
 // is held as the two hundredths in `values`; any other as two numbers in `wideValues`, each the
-// hundredths of a plain field or the bits of its value. The box around its plain pairs lets a
-// map pass over a line far from it.
+// hundredths of a plain field or the bits of its value. The box around its compact pairs lets a
+// map pass over a line far from it, and the box of each stretch of its records (HeldStretch)
+// over the stretches far from it.
 struct HeldLine {
   long coordinateFirst = 0;
   long coordinateLast = 0;         // below coordinateFirst when no record is read
@@ -172,9 +173,21 @@ struct HeldLine {
   std::size_t firstRecordEntry = 0;
   std::size_t firstValue = 0;
   std::size_t firstWideValue = 0;
-  bool allPlain = true;            // every pair in whole hundredths: the bounds below hold them all
-  std::uint64_t minEasting = UINT64_MAX, maxEasting = 0;
-  std::uint64_t minNorthing = UINT64_MAX, maxNorthing = 0;
+  std::size_t firstStretch = 0;
+  bool allCompact = true;          // every pair compact: the bounds below hold them all
+  std::uint32_t minEasting = UINT32_MAX, maxEasting = 0;
+  std::uint32_t minNorthing = UINT32_MAX, maxNorthing = 0;
+};
+
+// HeldStretchRecords consecutive coordinate records of a held line (fewer at its end): the box
+// around their pairs in hundredths of a metre, which holds them all when every pair is compact,
+// and how many of their pairs are held in `values` and in `wideValues`.
+constexpr int HeldStretchRecords = 8;
+struct HeldStretch {
+  std::uint32_t minEasting = UINT32_MAX, maxEasting = 0;
+  std::uint32_t minNorthing = UINT32_MAX, maxNorthing = 0;
+  std::uint8_t compactPairs = 0;
+  std::uint8_t widePairs = 0;      // when not 0 the box says nothing
 };
 
 // A DLG file of the listing as the first map to look at it found it (its corners), and once a map
@@ -193,6 +206,7 @@ struct HeldDlgFile {
   std::vector<std::uint8_t> recordPairs;
   std::vector<std::uint32_t> values;
   std::vector<std::uint64_t> wideValues;
+  std::vector<HeldStretch> stretches;
   bool shownAfterLastLine = false;
   std::array<char, 6> lastShown{};
   long lastRecord = 0;

@@ -76,6 +76,50 @@ inline bool readHundredths(const char* field, std::uint64_t& hundredths) {
   return true;
 }
 
+// Words of 8 characters of a field in a fixed form, the first character in the lowest byte.
+// XOR their pattern leaves 0 in each blank and point byte and 0 to 9 in each digit byte; adding
+// 0x80 less a byte's limit then sets its high bit when the byte is beyond it.
+inline std::uint64_t fieldWord(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native != std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+// The pattern (or the limits) of `blanks` blanks then digits.
+constexpr std::uint64_t blanksThenDigits(int blanks, std::uint64_t blank, std::uint64_t digit) {
+  std::uint64_t word = 0;
+  for (int i = 7; i >= 0; --i) word = (word << 8) | (i < blanks ? blank : digit);
+  return word;
+}
+// The high bits of the bytes of a word XOR its pattern that are beyond their limits: 0 when the
+// word is in its form.
+constexpr std::uint64_t outOfForm(std::uint64_t word, std::uint64_t limits) {
+  return (word | (word + limits)) & 0x8080808080808080ULL;
+}
+// Characters 5 to 12 of a coordinate field in its plain form: five digits, the point, two digits.
+constexpr std::uint64_t CoordinateBackPattern = 0x30302E3030303030ULL;
+constexpr std::uint64_t CoordinateBackLimits = 0x76767F7676767676ULL;
+
+// readHundredths for the one form the files write each coordinate in: blanks, exactly `Digits`
+// digits (eastings 6, northings 7), a point and two digits. What it takes readHundredths takes
+// too, with the same value; anything else is left to it (false).
+template <int Digits>
+inline bool readHundredthsOfForm(const char* field, std::uint64_t& hundredths) {
+  static_assert(Digits >= 5 && Digits <= 8);
+  constexpr int Blanks = 8 - Digits;  // of characters 2 to 9
+  constexpr std::uint64_t Pattern = blanksThenDigits(Blanks, 0x20, 0x30);
+  constexpr std::uint64_t Limits = blanksThenDigits(Blanks, 0x7F, 0x76);
+  const std::uint64_t digits = fieldWord(field + 1) ^ Pattern;
+  const std::uint64_t tail = fieldWord(field + 4) ^ CoordinateBackPattern;
+  if ((outOfForm(digits, Limits) | outOfForm(tail, CoordinateBackLimits)) != 0 || field[0] != ' ')
+    return false;
+  std::uint64_t v = ((digits * 10) + (digits >> 8)) & 0x00FF00FF00FF00FFULL;  // pairs of digits
+  v = ((v * 100) + (v >> 16)) & 0x0000FFFF0000FFFFULL;                       // fours
+  v = ((v * 10000) + (v >> 32)) & 0xFFFFFFFFULL;                             // the eight digits
+  hundredths = v * 100 + ((tail >> 48) & 0xFF) * 10 + (tail >> 56);
+  return true;
+}
+
 // The whole metres of a coordinate field in the form the files write them, blanks, `Digits`
 // digits without a leading zero, a point and two digits ("   327416.08" with six, eastings;
 // "  4346219.05" with seven, northings), as a key that orders as the metres do: the digit
@@ -84,32 +128,16 @@ inline bool readHundredths(const char* field, std::uint64_t& hundredths) {
 template <int Digits>
 inline std::uint64_t metresKey(const char* field) {
   static_assert(Digits >= 5 && Digits <= 8);
-  constexpr int Blanks = 9 - Digits;
-  constexpr std::uint64_t High = 0x8080808080808080ULL;
-  // Each 8-byte word XOR its pattern leaves 0 in each blank and point byte and 0 to 9 in each
-  // digit byte; adding 0x80 less that limit sets a byte's high bit when it is beyond it.
-  // Characters 1 to 8 (the first in the lowest byte): the blanks, then digits.
-  constexpr auto front = [](std::uint64_t blank, std::uint64_t digit) {
-    std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) word = (word << 8) | (i < Blanks ? blank : digit);
-    return word;
-  };
-  constexpr std::uint64_t FrontPattern = front(0x20, 0x30), FrontLimits = front(0x7F, 0x76);
-  // Characters 5 to 12: four digits, the point, two digits.
-  constexpr std::uint64_t BackPattern = 0x30302E3030303030ULL;
-  constexpr std::uint64_t BackLimits = 0x76767F7676767676ULL;
-  std::uint64_t head = 0, back = 0, digits = 0;
-  std::memcpy(&head, field, sizeof head);
-  std::memcpy(&back, field + 4, sizeof back);
+  constexpr int Blanks = 9 - Digits;  // of characters 1 to 8
+  constexpr std::uint64_t FrontPattern = blanksThenDigits(Blanks, 0x20, 0x30);
+  constexpr std::uint64_t FrontLimits = blanksThenDigits(Blanks, 0x7F, 0x76);
+  std::uint64_t digits = 0;
   std::memcpy(&digits, field + 1, sizeof digits);
-  if constexpr (std::endian::native != std::endian::little) {
-    head = __builtin_bswap64(head);
-    back = __builtin_bswap64(back);
-  } else {
+  if constexpr (std::endian::native == std::endian::little)
     digits = __builtin_bswap64(digits);  // characters 2 to 9, character 2 in the highest byte
-  }
-  const std::uint64_t f = head ^ FrontPattern, b = back ^ BackPattern;
-  if (((f | (f + FrontLimits) | b | (b + BackLimits)) & High) != 0 || field[Blanks] == '0')
+  if ((outOfForm(fieldWord(field) ^ FrontPattern, FrontLimits) |
+       outOfForm(fieldWord(field + 4) ^ CoordinateBackPattern, CoordinateBackLimits)) != 0 ||
+      field[Blanks] == '0')
     return 0;
   return digits & (~0ULL >> (64 - 8 * Digits));  // the digits before the point
 }
@@ -125,3 +153,53 @@ inline std::uint64_t metresKeyOf(std::uint64_t metres) {
 double dlgFieldNumber(std::string_view record, int firstColumn, int width);
 // The same rounded to the nearest whole number.
 long dlgFieldInteger(std::string_view record, int firstColumn, int width);
+
+// The records of a DLG optional-format file whose fields the converter reads.
+enum class DlgRecord { controlPoint, category, line, attribute, coordinate };
+
+// A field of a record: where it lies (columns 1-based) and what it holds.
+struct DlgField {
+  DlgRecord record;
+  int firstColumn;
+  int width;
+  const char* meaning;
+  constexpr int lastColumn() const { return firstColumn + width - 1; }
+};
+
+// The record layout: every field the converter reads. A control point's easting field takes in
+// the blank columns before the number; so does a line record's pair count.
+namespace DlgLayout {
+inline constexpr DlgField ControlLongitude = {DlgRecord::controlPoint, 19, 12,
+                                              "longitude of the corner, degrees"};
+inline constexpr DlgField ControlEasting = {DlgRecord::controlPoint, 31, 18,
+                                            "UTM easting of the corner, metres"};
+inline constexpr DlgField ControlNorthing = {DlgRecord::controlPoint, 49, 12,
+                                             "UTM northing of the corner, metres"};
+inline constexpr DlgField CategoryNodes = {DlgRecord::category, 31, 6, "number of node elements"};
+inline constexpr DlgField CategoryAreas = {DlgRecord::category, 47, 6, "number of area elements"};
+inline constexpr DlgField CategoryLines = {DlgRecord::category, 63, 6, "number of line elements"};
+// The record type is column 1 of every element record; the progress line shows it and the ID.
+inline constexpr DlgField ElementStart = {DlgRecord::line, 1, 6, "record type and element ID"};
+inline constexpr DlgField LineId = {DlgRecord::line, 2, 5, "line element ID"};
+inline constexpr DlgField LinePairs = {DlgRecord::line, 31, 18, "number of coordinate pairs"};
+inline constexpr DlgField LineCodes = {DlgRecord::line, 49, 6, "number of attribute codes"};
+// Code pair k (0-based) of an attribute record lies AttributePairColumns * k columns further on.
+inline constexpr DlgField AttributeMajor = {DlgRecord::attribute, 1, 6, "major code of pair 1"};
+inline constexpr DlgField AttributeMinor = {DlgRecord::attribute, 7, 6, "minor code of pair 1"};
+inline constexpr int AttributePairColumns = 12;
+inline constexpr int CodePairsPerAttributeRecord = 6;
+// Pair k (0-based) of a coordinate record lies CoordinatePairColumns * k columns further on.
+inline constexpr DlgField CoordinateEasting = {DlgRecord::coordinate, 1, 12,
+                                               "UTM easting of pair 1, metres"};
+inline constexpr DlgField CoordinateNorthing = {DlgRecord::coordinate, 13, 12,
+                                                "UTM northing of pair 1, metres"};
+inline constexpr int CoordinatePairColumns = 24;
+inline constexpr int PairsPerCoordinateRecord = 3;
+}  // namespace DlgLayout
+
+inline double dlgFieldNumber(std::string_view record, const DlgField& field) {
+  return dlgFieldNumber(record, field.firstColumn, field.width);
+}
+inline long dlgFieldInteger(std::string_view record, const DlgField& field) {
+  return dlgFieldInteger(record, field.firstColumn, field.width);
+}

@@ -17,13 +17,9 @@ constexpr long SouthWestRecord = 11;
 constexpr long NorthEastRecord = 13;
 constexpr long CategoryRecord = 15;
 constexpr long FirstElementRecord = 16;
-constexpr long PairsPerRecord = 3;
-constexpr long CodesPerRecord = 6;
+constexpr long PairsPerRecord = DlgLayout::PairsPerCoordinateRecord;
+constexpr long CodesPerRecord = DlgLayout::CodePairsPerAttributeRecord;
 constexpr long PumpInterval = 256;            // records between window refreshes
-// The first columns of the control-point fields read: the longitude (record 13 only) and the
-// easting; the northing follows the easting up to column 60.
-constexpr std::size_t LongitudeColumn = 19;
-constexpr std::size_t EastingColumn = 31;
 
 std::string_view dlgRecord(Converter& converter, long number) {
   converter.map.currentRecord = number;
@@ -37,14 +33,18 @@ std::string paddedFileName(const std::string& name) {
 }
 
 // A control-point record holds plain numbers in the fields the converter reads, from
-// `firstColumn` to column 60, with a non-zero easting and northing; anything else is not a DLG
-// file. The fields it does not read (label, latitude, record 11's longitude) may hold anything.
-bool isControlPoint(std::string_view record, std::size_t firstColumn) {
-  for (std::size_t i = firstColumn - 1; i < 60 && i < record.size(); ++i) {
+// `first`'s first column to the northing's last, with a non-zero easting and northing; anything
+// else is not a DLG file. The fields it does not read (label, latitude, record 11's longitude)
+// may hold anything.
+bool isControlPoint(std::string_view record, const DlgField& first) {
+  const auto end = static_cast<std::size_t>(DlgLayout::ControlNorthing.lastColumn());
+  for (std::size_t i = static_cast<std::size_t>(first.firstColumn - 1);
+       i < end && i < record.size(); ++i) {
     const char c = record[i];
     if (!(c == ' ' || c == '.' || c == '-' || c == '+' || (c >= '0' && c <= '9'))) return false;
   }
-  return dlgFieldNumber(record, 31, 18) != 0 && dlgFieldNumber(record, 49, 12) != 0;
+  return dlgFieldNumber(record, DlgLayout::ControlEasting) != 0 &&
+         dlgFieldNumber(record, DlgLayout::ControlNorthing) != 0;
 }
 
 }  // namespace
@@ -74,16 +74,20 @@ bool cornersCoverMap(Converter& converter, std::string_view southWest, std::stri
   UtmFrame& frame = converter.frame;
   const MapProgress& map = converter.map;
   converter.map.lastDlgFile = map.currentFile;
-  const float longitude = static_cast<float>(dlgFieldNumber(northEast, 19, 12));
+  const float longitude =
+      static_cast<float>(dlgFieldNumber(northEast, DlgLayout::ControlLongitude));
   const float meridian = centralMeridianFor(longitude);
   if (!frame.zoneSet || meridian != frame.centralMeridian)
     setUpUtmFrame(frame, meridian, map.mapCentreLat, map.mapCentreLon);
-  const std::string_view ne = northEast;
-  const float dxNE = static_cast<float>(dlgFieldNumber(ne, 31, 18) - frame.centreEasting);
-  const float dyNE = static_cast<float>(dlgFieldNumber(ne, 49, 12) - frame.centreNorthing);
-  const std::string_view sw = southWest;
-  const float dxSW = static_cast<float>(dlgFieldNumber(sw, 31, 18) - frame.centreEasting);
-  const float dySW = static_cast<float>(dlgFieldNumber(sw, 49, 12) - frame.centreNorthing);
+  using namespace DlgLayout;
+  const float dxNE = static_cast<float>(dlgFieldNumber(northEast, ControlEasting) -
+                                        frame.centreEasting);
+  const float dyNE = static_cast<float>(dlgFieldNumber(northEast, ControlNorthing) -
+                                        frame.centreNorthing);
+  const float dxSW = static_cast<float>(dlgFieldNumber(southWest, ControlEasting) -
+                                        frame.centreEasting);
+  const float dySW = static_cast<float>(dlgFieldNumber(southWest, ControlNorthing) -
+                                        frame.centreNorthing);
   return cornersOverlap(converter.box, dxSW, dySW, dxNE, dyNE);
 }
 
@@ -92,8 +96,10 @@ bool cornersCoverMap(Converter& converter, std::string_view southWest, std::stri
 bool dlgLayout(Converter& converter) {
   // A file that is not in the DLG layout (a note beside the data) is passed over unread and
   // leaves the frame as it was.
-  if (!isControlPoint(std::string(dlgRecord(converter, SouthWestRecord)), EastingColumn) ||
-      !isControlPoint(std::string(dlgRecord(converter, NorthEastRecord)), LongitudeColumn))
+  if (!isControlPoint(std::string(dlgRecord(converter, SouthWestRecord)),
+                      DlgLayout::ControlEasting) ||
+      !isControlPoint(std::string(dlgRecord(converter, NorthEastRecord)),
+                      DlgLayout::ControlLongitude))
     return false;
   if (!recordWhole(converter.dlg, CategoryRecord)) reportFileEndsEarly(converter);
   return true;
@@ -106,9 +112,9 @@ bool dlgLayout(Converter& converter) {
 template <typename Walker>
 void walkDlgFile(Converter& converter, Walker& walker) {
   const std::string_view category = dlgRecord(converter, CategoryRecord);
-  const long nodes = dlgFieldInteger(category, 31, 6);
-  const long areas = dlgFieldInteger(category, 47, 6);
-  walker.lineCount(dlgFieldInteger(category, 63, 6));
+  const long nodes = dlgFieldInteger(category, DlgLayout::CategoryNodes);
+  const long areas = dlgFieldInteger(category, DlgLayout::CategoryAreas);
+  walker.lineCount(dlgFieldInteger(category, DlgLayout::CategoryLines));
   const long n = converter.dlg.records;
   const long estimate = std::lround(15.0 + 2.0 * static_cast<double>(nodes + areas));
   // The start estimate counts two records per node and area element. When it overshoots (the
@@ -131,7 +137,7 @@ void walkDlgFile(Converter& converter, Walker& walker) {
     std::string record;
     do {
       record.assign(dlgRecord(converter, r));
-      walker.shown(std::string_view(record).substr(0, 6));
+      walker.shown(std::string_view(record).substr(0, DlgLayout::ElementStart.width));
       ++r;
     } while (record[0] != 'L' && r <= n);
     // No line record left: the rest of the file holds nothing to read.
@@ -139,10 +145,10 @@ void walkDlgFile(Converter& converter, Walker& walker) {
       if (restart()) continue;
       break;
     }
-    if (!lineSeen && dlgFieldInteger(record, 2, 5) != 1 && restart()) continue;
+    if (!lineSeen && dlgFieldInteger(record, DlgLayout::LineId) != 1 && restart()) continue;
     lineSeen = true;
-    const long pairs = std::max(0L, dlgFieldInteger(record, 31, 18));
-    const long codes = std::max(0L, dlgFieldInteger(record, 49, 6));
+    const long pairs = std::max(0L, dlgFieldInteger(record, DlgLayout::LinePairs));
+    const long codes = std::max(0L, dlgFieldInteger(record, DlgLayout::LineCodes));
     const LineElementExtent extent = lineElementExtent(r, pairs, codes);
     if (!recordWhole(converter.dlg, extent.last) && !walker.endsEarly()) return;
     LineClass lineClass;
@@ -314,6 +320,9 @@ void scanHeldDlgFiles(Converter& converter) {
       // costs no memory).
       held.values.reserve(static_cast<std::size_t>(converter.dlg.records) * 2 * PairsPerRecord);
       held.recordPairs.reserve(static_cast<std::size_t>(converter.dlg.records));
+      // A line's stretches take its coordinate records HeldStretchRecords at a time (the last
+      // fewer), and it has a line record too.
+      held.stretches.reserve(static_cast<std::size_t>(converter.dlg.records) / 2 + 1);
       HoldingWalker walker{converter, held};
       walkDlgFile(converter, walker);
       held.lastRecord = map.currentRecord;

@@ -13,11 +13,35 @@
 
 namespace {
 
-constexpr int PairsPerRecord = 3;
-constexpr int CoordinateFieldWidth = 12;
-constexpr int CodeFieldWidth = 6;
+constexpr int PairsPerRecord = DlgLayout::PairsPerCoordinateRecord;
+constexpr int CoordinateFieldWidth = DlgLayout::CoordinateEasting.width;
+static_assert(DlgLayout::CoordinateNorthing.firstColumn ==
+                  DlgLayout::CoordinateEasting.firstColumn + CoordinateFieldWidth &&
+              DlgLayout::CoordinateNorthing.width == CoordinateFieldWidth);
+
+// The column of pair `pair`'s easting in a coordinate record.
+constexpr int coordinateColumn(int pair) {
+  return DlgLayout::CoordinateEasting.firstColumn + pair * DlgLayout::CoordinatePairColumns;
+}
+
+// The attribute codes that decide a line's class: major codes and the minor codes read with
+// them in the first pair.
+constexpr long WaterMajor = 50;        // a stream with a minor code of the stream range or others
+constexpr long StreamMinorFirst = 200, StreamMinorLast = 206;
+constexpr long StreamMinorLeftOut = 202;  // within the range, not a stream
+constexpr long StreamMinorOthers[] = {605, 606};
+constexpr long RoadMajor = 170;        // a road: its class above the floor, below the detail level
+constexpr long RoadClassFloor = 200;
+constexpr long RoadBpMinor = 615;      // a road line kept with the tag "bp"
+constexpr long InterstateMajor = 172;  // these four, in the first pair or a road's second,
+constexpr long UsRouteMajor = 173;     // name the route
+constexpr long StateRouteMajor = 174;
+constexpr long CountyRouteMajor = 176;  // a road's second pair only: names, does not keep
+
 // The rough placing of a point is off by far less than this.
 constexpr double RoughMarginMetres = 1;
+// Points this far within the box edges are taken as inside by the rough tests.
+constexpr double InnerMarginMetres = 4;
 
 // A 12-column coordinate field; records are 80 columns, so the field is always whole.
 inline double coordinateField(std::string_view record, int firstColumn) {
@@ -28,37 +52,6 @@ inline double coordinateField(std::string_view record, int firstColumn) {
 }
 
 enum class PairReading { outside, exact, end };
-
-// std::floor without the library call it is on processors without a rounding instruction: a
-// float of 2^23 or more is whole already, and below that the truncation is exact.
-inline float floorOf(float value) {
-  if (!(std::fabs(value) < 8388608.0f)) return std::floor(value);
-  const float truncated = static_cast<float>(static_cast<std::int32_t>(value));
-  return truncated > value ? truncated - 1.0f : truncated;
-}
-
-// mapPixelFor, inline in the extraction loop: called out of line, its result went through
-// memory piece by piece and was read back whole, which stalls.
-inline BoxPlace placeOnMap(const MapBox& box, const UtmFrame& frame, double easting,
-                           double northing) {
-  const float dx = static_cast<float>(easting - frame.centreEasting);
-  const float dy = static_cast<float>(northing - frame.centreNorthing);
-  const float e = dx * frame.convergenceCos + dy * frame.convergenceSin;
-  const float n = dy * frame.convergenceCos - dx * frame.convergenceSin;
-  BoxPlace place;
-  if (n < -box.halfHeightMetres || n > box.halfHeightMetres || e < -box.halfWidthMetres ||
-      e > box.halfWidthMetres)
-    return place;
-  place.inside = true;
-  const float x = floorOf((e + box.halfWidthMetres) * box.degreesLonPerMetre *
-                              box.pixelsPerDegree + 0.5f);
-  const float y = floorOf((box.halfHeightMetres - n) * box.degreesLatPerMetre *
-                              box.pixelsPerDegree + 0.5f);
-  const int px = static_cast<int>(x), py = static_cast<int>(y);
-  place.fits = pointFits(px, py);
-  if (place.fits) place.pixel = {static_cast<std::int16_t>(px), static_cast<std::int16_t>(py)};
-  return place;
-}
 
 // Reads the pair at `column` into x and y unless it plainly lies outside the box.
 PairReading readPair(const Converter& converter, const RoughBounds& bounds, std::string_view record,
@@ -180,41 +173,50 @@ inline void penUp(Converter& converter, int colour) {
 }  // namespace
 
 LineClass classifyLine(int detailLevel, std::string_view record) {
-  const auto code = [&](int pair, int part) {
-    return dlgFieldInteger(record, 1 + (2 * pair + part) * CodeFieldWidth, CodeFieldWidth);
+  using DlgLayout::AttributeMajor, DlgLayout::AttributeMinor, DlgLayout::AttributePairColumns;
+  const auto major = [&](int pair) {
+    return dlgFieldInteger(record, AttributeMajor.firstColumn + pair * AttributePairColumns,
+                           AttributeMajor.width);
+  };
+  const auto minor = [&](int pair) {
+    return dlgFieldInteger(record, AttributeMinor.firstColumn + pair * AttributePairColumns,
+                           AttributeMinor.width);
   };
   const auto minorText = [&](int pair) {
-    const std::size_t begin = static_cast<std::size_t>((2 * pair + 1) * CodeFieldWidth);
-    return record.size() >= begin + CodeFieldWidth ? record.substr(begin, CodeFieldWidth)
-                                                   : std::string_view("      ");
+    const auto begin =
+        static_cast<std::size_t>(AttributeMinor.firstColumn - 1 + pair * AttributePairColumns);
+    const auto width = static_cast<std::size_t>(AttributeMinor.width);
+    return record.size() >= begin + width ? record.substr(begin, width)
+                                          : std::string_view("      ");
   };
-  const long maj1 = code(0, 0), min1 = code(0, 1), maj2 = code(1, 0);
+  const long maj1 = major(0), min1 = minor(0), maj2 = major(1);
   LineClass result;
   switch (maj1) {
-    case 50:
-      if ((min1 >= 200 && min1 <= 206 && min1 != 202) || min1 == 605 || min1 == 606)
+    case WaterMajor:
+      if ((min1 >= StreamMinorFirst && min1 <= StreamMinorLast && min1 != StreamMinorLeftOut) ||
+          min1 == StreamMinorOthers[0] || min1 == StreamMinorOthers[1])
         result = {true, 3, "st"};
       break;
-    case 170:
-      if (min1 > 200 && min1 < detailLevel)
+    case RoadMajor:
+      if (min1 > RoadClassFloor && min1 < detailLevel)
         result = {true, 7, "rd"};
-      else if (min1 == 615)
+      else if (min1 == RoadBpMinor)
         result = {true, 10, "bp"};
       // The second pair may keep the line and gives the route's colour and name.
       switch (maj2) {
-        case 172: result = {true, 10, "I-" + lastThree(minorText(1))}; break;
-        case 173: result = {true, 12, "us" + lastThree(minorText(1))}; break;
-        case 174: result = {true, 4, "sr" + lastThree(minorText(1))}; break;
-        case 176:
+        case InterstateMajor: result = {true, 10, "I-" + lastThree(minorText(1))}; break;
+        case UsRouteMajor: result = {true, 12, "us" + lastThree(minorText(1))}; break;
+        case StateRouteMajor: result = {true, 4, "sr" + lastThree(minorText(1))}; break;
+        case CountyRouteMajor:
           result.colour = 7;
           result.tag = "cr" + lastThree(minorText(1));
           break;
         default: break;
       }
       break;
-    case 172: result = {true, 10, "I" + lastThree(minorText(0))}; break;
-    case 173: result = {true, 12, "us" + lastThree(minorText(0))}; break;
-    case 174: result = {true, 4, "sr" + lastThree(minorText(0))}; break;
+    case InterstateMajor: result = {true, 10, "I" + lastThree(minorText(0))}; break;
+    case UsRouteMajor: result = {true, 12, "us" + lastThree(minorText(0))}; break;
+    case StateRouteMajor: result = {true, 4, "sr" + lastThree(minorText(0))}; break;
     default: break;
   }
   return result;
@@ -277,11 +279,25 @@ RoughBounds roughBoundsFor(const MapBox& box, const UtmFrame& frame) {
        bounds.maxEastingKey);
   keys(bounds.minNorthing, bounds.maxNorthing, 10000000, metresKeyOf<7>, bounds.minNorthingKey,
        bounds.maxNorthingKey);
+  // The offsets a, b of the largest upright rectangle within the turned box, less a margin:
+  // a c + b s = width and a s + b c = height. Only where the rough tests are made depends on it;
+  // every point is still placed exactly.
+  const double innerWidth = box.halfWidthMetres - InnerMarginMetres;
+  const double innerHeight = box.halfHeightMetres - InnerMarginMetres;
+  const double det = c * c - s * s;
+  if (det > 0.5 && innerWidth > 0 && innerHeight > 0) {
+    const double a = (innerWidth * c - innerHeight * s) / det;
+    const double b = (innerHeight * c - innerWidth * s) / det;
+    const double lowInnerE = frame.centreEasting - a, lowInnerN = frame.centreNorthing - b;
+    if (a > 0 && b > 0 && lowInnerE > 0 && lowInnerN > 0 && lowInnerE + 2 * a < 1e9 &&
+        lowInnerN + 2 * b < 1e9) {
+      bounds.innerMinEasting = high(lowInnerE);
+      bounds.innerMaxEasting = low(lowInnerE + 2 * a);
+      bounds.innerMinNorthing = high(lowInnerN);
+      bounds.innerMaxNorthing = low(lowInnerN + 2 * b);
+    }
+  }
   return bounds;
-}
-
-BoxPlace mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, double northing) {
-  return placeOnMap(box, frame, easting, northing);
 }
 
 std::vector<int> segmentPointOrder(const RunBuffer& run, bool stream) {
@@ -348,7 +364,7 @@ inline void storeRunPoint(RunBuffer& run, MapPixel pixel, float screenX, float s
 // Takes an exactly read pair into the run: outside the box the pen goes up, inside the point is
 // drawn and stored. False when the line's extraction stops (an error was reported).
 inline bool takePair(Converter& converter, const LineClass& lineClass, double x, double y) {
-  const BoxPlace place = placeOnMap(converter.box, converter.frame, x, y);
+  const BoxPlace place = mapPixelFor(converter.box, converter.frame, x, y);
   if (!place.inside) {
     penUp(converter, lineClass.colour);
     return true;
@@ -371,7 +387,7 @@ inline bool takePair(Converter& converter, const LineClass& lineClass, double x,
 inline bool extractRecordPairs(Converter& converter, const LineClass& lineClass,
                                const RoughBounds& bounds, std::string_view record) {
   for (int pair = 0; pair < PairsPerRecord; ++pair) {
-    const int column = 1 + 2 * pair * CoordinateFieldWidth;
+    const int column = coordinateColumn(pair);
     double x = 0, y = 0;
     const PairReading reading = readPair(converter, bounds, record, column, x, y);
     if (reading == PairReading::end) break;
@@ -398,6 +414,30 @@ inline PairForm pairForm(std::uint8_t entry, int pair) {
 }
 inline double heldNumber(std::uint64_t value, bool plain) {
   return plain ? static_cast<double>(value) / 100.0 : std::bit_cast<double>(value);
+}
+
+static_assert(HeldStretchRecords * PairsPerRecord <= UINT8_MAX, "a stretch counts pairs in bytes");
+
+// Whether every pair in a box of compact pairs lies beyond the rough bounds as extractHeldLine
+// finds each one: all are plain, so a box beyond them in easting puts each easting beyond them,
+// and one beyond them in northing each northing, whatever the easting reads. An empty box (no
+// pairs) may be beyond too: it has no pair to put the pen up.
+inline bool boxBeyond(std::uint64_t minEasting, std::uint64_t maxEasting,
+                      std::uint64_t minNorthing, std::uint64_t maxNorthing,
+                      const RoughBounds& bounds) {
+  return maxEasting < bounds.minEasting || minEasting > bounds.maxEasting ||
+         maxNorthing < bounds.minNorthing || minNorthing > bounds.maxNorthing;
+}
+inline bool stretchBeyond(const HeldStretch& stretch, const RoughBounds& bounds) {
+  return stretch.widePairs == 0 && boxBeyond(stretch.minEasting, stretch.maxEasting,
+                                             stretch.minNorthing, stretch.maxNorthing, bounds);
+}
+// Whether a stretch's pairs are all compact and within the inner bounds.
+inline bool stretchWithin(const HeldStretch& stretch, const RoughBounds& bounds) {
+  return stretch.widePairs == 0 && stretch.minEasting >= bounds.innerMinEasting &&
+         stretch.maxEasting <= bounds.innerMaxEasting &&
+         stretch.minNorthing >= bounds.innerMinNorthing &&
+         stretch.maxNorthing <= bounds.innerMaxNorthing;
 }
 
 }  // namespace
@@ -428,49 +468,63 @@ void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long re
   line.firstRecordEntry = held.recordPairs.size();
   line.firstValue = held.values.size();
   line.firstWideValue = held.wideValues.size();
-  std::uint64_t minEasting = UINT64_MAX, maxEasting = 0, minNorthing = UINT64_MAX, maxNorthing = 0;
-  for (long r = firstRecord; r <= line.coordinateLast; ++r) {
-    const std::string_view record = recordAt(converter, converter.dlg, r, DlgFieldWidth);
-    std::uint8_t entry = 0;
-    int pairs = 0;
-    for (; pairs < PairsPerRecord; ++pairs) {
-      const int column = 1 + 2 * pairs * CoordinateFieldWidth;
-      const char* const field = record.data() + (column - 1);
-      // As readPair reads it: the pair is held in the form that decides its place in any box.
-      std::uint64_t hx = 0, hy = 0;
-      const bool xPlain = readHundredths(field, hx) && hx != 0;
-      const bool yPlain = xPlain && readHundredths(field + CoordinateFieldWidth, hy);
-      if (xPlain && yPlain) {
-        minEasting = std::min(minEasting, hx);
-        maxEasting = std::max(maxEasting, hx);
-        minNorthing = std::min(minNorthing, hy);
-        maxNorthing = std::max(maxNorthing, hy);
-        if (hx <= UINT32_MAX && hy <= UINT32_MAX) {
-          held.values.push_back(static_cast<std::uint32_t>(hx));
-          held.values.push_back(static_cast<std::uint32_t>(hy));
+  line.firstStretch = held.stretches.size();
+  for (long first = firstRecord; first <= line.coordinateLast; first += HeldStretchRecords) {
+    const long last = std::min(first + HeldStretchRecords - 1, line.coordinateLast);
+    HeldStretch stretch;
+    for (long r = first; r <= last; ++r) {
+      const std::string_view record = recordAt(converter, converter.dlg, r, DlgFieldWidth);
+      std::uint8_t entry = 0;
+      int pairs = 0;
+      for (; pairs < PairsPerRecord; ++pairs) {
+        const int column = coordinateColumn(pairs);
+        const char* const field = record.data() + (column - 1);
+        // As readPair reads it: the pair is held in the form that decides its place in any box.
+        // Nearly every pair is in the files' own form, a six-digit easting and a seven-digit
+        // northing, which is read first.
+        std::uint64_t hx = 0, hy = 0;
+        const bool usual = readHundredthsOfForm<6>(field, hx) && hx != 0 &&
+                           readHundredthsOfForm<7>(field + CoordinateFieldWidth, hy);
+        const bool xPlain = usual || (readHundredths(field, hx) && hx != 0);
+        const bool yPlain = usual || (xPlain && readHundredths(field + CoordinateFieldWidth, hy));
+        // Both in the usual form are below 10^9 hundredths.
+        if (usual || (xPlain && yPlain && hx <= UINT32_MAX && hy <= UINT32_MAX)) {
+          const auto x = static_cast<std::uint32_t>(hx), y = static_cast<std::uint32_t>(hy);
+          held.values.push_back(x);
+          held.values.push_back(y);
+          stretch.minEasting = std::min(stretch.minEasting, x);
+          stretch.maxEasting = std::max(stretch.maxEasting, x);
+          stretch.minNorthing = std::min(stretch.minNorthing, y);
+          stretch.maxNorthing = std::max(stretch.maxNorthing, y);
+          stretch.compactPairs += 1;
           continue;  // a compact pair: its form bits stay 0
         }
-        entry |= static_cast<std::uint8_t>(widePlainPair << (PairFormShift + 2 * pairs));
-      } else {
-        if (!xPlain) {
-          const double x = coordinateField(record, column);
-          if (x == 0) break;
-          hx = std::bit_cast<std::uint64_t>(x);
+        if (xPlain && yPlain) {
+          entry |= static_cast<std::uint8_t>(widePlainPair << (PairFormShift + 2 * pairs));
+        } else {
+          if (!xPlain) {
+            const double x = coordinateField(record, column);
+            if (x == 0) break;
+            hx = std::bit_cast<std::uint64_t>(x);
+          }
+          hy = std::bit_cast<std::uint64_t>(
+              coordinateField(record, column + CoordinateFieldWidth));
+          entry |= static_cast<std::uint8_t>((xPlain ? wideEastingPair : wideExactPair)
+                                             << (PairFormShift + 2 * pairs));
         }
-        hy = std::bit_cast<std::uint64_t>(coordinateField(record, column + CoordinateFieldWidth));
-        line.allPlain = false;
-        entry |= static_cast<std::uint8_t>((xPlain ? wideEastingPair : wideExactPair)
-                                           << (PairFormShift + 2 * pairs));
+        held.wideValues.push_back(hx);
+        held.wideValues.push_back(hy);
+        stretch.widePairs += 1;
       }
-      held.wideValues.push_back(hx);
-      held.wideValues.push_back(hy);
+      held.recordPairs.push_back(static_cast<std::uint8_t>(entry | pairs));
     }
-    held.recordPairs.push_back(static_cast<std::uint8_t>(entry | pairs));
+    line.allCompact = line.allCompact && stretch.widePairs == 0;
+    line.minEasting = std::min(line.minEasting, stretch.minEasting);
+    line.maxEasting = std::max(line.maxEasting, stretch.maxEasting);
+    line.minNorthing = std::min(line.minNorthing, stretch.minNorthing);
+    line.maxNorthing = std::max(line.maxNorthing, stretch.maxNorthing);
+    held.stretches.push_back(stretch);
   }
-  line.minEasting = minEasting;
-  line.maxEasting = maxEasting;
-  line.minNorthing = minNorthing;
-  line.maxNorthing = maxNorthing;
   // The record number reading the line would leave.
   if (line.coordinateLast >= firstRecord) converter.map.currentRecord = line.coordinateLast;
   held.lines.push_back(std::move(line));
@@ -479,9 +533,8 @@ void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long re
 void extractHeldLine(Converter& converter, const HeldDlgFile& held, const HeldLine& line,
                      const RoughBounds& bounds) {
   // A line wholly beyond the rough bounds puts no point in the box: its pen never goes down.
-  if (line.allPlain &&
-      (line.maxEasting < bounds.minEasting || line.minEasting > bounds.maxEasting ||
-       line.maxNorthing < bounds.minNorthing || line.minNorthing > bounds.maxNorthing))
+  if (line.allCompact && boxBeyond(line.minEasting, line.maxEasting, line.minNorthing,
+                                   line.maxNorthing, bounds))
     return;
   MapProgress& map = converter.map;
   RunBuffer& run = converter.runBuffer;
@@ -491,32 +544,64 @@ void extractHeldLine(Converter& converter, const HeldDlgFile& held, const HeldLi
   const std::uint8_t* entry = held.recordPairs.data() + line.firstRecordEntry;
   const std::uint32_t* value = held.values.data() + line.firstValue;
   const std::uint64_t* wide = held.wideValues.data() + line.firstWideValue;
-  for (long r = line.coordinateFirst; r <= line.coordinateLast; ++r, ++entry) {
-    map.currentRecord = r;
-    const int pairs = *entry & PairCountMask;
-    for (int pair = 0; pair < pairs; ++pair) {
-      const PairForm form = pairForm(*entry, pair);
-      std::uint64_t hx = 0, hy = 0;
-      if (form == compactPair) {
-        hx = value[0], hy = value[1];
-        value += 2;
-      } else {
-        hx = wide[0], hy = wide[1];
-        wide += 2;
+  const HeldStretch* stretch = held.stretches.data() + line.firstStretch;
+  for (long first = line.coordinateFirst; first <= line.coordinateLast;
+       first += HeldStretchRecords, ++stretch) {
+    const long last = std::min(first + HeldStretchRecords - 1, line.coordinateLast);
+    if (stretchBeyond(*stretch, bounds)) {
+      // Its first pair puts the pen up (the record it lies in is the one last read then); the
+      // others leave it up.
+      for (long r = first; r <= last && run.penDown; ++r)
+        if ((entry[r - first] & PairCountMask) != 0) {
+          map.currentRecord = r;
+          endRun(converter, lineClass.colour);
+        }
+      map.currentRecord = last;
+      entry += last - first + 1;
+      value += 2 * stretch->compactPairs;
+      continue;
+    }
+    if (stretchWithin(*stretch, bounds)) {
+      // Every pair compact and well inside the box: each is placed exactly at once. The rough
+      // tests only pass over points that the exact placing puts outside, so leaving them out
+      // changes nothing.
+      for (long r = first; r <= last; ++r, ++entry) {
+        map.currentRecord = r;
+        for (int pair = *entry & PairCountMask; pair > 0; --pair, value += 2)
+          if (!takePair(converter, lineClass, heldNumber(value[0], true),
+                        heldNumber(value[1], true)))
+            return;
       }
-      // The decisions of readPair, from what it read.
-      const bool xPlain = form != wideExactPair;
-      const bool yPlain = form == compactPair || form == widePlainPair;
-      if (xPlain && eastingBeyondRoughBounds(bounds, hx)) {
-        penUp(converter, lineClass.colour);
-        continue;
+      continue;
+    }
+    for (long r = first; r <= last; ++r, ++entry) {
+      map.currentRecord = r;
+      const int pairs = *entry & PairCountMask;
+      for (int pair = 0; pair < pairs; ++pair) {
+        const PairForm form = pairForm(*entry, pair);
+        std::uint64_t hx = 0, hy = 0;
+        if (form == compactPair) {
+          hx = value[0], hy = value[1];
+          value += 2;
+        } else {
+          hx = wide[0], hy = wide[1];
+          wide += 2;
+        }
+        // The decisions of readPair, from what it read.
+        const bool xPlain = form != wideExactPair;
+        const bool yPlain = form == compactPair || form == widePlainPair;
+        if (xPlain && eastingBeyondRoughBounds(bounds, hx)) {
+          penUp(converter, lineClass.colour);
+          continue;
+        }
+        if (yPlain && (beyondRoughBounds(bounds, hx, hy) ||
+                       plainlyOutsideBox(converter.box, converter.frame, hx, hy))) {
+          penUp(converter, lineClass.colour);
+          continue;
+        }
+        if (!takePair(converter, lineClass, heldNumber(hx, xPlain), heldNumber(hy, yPlain)))
+          return;
       }
-      if (yPlain && (beyondRoughBounds(bounds, hx, hy) ||
-                     plainlyOutsideBox(converter.box, converter.frame, hx, hy))) {
-        penUp(converter, lineClass.colour);
-        continue;
-      }
-      if (!takePair(converter, lineClass, heldNumber(hx, xPlain), heldNumber(hy, yPlain))) return;
     }
   }
   endRun(converter, lineClass.colour);

@@ -1,12 +1,14 @@
 #pragma once
 // From a kept DLG line to Segments in "temp": classification by attribute codes, clipping to the
 // map box, map pixels, run labels, stream halving and the south-to-north reversal.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "converter/converter.h"
+#include "map/fixed_width_lines.h"
 #include "map/map_document.h"
 
 // Decides from the first three code pairs of a line's first attribute record.
@@ -22,8 +24,37 @@ struct BoxPlace {
   bool fits = false;    // and its pixel fits the 4-column fields of the map file
   MapPixel pixel;       // when it fits
 };
-// A DLG point (UTM metres) as a map pixel of the current map, or outside the box.
-BoxPlace mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting, double northing);
+// std::floor without the library call it is on processors without a rounding instruction: a
+// float of 2^23 or more is whole already, and below that the truncation is exact.
+inline float floorOf(float value) {
+  if (!(std::fabs(value) < 8388608.0f)) return std::floor(value);
+  const float truncated = static_cast<float>(static_cast<std::int32_t>(value));
+  return truncated > value ? truncated - 1.0f : truncated;
+}
+
+// A DLG point (UTM metres) as a map pixel of the current map, or outside the box. Inline, for
+// the extraction loop: called out of line, its result went through memory piece by piece and
+// was read back whole, which stalls.
+inline BoxPlace mapPixelFor(const MapBox& box, const UtmFrame& frame, double easting,
+                            double northing) {
+  const float dx = static_cast<float>(easting - frame.centreEasting);
+  const float dy = static_cast<float>(northing - frame.centreNorthing);
+  const float e = dx * frame.convergenceCos + dy * frame.convergenceSin;
+  const float n = dy * frame.convergenceCos - dx * frame.convergenceSin;
+  BoxPlace place;
+  if (n < -box.halfHeightMetres || n > box.halfHeightMetres || e < -box.halfWidthMetres ||
+      e > box.halfWidthMetres)
+    return place;
+  place.inside = true;
+  const float x = floorOf((e + box.halfWidthMetres) * box.degreesLonPerMetre *
+                              box.pixelsPerDegree + 0.5f);
+  const float y = floorOf((box.halfHeightMetres - n) * box.degreesLatPerMetre *
+                              box.pixelsPerDegree + 0.5f);
+  const int px = static_cast<int>(x), py = static_cast<int>(y);
+  place.fits = pointFits(px, py);
+  if (place.fits) place.pixel = {static_cast<std::int16_t>(px), static_cast<std::int16_t>(py)};
+  return place;
+}
 
 // Most points of a large file lie far from the box. A point written in whole hundredths of a
 // metre is first placed roughly, without the exact division: one outside the box by more than a
@@ -44,6 +75,12 @@ struct RoughBounds {
   std::uint64_t maxEastingKey = UINT64_MAX;
   std::uint64_t minNorthingKey = 0;
   std::uint64_t maxNorthingKey = UINT64_MAX;
+  // Bounds well within the box (empty when there are none), where the rough tests are not made:
+  // they would pass nearly every point there, and the exact placing decides in any case.
+  std::uint64_t innerMinEasting = UINT64_MAX;
+  std::uint64_t innerMaxEasting = 0;
+  std::uint64_t innerMinNorthing = UINT64_MAX;
+  std::uint64_t innerMaxNorthing = 0;
 };
 RoughBounds roughBoundsFor(const MapBox& box, const UtmFrame& frame);
 // Whether a metres key (0: the field is not in the key form) lies plainly beyond its bounds.

@@ -130,6 +130,51 @@ TEST(DlgRecords, MetresKeysOrderAsTheFieldsRead) {
   }
 }
 
+TEST(DlgRecords, CoordinatesInTheFilesOwnFormReadAsHundredths) {
+  // Only blanks, exactly six (eastings) or seven (northings) digits, a point and two digits.
+  const struct {
+    const char* field;
+    bool easting, northing;
+  } rows[] = {{"   327416.08", true, false},  {"  4346219.05", false, true},
+              {"   027416.08", true, false},  {"   000000.00", true, false},
+              {"   32741.08 ", false, false}, {"  -327416.08", false, false},
+              {"    32741.08", false, false}, {"+  327416.08", false, false},
+              {"   3274160.8", false, false}, {"   327416,08", false, false},
+              {"   32741:.08", false, false}, {"   327416.0x", false, false},
+              {"   32741/.08", false, false}, {"   3274;6.08", false, false},
+              {"  4346219 05", false, false}, {"x  327416.08", false, false},
+              {"  43462@9.05", false, false}, {" 4346219.050", false, false},
+              {"            ", false, false}};
+  for (const auto& row : rows) {
+    std::uint64_t easting = 1, northing = 1, general = 0;
+    EXPECT_EQ(readHundredthsOfForm<6>(row.field, easting), row.easting) << "'" << row.field << "'";
+    EXPECT_EQ(readHundredthsOfForm<7>(row.field, northing), row.northing)
+        << "'" << row.field << "'";
+    if (row.easting || row.northing) {
+      ASSERT_TRUE(readHundredths(row.field, general)) << row.field;
+      EXPECT_EQ(row.easting ? easting : northing, general) << "'" << row.field << "'";
+    }
+  }
+  // Every value of a spread of eastings and northings reads as readHundredths reads it.
+  char field[32];
+  for (long k = 0; k < 200000; ++k) {
+    const long cents = (k * 7919L * 104729L) % 999999999L;
+    std::snprintf(field, sizeof field, "%12.2f", cents / 100.0);
+    std::uint64_t general = 0, easting = 0, northing = 0;
+    ASSERT_TRUE(readHundredths(field, general)) << field;
+    const bool sixDigits = readHundredthsOfForm<6>(field, easting);
+    const bool sevenDigits = readHundredthsOfForm<7>(field, northing);
+    ASSERT_EQ(sixDigits, cents >= 10000000 && cents < 100000000) << field;
+    ASSERT_EQ(sevenDigits, cents >= 100000000) << field;
+    if (sixDigits) {
+      ASSERT_EQ(easting, general) << field;
+    }
+    if (sevenDigits) {
+      ASSERT_EQ(northing, general) << field;
+    }
+  }
+}
+
 TEST(DlgRecords, CornerOverlapAtTheBoxEdges) {
   const MapBox box = computeMapBox(5.25f, 39.5f);
   const float w = box.halfWidthMetres, h = box.halfHeightMetres;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "converter/dlg_fields.h"
 #include "converter_scenario.h"
 #include "support/repeatable_random.h"
 
@@ -156,6 +157,37 @@ TEST(GridScan, EveryMapAsWhenItReadsTheFilesItself) {
     }
     expectSameRuns(once, eachMap, row.name);
   }
+}
+
+// Lines that go in and out of the first map's box by whole stretches of records, so that a run
+// ends where the map passes over a stretch beyond its box: the Segments overflow their table
+// there, and the failure shows the record where the run ended.
+TEST(GridScan, ARunEndedWhereAStretchIsPassedOverFailsAtItsRecord) {
+  DlgQuad quad = scenario::baltimoreQuad();
+  quad.southLat = 39.38;
+  quad.westLon = -76.7;
+  quad.northLat = 39.62;
+  quad.eastLon = -76.3;
+  // The pairs of a stretch; a line goes in and out 50 times.
+  constexpr int PairsInOrOut = HeldStretchRecords * DlgLayout::PairsPerCoordinateRecord;
+  for (int l = 0; l < 90; ++l) {
+    DlgLine line;
+    line.codes = {{170, 205}};
+    for (int k = 0; k < 100 * PairsInOrOut; ++k) {
+      const bool in = (k / PairsInOrOut) % 2 == 0;
+      line.points.push_back(in ? DlgPoint{39.6 + 0.00001 * k, -76.68 + 0.0001 * l}
+                               : DlgPoint{39.4 - 0.00001 * k, -76.35});
+    }
+    quad.lines.push_back(std::move(line));
+  }
+  const fs::path directory = scenario::freshDirectory("grid_scan_overflow");
+  std::ofstream(directory / "dlg" / "A.DLG", std::ios::binary) << dlgBytes(quad);
+  const std::string keys = "\nngrid\n39,30\n76,30\n3\n9";
+  const GridRun once = runGrid(directory, keys, true);
+  const GridRun eachMap = runGrid(directory, keys, false);
+  EXPECT_EQ(once.status, 1) << once.screen;
+  EXPECT_NE(once.screen.find("TOO MANY LINE SEGMENTS"), std::string::npos) << once.screen;
+  expectSameRuns(once, eachMap, "segments overflow");
 }
 
 }  // namespace
