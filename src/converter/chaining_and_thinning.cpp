@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 
 #include "converter/progress_line.h"
@@ -17,6 +19,21 @@
 namespace {
 
 std::string padded(long value) { return paddedNumberText(static_cast<float>(value)); }
+
+// What padded(value) gives, put at `out` without making a string; returns the end. A count is a
+// whole float, so below 1E7 its text is its digits.
+char* putPadded(char* out, long value) {
+  const float number = static_cast<float>(value);
+  if (!(std::fabs(number) < 1e7f)) {
+    const std::string text = paddedNumberText(number);
+    return std::copy(text.begin(), text.end(), out);
+  }
+  const long whole = static_cast<long>(number);
+  *out++ = whole < 0 ? '-' : ' ';
+  out = std::to_chars(out, out + 8, whole < 0 ? -whole : whole).ptr;
+  *out++ = ' ';
+  return out;
+}
 
 // X in columns 1-4 and Y in columns 6-9 of a point line, as a screen point.
 void pointOnScreen(const Converter& converter, std::string_view line, float& x, float& y) {
@@ -158,13 +175,25 @@ void chainSegments(Converter& converter) {
   ChainCopy copy{table(1), table(2) - 1, false, table(1) + 2};
   map.chainCount = 1;
   bool penUp = true;
-  float lastX = 0, lastY = 0;
+  // The screen points of the Chain not yet drawn, after the one drawn last (or the first of a
+  // Chain, plotted); they go to the screen as one polyline before anything else may draw.
+  std::vector<float> xy;
+  const auto drawHeldPoints = [&] {
+    if (penUp && xy.size() >= 2) {
+      plotPoint(display, xy[0], xy[1], White);
+      penUp = false;
+    }
+    drawPolyline(display, xy.data(), static_cast<int>(xy.size() / 2), White);
+    if (xy.size() > 2) xy.erase(xy.begin(), xy.end() - 2);
+  };
   for (;;) {
     moveTextCursor(display, 1, 19);
-    printText(display,
-              padded(start) + padded(map.segmentCount) + padded(dat.records) +
-                  padded(map.linesWritten),
-              false);
+    std::array<char, 64> progress;
+    char* text = progress.data();
+    for (const long count : {long{start}, long{map.segmentCount}, dat.records, map.linesWritten})
+      text = putPadded(text, count);
+    printText(display, std::string_view(progress.data(), text), false);
+    if (penUp) xy.clear();
     const long step = copy.backward ? -1 : 1;
     // Forward, the records go over in one piece as they lie in "temp" (each a line the
     // extraction wrote and its CR LF); backward, one by one.
@@ -177,20 +206,18 @@ void chainSegments(Converter& converter) {
                                          static_cast<std::size_t>((copy.to - copy.from + 1) * length)),
                         copy.to - copy.from + 1);
     for (long r = copy.from; copy.backward ? r >= copy.to : r <= copy.to; r += step) {
-      if (!inOnePiece) appendRecord(converter, dat, recordAt(converter, temp, r, FixedLineLength));
+      if (!inOnePiece) {
+        // A record read from the file, or one that sends a block to the file, may end the run:
+        // what came before it is drawn first.
+        if (!temp.mapped || dat.used + FixedRecordLength > dat.buffer.size()) drawHeldPoints();
+        appendRecord(converter, dat, recordAt(converter, temp, r, FixedLineLength));
+      }
       if (r < copy.firstPoint && !copy.backward) continue;
       const MapPixel point = converter.tempPoints[static_cast<std::size_t>(r)];
-      const float x = static_cast<float>(point.x) * converter.box.screenXScale;
-      const float y = static_cast<float>(point.y);
-      if (penUp) {
-        plotPoint(display, x, y, White);
-        penUp = false;
-      } else {
-        drawLine(display, lastX, lastY, x, y, White);
-      }
-      lastX = x;
-      lastY = y;
+      xy.push_back(static_cast<float>(point.x) * converter.box.screenXScale);
+      xy.push_back(static_cast<float>(point.y));
     }
+    drawHeldPoints();
     // The last record copied is the Chain's end point.
     const MapPixel end = converter.tempPoints[static_cast<std::size_t>(copy.to)];
     const Continuation next = findContinuation(converter, index, start, colour, end);

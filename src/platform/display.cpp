@@ -397,6 +397,26 @@ void holdLineStroke(Display& display, float x1, float y1, float x2, float y2,
   pageChanged(display);
 }
 
+// Holds the segments of a polyline as holdLineStroke holds each in turn: after the first, every
+// segment starts where the one before it ended, so each takes one stroke.
+void holdPolyline(Display& display, const float* xy, int count, std::uint16_t pattern,
+                  std::uint8_t colour) {
+  holdLineStroke(display, xy[0], xy[1], xy[2], xy[3], pattern, colour);
+  std::vector<HeldStroke>& held = display.held;
+  for (int point = 2; point < count;) {
+    if (held.size() >= MaxHeldStrokes) {
+      settleDrawing(display);
+      pushStroke(display, xy[2 * point - 2], xy[2 * point - 1], pattern, colour, HeldKind::moveTo);
+    }
+    const int end = point + static_cast<int>(std::min<std::size_t>(
+                                static_cast<std::size_t>(count - point),
+                                MaxHeldStrokes - held.size()));
+    const auto page = static_cast<std::uint8_t>(display.activePage);
+    for (; point < end; ++point)
+      held.push_back({xy[2 * point], xy[2 * point + 1], pattern, page, colour, HeldKind::lineTo});
+  }
+}
+
 // Scrolls the whole text area up one row; the last row becomes blank.
 void scrollTextArea(Display& display) {
   if (display.textScreenShown) {
@@ -619,9 +639,13 @@ void tabToColumn(Display& display, int column) {
 void drawPolyline(Display& display, const float* xy, int count, int colour,
                   std::uint16_t pattern) {
   if (count < 2) return;
+  const std::uint8_t index = colourIndex(colour);
+  if (display.holdDrawing) {
+    holdPolyline(display, xy, count, pattern, index);
+    return;
+  }
   settleDrawing(display);
   Page& page = display.pages[display.activePage];
-  const std::uint8_t index = colourIndex(colour);
   for (int point = 0; point + 1 < count; ++point) {
     const float* from = xy + 2 * point;
     drawOneLine(page, from[0], from[1], from[2], from[3], index, pattern);

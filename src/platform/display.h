@@ -144,7 +144,7 @@ void drawLine(Display& display, float x1, float y1, float x2, float y2, int colo
               LineKind kind = LineKind::line, std::uint16_t pattern = SolidPattern);
 // The segments joining points k and k + 1 of `xy` (x and y of `count` points, one after the
 // other) for k = 0 .. count - 2, each exactly as drawLine draws it: the pattern starts afresh
-// at every segment's first end.
+// at every segment's first end. Held like drawLine's lines while holdDrawing is set.
 void drawPolyline(Display& display, const float* xy, int count, int colour,
                   std::uint16_t pattern = SolidPattern);
 void plotPoint(Display& display, float x, float y, int colour);
