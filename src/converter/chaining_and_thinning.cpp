@@ -110,7 +110,13 @@ std::vector<SegmentEnd> segmentEndIndex(const Converter& converter) {
     index.push_back({pointKey(converter.tempPoints[table(s) + 2]), s, false});
     index.push_back({pointKey(converter.tempPoints[table(s + 1) - 1]), s, true});
   }
-  std::sort(index.begin(), index.end());
+  // In the order of the entries' comparison, as one number each (a Segment number is below 2^31).
+  const auto key = [](const SegmentEnd& end) {
+    return std::uint64_t{end.point} << 32 | static_cast<std::uint64_t>(end.segment) << 1 |
+           static_cast<std::uint64_t>(end.last);
+  };
+  std::sort(index.begin(), index.end(),
+            [&](const SegmentEnd& a, const SegmentEnd& b) { return key(a) < key(b); });
   return index;
 }
 
@@ -205,6 +211,7 @@ void chainSegments(Converter& converter) {
                         std::string_view(temp.mapped + (copy.from - 1) * length,
                                          static_cast<std::size_t>((copy.to - copy.from + 1) * length)),
                         copy.to - copy.from + 1);
+    xy.reserve(xy.size() + 2 * static_cast<std::size_t>(std::abs(copy.to - copy.from) + 1));
     for (long r = copy.from; copy.backward ? r >= copy.to : r <= copy.to; r += step) {
       if (!inOnePiece) {
         // A record read from the file, or one that sends a block to the file, may end the run:

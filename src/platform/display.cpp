@@ -372,6 +372,7 @@ void pushStroke(Display& display, float x, float y, std::uint16_t pattern, std::
   if (display.held.capacity() == 0) display.held.reserve(MaxHeldStrokes);
   display.held.push_back(
       {x, y, pattern, static_cast<std::uint8_t>(display.activePage), colour, kind});
+  display.heldPages |= 1u << display.activePage;
 }
 
 void holdStroke(Display& display, float x, float y, std::uint16_t pattern, std::uint8_t colour,
@@ -408,12 +409,17 @@ void holdPolyline(Display& display, const float* xy, int count, std::uint16_t pa
       settleDrawing(display);
       pushStroke(display, xy[2 * point - 2], xy[2 * point - 1], pattern, colour, HeldKind::moveTo);
     }
-    const int end = point + static_cast<int>(std::min<std::size_t>(
-                                static_cast<std::size_t>(count - point),
-                                MaxHeldStrokes - held.size()));
+    // Made in a small table first and added to the hold in one copy: stored one by one into the
+    // hold, each stroke's bytes could be those of the vector's end, reloaded after each.
+    constexpr int Chunk = 256;
+    std::array<HeldStroke, Chunk> strokes;
+    const int run = static_cast<int>(std::min<std::size_t>(
+        {static_cast<std::size_t>(count - point), MaxHeldStrokes - held.size(), Chunk}));
     const auto page = static_cast<std::uint8_t>(display.activePage);
-    for (; point < end; ++point)
-      held.push_back({xy[2 * point], xy[2 * point + 1], pattern, page, colour, HeldKind::lineTo});
+    for (int k = 0; k < run; ++k, ++point)
+      strokes[static_cast<std::size_t>(k)] = {xy[2 * point], xy[2 * point + 1], pattern, page,
+                                              colour, HeldKind::lineTo};
+    held.insert(held.end(), strokes.begin(), strokes.begin() + run);
   }
 }
 
@@ -528,10 +534,12 @@ void settleDrawing(Display& display) {
     lastY = stroke.y;
   }
   display.held.clear();
+  display.heldPages = 0;
 }
 
 void resetDisplay(Display& display) {
   display.held.clear();
+  display.heldPages = 0;
   for (Page& page : display.pages) {
     page.pixels.fill(0);
     page.cells.fill(BlankCell);
@@ -591,9 +599,14 @@ void clearScreen(Display& display) {
     ++display.changes;
   } else {
     // What was held for this page would be cleared away unseen.
-    std::erase_if(display.held, [&](const HeldStroke& stroke) {
-      return stroke.page == display.activePage;
-    });
+    const unsigned pageBit = 1u << display.activePage;
+    if ((display.heldPages & ~pageBit) == 0)
+      display.held.clear();
+    else
+      std::erase_if(display.held, [&](const HeldStroke& stroke) {
+        return stroke.page == display.activePage;
+      });
+    display.heldPages &= ~pageBit;
     Page& page = display.pages[display.activePage];
     page.pixels.fill(0);
     page.cells.fill(BlankCell);

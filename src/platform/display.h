@@ -111,6 +111,7 @@ struct Display {
   // is held for it. Whoever draws many lines nobody may look at sets this.
   bool holdDrawing = false;
   std::vector<HeldStroke> held;
+  unsigned heldPages = 0;  // bit p: something is held for page p
 };
 
 // Draws the held drawings (see holdDrawing) onto their pages. Every operation that reads or
