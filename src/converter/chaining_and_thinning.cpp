@@ -211,18 +211,30 @@ void chainSegments(Converter& converter) {
                         std::string_view(temp.mapped + (copy.from - 1) * length,
                                          static_cast<std::size_t>((copy.to - copy.from + 1) * length)),
                         copy.to - copy.from + 1);
-    xy.reserve(xy.size() + 2 * static_cast<std::size_t>(std::abs(copy.to - copy.from) + 1));
-    for (long r = copy.from; copy.backward ? r >= copy.to : r <= copy.to; r += step) {
-      if (!inOnePiece) {
+    const float scale = converter.box.screenXScale;
+    if (inOnePiece) {
+      const long first = std::max(copy.from, copy.firstPoint);
+      if (first <= copy.to) {
+        const std::size_t at = xy.size();
+        xy.resize(at + 2 * static_cast<std::size_t>(copy.to - first + 1));
+        float* out = xy.data() + at;
+        const MapPixel* point = converter.tempPoints.data() + first;
+        for (long r = first; r <= copy.to; ++r, ++point) {
+          *out++ = static_cast<float>(point->x) * scale;
+          *out++ = static_cast<float>(point->y);
+        }
+      }
+    } else {
+      for (long r = copy.from; copy.backward ? r >= copy.to : r <= copy.to; r += step) {
         // A record read from the file, or one that sends a block to the file, may end the run:
         // what came before it is drawn first.
         if (!temp.mapped || dat.used + FixedRecordLength > dat.buffer.size()) drawHeldPoints();
         appendRecord(converter, dat, recordAt(converter, temp, r, FixedLineLength));
+        if (r < copy.firstPoint && !copy.backward) continue;
+        const MapPixel point = converter.tempPoints[static_cast<std::size_t>(r)];
+        xy.push_back(static_cast<float>(point.x) * scale);
+        xy.push_back(static_cast<float>(point.y));
       }
-      if (r < copy.firstPoint && !copy.backward) continue;
-      const MapPixel point = converter.tempPoints[static_cast<std::size_t>(r)];
-      xy.push_back(static_cast<float>(point.x) * converter.box.screenXScale);
-      xy.push_back(static_cast<float>(point.y));
     }
     drawHeldPoints();
     // The last record copied is the Chain's end point.

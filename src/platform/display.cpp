@@ -365,13 +365,25 @@ void drawGlyph(Page& page, int row, int column, std::uint8_t code, std::uint8_t 
   }
 }
 
-void pushStroke(Display& display, float x, float y, std::uint16_t pattern, std::uint8_t colour,
-                HeldKind kind) {
+HeldStroke heldStroke(float x, float y, std::uint16_t pattern, int page, std::uint8_t colour,
+                      HeldKind kind) {
+  HeldStroke stroke{};
+  stroke.x = x;
+  stroke.y = y;
+  stroke.pattern = pattern;
+  stroke.page = static_cast<std::uint8_t>(page & 1);
+  stroke.colour = static_cast<std::uint8_t>(colour & (ColourCount - 1));
+  stroke.kind = kind;
+  return stroke;
+}
+
+[[gnu::always_inline]] inline void pushStroke(Display& display, float x, float y,
+                                             std::uint16_t pattern, std::uint8_t colour,
+                                             HeldKind kind) {
   // Room for the most ever held, taken once: no copying as the hold grows (room not reached
   // costs no memory).
   if (display.held.capacity() == 0) display.held.reserve(MaxHeldStrokes);
-  display.held.push_back(
-      {x, y, pattern, static_cast<std::uint8_t>(display.activePage), colour, kind});
+  display.held.push_back(heldStroke(x, y, pattern, display.activePage, colour, kind));
   display.heldPages |= 1u << display.activePage;
 }
 
@@ -383,8 +395,10 @@ void holdStroke(Display& display, float x, float y, std::uint16_t pattern, std::
 }
 
 // Holds a line: on from the end of the stroke held last when it starts there, else with its start.
-void holdLineStroke(Display& display, float x1, float y1, float x2, float y2,
-                    std::uint16_t pattern, std::uint8_t colour) {
+// Inline: the converter holds one for nearly every point it takes.
+[[gnu::always_inline]] inline void holdLineStroke(Display& display, float x1, float y1, float x2,
+                                                  float y2, std::uint16_t pattern,
+                                                  std::uint8_t colour) {
   if (display.held.size() + 2 > MaxHeldStrokes) settleDrawing(display);
   const std::vector<HeldStroke>& held = display.held;
   const auto same = [](float a, float b) {
@@ -415,10 +429,12 @@ void holdPolyline(Display& display, const float* xy, int count, std::uint16_t pa
     std::array<HeldStroke, Chunk> strokes;
     const int run = static_cast<int>(std::min<std::size_t>(
         {static_cast<std::size_t>(count - point), MaxHeldStrokes - held.size(), Chunk}));
-    const auto page = static_cast<std::uint8_t>(display.activePage);
-    for (int k = 0; k < run; ++k, ++point)
-      strokes[static_cast<std::size_t>(k)] = {xy[2 * point], xy[2 * point + 1], pattern, page,
-                                              colour, HeldKind::lineTo};
+    HeldStroke stroke = heldStroke(0, 0, pattern, display.activePage, colour, HeldKind::lineTo);
+    for (int k = 0; k < run; ++k, ++point) {
+      stroke.x = xy[2 * point];
+      stroke.y = xy[2 * point + 1];
+      strokes[static_cast<std::size_t>(k)] = stroke;
+    }
     held.insert(held.end(), strokes.begin(), strokes.begin() + run);
   }
 }

@@ -82,13 +82,16 @@ struct CircleShape {
 // drawn on from the last one takes one stroke. A glyph is a printed cell drawn after held strokes
 // (x the row, y the column, pattern the code).
 enum class HeldKind : std::uint8_t { moveTo, lineTo, point, glyph };
+// Its members are set when it is held, and not before: a table of strokes costs nothing to make.
 struct HeldStroke {
-  float x = 0, y = 0;
-  std::uint16_t pattern = SolidPattern;
-  std::uint8_t page = 0;
-  std::uint8_t colour = 0;
-  HeldKind kind = HeldKind::lineTo;
+  float x, y;
+  std::uint16_t pattern;
+  // In one byte, so that a stroke takes 12 bytes: a hold may take a million.
+  std::uint8_t page : 1;
+  std::uint8_t colour : 4;
+  HeldKind kind : 2;
 };
+static_assert(PageCount <= 2 && ColourCount <= 16 && sizeof(HeldStroke) == 12);
 // Held drawings beyond this many are drawn at once, so that the hold stays small.
 constexpr std::size_t MaxHeldStrokes = 1 << 20;
 
