@@ -367,15 +367,10 @@ void drawGlyph(Page& page, int row, int column, std::uint8_t code, std::uint8_t 
 
 HeldStroke heldStroke(float x, float y, std::uint16_t pattern, int page, std::uint8_t colour,
                       HeldKind kind) {
-  HeldStroke stroke{};
-  stroke.x = x;
-  stroke.y = y;
-  stroke.pattern = pattern;
-  stroke.page = static_cast<std::uint8_t>(page & 1);
-  stroke.colour = static_cast<std::uint8_t>(colour & (ColourCount - 1));
-  stroke.kind = kind;
-  return stroke;
+  return {x, y, pattern, colour, static_cast<std::uint8_t>(page << 2 | static_cast<int>(kind))};
 }
+int strokePage(const HeldStroke& stroke) { return stroke.pageAndKind >> 2; }
+HeldKind strokeKind(const HeldStroke& stroke) { return HeldKind(stroke.pageAndKind & 3); }
 
 [[gnu::always_inline]] inline void pushStroke(Display& display, float x, float y,
                                              std::uint16_t pattern, std::uint8_t colour,
@@ -404,8 +399,8 @@ void holdStroke(Display& display, float x, float y, std::uint16_t pattern, std::
   const auto same = [](float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
   };
-  const bool onFromLast = !held.empty() && held.back().kind != HeldKind::glyph &&
-                          held.back().page == display.activePage && same(held.back().x, x1) &&
+  const bool onFromLast = !held.empty() && strokeKind(held.back()) != HeldKind::glyph &&
+                          strokePage(held.back()) == display.activePage && same(held.back().x, x1) &&
                           same(held.back().y, y1);
   if (!onFromLast) pushStroke(display, x1, y1, pattern, colour, HeldKind::moveTo);
   pushStroke(display, x2, y2, pattern, colour, HeldKind::lineTo);
@@ -530,8 +525,8 @@ void settleDrawing(Display& display) {
   if (display.held.empty()) return;
   float lastX = 0, lastY = 0;
   for (const HeldStroke& stroke : display.held) {
-    Page& page = display.pages[stroke.page];
-    switch (stroke.kind) {
+    Page& page = display.pages[strokePage(stroke)];
+    switch (strokeKind(stroke)) {
       case HeldKind::moveTo:
         break;
       case HeldKind::lineTo:
@@ -620,7 +615,7 @@ void clearScreen(Display& display) {
       display.held.clear();
     else
       std::erase_if(display.held, [&](const HeldStroke& stroke) {
-        return stroke.page == display.activePage;
+        return strokePage(stroke) == display.activePage;
       });
     display.heldPages &= ~pageBit;
     Page& page = display.pages[display.activePage];
@@ -682,13 +677,11 @@ void drawPolyline(Display& display, const float* xy, int count, int colour,
   pageChanged(display);
 }
 
-void drawLine(Display& display, float x1, float y1, float x2, float y2, int colour, LineKind kind,
-              std::uint16_t pattern) {
-  const std::uint8_t index = colourIndex(colour);
-  if (kind == LineKind::line && display.holdDrawing) {
-    holdLineStroke(display, x1, y1, x2, y2, pattern, index);
-    return;
-  }
+namespace {
+
+// drawLine when nothing is held: kept apart, so that holding a line needs none of its registers.
+[[gnu::noinline]] void drawLineAtOnce(Display& display, float x1, float y1, float x2, float y2,
+                                      std::uint8_t index, LineKind kind, std::uint16_t pattern) {
   settleDrawing(display);
   Page& page = display.pages[display.activePage];
   if (kind == LineKind::line) {
@@ -707,6 +700,17 @@ void drawLine(Display& display, float x1, float y1, float x2, float y2, int colo
     fillBox(page, left, top, right, bottom, index);
   }
   pageChanged(display);
+}
+
+}  // namespace
+
+void drawLine(Display& display, float x1, float y1, float x2, float y2, int colour, LineKind kind,
+              std::uint16_t pattern) {
+  const std::uint8_t index = colourIndex(colour);
+  if (kind == LineKind::line && display.holdDrawing)
+    holdLineStroke(display, x1, y1, x2, y2, pattern, index);
+  else
+    drawLineAtOnce(display, x1, y1, x2, y2, index, kind, pattern);
 }
 
 void plotPoint(Display& display, float x, float y, int colour) {

@@ -86,12 +86,12 @@ enum class HeldKind : std::uint8_t { moveTo, lineTo, point, glyph };
 struct HeldStroke {
   float x, y;
   std::uint16_t pattern;
-  // In one byte, so that a stroke takes 12 bytes: a hold may take a million.
-  std::uint8_t page : 1;
-  std::uint8_t colour : 4;
-  HeldKind kind : 2;
+  std::uint8_t colour;
+  // The page x 4 + the kind, in one byte, so that a stroke takes 12 bytes: a hold may take a
+  // million.
+  std::uint8_t pageAndKind;
 };
-static_assert(PageCount <= 2 && ColourCount <= 16 && sizeof(HeldStroke) == 12);
+static_assert(sizeof(HeldStroke) == 12);
 // Held drawings beyond this many are drawn at once, so that the hold stays small.
 constexpr std::size_t MaxHeldStrokes = 1 << 20;
 
