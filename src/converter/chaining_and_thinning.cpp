@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "converter/progress_line.h"
 #include "converter/failure_report.h"
@@ -284,16 +285,35 @@ long thinToMap(Converter& converter, long datRecords, int step) {
   const long n = datRecords;
   // A view of record r, read before the next record is asked for.
   const auto line = [&](long r) { return recordAt(converter, dat, r, FixedLineLength); };
-  long r = MapHeaderLines + 1;
-  while (r <= n && line(r) != FixedFeatureStartLine) ++r;
+  // The first record from r on (n + 1 if none) that is a Feature Start or, with `orEnd`, the
+  // EndMarker. Records that lie in memory are compared where they lie, 8 bytes and one.
+  static_assert(FixedFeatureStartLine.size() == FixedLineLength &&
+                FixedEndMarkerLine.size() == FixedLineLength && FixedLineLength == 9);
+  const long inMemory = dat.mapped && dat.recordLength >= FixedLineLength &&
+                                dat.fileSize >= FixedLineLength
+                            ? (dat.fileSize - FixedLineLength) / dat.recordLength + 1
+                            : 0;
+  const auto nextBreak = [&](long r, bool orEnd) {
+    std::uint64_t startHead = 0, endHead = 0;
+    std::memcpy(&startHead, FixedFeatureStartLine.data(), sizeof startHead);
+    std::memcpy(&endHead, FixedEndMarkerLine.data(), sizeof endHead);
+    for (; r <= n && r <= inMemory; ++r) {
+      const char* text = dat.mapped + (r - 1) * dat.recordLength;
+      std::uint64_t head = 0;
+      std::memcpy(&head, text, sizeof head);
+      if (head == startHead && text[8] == FixedFeatureStartLine[8]) return r;
+      if (orEnd && head == endHead && text[8] == FixedEndMarkerLine[8]) return r;
+    }
+    for (; r <= n; ++r) {
+      const std::string_view text = line(r);
+      if (text == FixedFeatureStartLine || (orEnd && text == FixedEndMarkerLine)) return r;
+    }
+    return r;
+  };
+  long r = nextBreak(MapHeaderLines + 1, false);
   while (r <= n) {
     const long f = r + 1;
-    long p = f + 1;
-    while (p <= n) {
-      const std::string_view text = line(p);
-      if (text == FixedFeatureStartLine || text == FixedEndMarkerLine) break;
-      ++p;
-    }
+    const long p = nextBreak(f + 1, true);
     const long l = p - 1;
     if (l > f && chainKept(l - f, step)) {
       appendRecord(converter, out, FixedFeatureStartLine);
@@ -308,8 +328,7 @@ long thinToMap(Converter& converter, long datRecords, int step) {
       for (long k = f + 1; k < l; k += step) writePoint(k);
       writePoint(l);
     }
-    r = p;
-    while (r <= n && line(r) != FixedFeatureStartLine) ++r;
+    r = nextBreak(p, false);
   }
   appendRecord(converter, out, FixedEndMarkerLine);
   const long written = out.records;
