@@ -640,13 +640,47 @@ void moveTextCursor(Display& display, int row, int column) {
   display.cursorColumn = std::clamp(column, 1, TextColumns);
 }
 
+namespace {
+
+// Holds the glyphs of the characters at the start of `text` that go on along the cursor's row of
+// a graphics page with something held, as putCell holds each; returns how many.
+std::size_t holdGlyphRun(Display& display, std::string_view text) {
+  std::vector<HeldStroke>& held = display.held;
+  if (display.textScreenShown || held.empty() || display.cursorColumn > TextColumns) return 0;
+  const std::size_t run = std::min({text.find('\n'), text.size(),
+                                    static_cast<std::size_t>(TextColumns - display.cursorColumn + 1),
+                                    MaxHeldStrokes - held.size()});
+  if (run == 0) return 0;
+  display.cursorRow = std::clamp(display.cursorRow, 1, textRowCount(display));
+  const int row = display.cursorRow;
+  std::uint8_t* cells = textCells(display) + (row - 1) * TextColumns;
+  const std::uint8_t colour = colourIndex(display.foreground);
+  for (std::size_t k = 0; k < run; ++k) {
+    const auto code = static_cast<std::uint8_t>(text[k]);
+    cells[display.cursorColumn - 1] = code;
+    held.push_back(heldStroke(static_cast<float>(row), static_cast<float>(display.cursorColumn),
+                              code, display.activePage, colour, HeldKind::glyph));
+    ++display.cursorColumn;
+  }
+  display.heldPages |= 1u << display.activePage;
+  pageChanged(display);
+  return run;
+}
+
+}  // namespace
+
 void printText(Display& display, std::string_view text, bool endLine) {
-  for (const char character : text) {
-    if (character == '\n') {
+  while (!text.empty()) {
+    if (const std::size_t held = holdGlyphRun(display, text)) {
+      text.remove_prefix(held);
+      continue;
+    }
+    if (text[0] == '\n') {
       newLine(display);
     } else {
-      putCell(display, static_cast<std::uint8_t>(character));
+      putCell(display, static_cast<std::uint8_t>(text[0]));
     }
+    text.remove_prefix(1);
   }
   if (endLine) newLine(display);
 }
