@@ -182,8 +182,9 @@ void chainSegments(Converter& converter) {
   ChainCopy copy{table(1), table(2) - 1, false, table(1) + 2};
   map.chainCount = 1;
   bool penUp = true;
-  // The screen points of the Chain not yet drawn, after the one drawn last (or the first of a
-  // Chain, plotted); they go to the screen as one polyline before anything else may draw.
+  // The Chain's screen points still to be drawn, after the last one drawn (at a Chain's start
+  // none: its first point is plotted). They go to the screen as one polyline, before anything
+  // else may draw or fail.
   std::vector<float> xy;
   const auto drawHeldPoints = [&] {
     if (penUp && xy.size() >= 2) {
