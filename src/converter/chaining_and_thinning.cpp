@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "converter/progress_line.h"
 #include "converter/failure_report.h"
@@ -17,6 +20,21 @@
 namespace {
 
 std::string padded(long value) { return paddedNumberText(static_cast<float>(value)); }
+
+// What padded(value) gives, put at `out` without making a string; returns the end. A count is a
+// whole float, so below 1E7 its text is its digits.
+char* putPadded(char* out, long value) {
+  const float number = static_cast<float>(value);
+  if (!(std::fabs(number) < 1e7f)) {
+    const std::string text = paddedNumberText(number);
+    return std::copy(text.begin(), text.end(), out);
+  }
+  const long whole = static_cast<long>(number);
+  *out++ = whole < 0 ? '-' : ' ';
+  out = std::to_chars(out, out + 8, whole < 0 ? -whole : whole).ptr;
+  *out++ = ' ';
+  return out;
+}
 
 // X in columns 1-4 and Y in columns 6-9 of a point line, as a screen point.
 void pointOnScreen(const Converter& converter, std::string_view line, float& x, float& y) {
@@ -93,7 +111,13 @@ std::vector<SegmentEnd> segmentEndIndex(const Converter& converter) {
     index.push_back({pointKey(converter.tempPoints[table(s) + 2]), s, false});
     index.push_back({pointKey(converter.tempPoints[table(s + 1) - 1]), s, true});
   }
-  std::sort(index.begin(), index.end());
+  // In the order of the entries' comparison, as one number each (a Segment number is below 2^31).
+  const auto key = [](const SegmentEnd& end) {
+    return std::uint64_t{end.point} << 32 | static_cast<std::uint64_t>(end.segment) << 1 |
+           static_cast<std::uint64_t>(end.last);
+  };
+  std::sort(index.begin(), index.end(),
+            [&](const SegmentEnd& a, const SegmentEnd& b) { return key(a) < key(b); });
   return index;
 }
 
@@ -158,13 +182,26 @@ void chainSegments(Converter& converter) {
   ChainCopy copy{table(1), table(2) - 1, false, table(1) + 2};
   map.chainCount = 1;
   bool penUp = true;
-  float lastX = 0, lastY = 0;
+  // The Chain's screen points still to be drawn, after the last one drawn (at a Chain's start
+  // none: its first point is plotted). They go to the screen as one polyline, before anything
+  // else may draw or fail.
+  std::vector<float> xy;
+  const auto drawHeldPoints = [&] {
+    if (penUp && xy.size() >= 2) {
+      plotPoint(display, xy[0], xy[1], White);
+      penUp = false;
+    }
+    drawPolyline(display, xy.data(), static_cast<int>(xy.size() / 2), White);
+    if (xy.size() > 2) xy.erase(xy.begin(), xy.end() - 2);
+  };
   for (;;) {
     moveTextCursor(display, 1, 19);
-    printText(display,
-              padded(start) + padded(map.segmentCount) + padded(dat.records) +
-                  padded(map.linesWritten),
-              false);
+    std::array<char, 64> progress;
+    char* text = progress.data();
+    for (const long count : {long{start}, long{map.segmentCount}, dat.records, map.linesWritten})
+      text = putPadded(text, count);
+    printText(display, std::string_view(progress.data(), text), false);
+    if (penUp) xy.clear();
     const long step = copy.backward ? -1 : 1;
     // Forward, the records go over in one piece as they lie in "temp" (each a line the
     // extraction wrote and its CR LF); backward, one by one.
@@ -176,21 +213,32 @@ void chainSegments(Converter& converter) {
                         std::string_view(temp.mapped + (copy.from - 1) * length,
                                          static_cast<std::size_t>((copy.to - copy.from + 1) * length)),
                         copy.to - copy.from + 1);
-    for (long r = copy.from; copy.backward ? r >= copy.to : r <= copy.to; r += step) {
-      if (!inOnePiece) appendRecord(converter, dat, recordAt(converter, temp, r, FixedLineLength));
-      if (r < copy.firstPoint && !copy.backward) continue;
-      const MapPixel point = converter.tempPoints[static_cast<std::size_t>(r)];
-      const float x = static_cast<float>(point.x) * converter.box.screenXScale;
-      const float y = static_cast<float>(point.y);
-      if (penUp) {
-        plotPoint(display, x, y, White);
-        penUp = false;
-      } else {
-        drawLine(display, lastX, lastY, x, y, White);
+    const float scale = converter.box.screenXScale;
+    if (inOnePiece) {
+      const long first = std::max(copy.from, copy.firstPoint);
+      if (first <= copy.to) {
+        const std::size_t at = xy.size();
+        xy.resize(at + 2 * static_cast<std::size_t>(copy.to - first + 1));
+        float* out = xy.data() + at;
+        const MapPixel* point = converter.tempPoints.data() + first;
+        for (long r = first; r <= copy.to; ++r, ++point) {
+          *out++ = static_cast<float>(point->x) * scale;
+          *out++ = static_cast<float>(point->y);
+        }
       }
-      lastX = x;
-      lastY = y;
+    } else {
+      for (long r = copy.from; copy.backward ? r >= copy.to : r <= copy.to; r += step) {
+        // A record read from the file, or one that sends a block to the file, may end the run:
+        // what came before it is drawn first.
+        if (!temp.mapped || dat.used + FixedRecordLength > dat.buffer.size()) drawHeldPoints();
+        appendRecord(converter, dat, recordAt(converter, temp, r, FixedLineLength));
+        if (r < copy.firstPoint && !copy.backward) continue;
+        const MapPixel point = converter.tempPoints[static_cast<std::size_t>(r)];
+        xy.push_back(static_cast<float>(point.x) * scale);
+        xy.push_back(static_cast<float>(point.y));
+      }
     }
+    drawHeldPoints();
     // The last record copied is the Chain's end point.
     const MapPixel end = converter.tempPoints[static_cast<std::size_t>(copy.to)];
     const Continuation next = findContinuation(converter, index, start, colour, end);
@@ -238,16 +286,35 @@ long thinToMap(Converter& converter, long datRecords, int step) {
   const long n = datRecords;
   // A view of record r, read before the next record is asked for.
   const auto line = [&](long r) { return recordAt(converter, dat, r, FixedLineLength); };
-  long r = MapHeaderLines + 1;
-  while (r <= n && line(r) != FixedFeatureStartLine) ++r;
+  // The first record from r on (n + 1 if none) that is a Feature Start or, with `orEnd`, the
+  // EndMarker. Records that lie in memory are compared where they lie, 8 bytes and one.
+  static_assert(FixedFeatureStartLine.size() == FixedLineLength &&
+                FixedEndMarkerLine.size() == FixedLineLength && FixedLineLength == 9);
+  const long inMemory = dat.mapped && dat.recordLength >= FixedLineLength &&
+                                dat.fileSize >= FixedLineLength
+                            ? (dat.fileSize - FixedLineLength) / dat.recordLength + 1
+                            : 0;
+  const auto nextBreak = [&](long r, bool orEnd) {
+    std::uint64_t startHead = 0, endHead = 0;
+    std::memcpy(&startHead, FixedFeatureStartLine.data(), sizeof startHead);
+    std::memcpy(&endHead, FixedEndMarkerLine.data(), sizeof endHead);
+    for (; r <= n && r <= inMemory; ++r) {
+      const char* text = dat.mapped + (r - 1) * dat.recordLength;
+      std::uint64_t head = 0;
+      std::memcpy(&head, text, sizeof head);
+      if (head == startHead && text[8] == FixedFeatureStartLine[8]) return r;
+      if (orEnd && head == endHead && text[8] == FixedEndMarkerLine[8]) return r;
+    }
+    for (; r <= n; ++r) {
+      const std::string_view text = line(r);
+      if (text == FixedFeatureStartLine || (orEnd && text == FixedEndMarkerLine)) return r;
+    }
+    return r;
+  };
+  long r = nextBreak(MapHeaderLines + 1, false);
   while (r <= n) {
     const long f = r + 1;
-    long p = f + 1;
-    while (p <= n) {
-      const std::string_view text = line(p);
-      if (text == FixedFeatureStartLine || text == FixedEndMarkerLine) break;
-      ++p;
-    }
+    const long p = nextBreak(f + 1, true);
     const long l = p - 1;
     if (l > f && chainKept(l - f, step)) {
       appendRecord(converter, out, FixedFeatureStartLine);
@@ -262,8 +329,7 @@ long thinToMap(Converter& converter, long datRecords, int step) {
       for (long k = f + 1; k < l; k += step) writePoint(k);
       writePoint(l);
     }
-    r = p;
-    while (r <= n && line(r) != FixedFeatureStartLine) ++r;
+    r = nextBreak(p, false);
   }
   appendRecord(converter, out, FixedEndMarkerLine);
   const long written = out.records;

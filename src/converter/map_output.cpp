@@ -58,10 +58,11 @@ void showThinnedMap(Converter& converter, const std::string& mapFileName, long r
     float lastX = 0, lastY = 0;
     long r = MapHeaderLines + 1;
     while (r < recordCount) {
-      const std::string line(recordAt(converter, reader, r, FixedLineLength));
+      // Each record is read where it lies, and used before the next one is asked for.
+      const std::string_view line = recordAt(converter, reader, r, FixedLineLength);
       if (line == FixedFeatureStartLine) {
         colour = leadingNumber(recordAt(converter, reader, r + 1, FixedLineLength));
-        const std::string first(recordAt(converter, reader, r + 2, FixedLineLength));
+        const std::string_view first = recordAt(converter, reader, r + 2, FixedLineLength);
         lastX = static_cast<float>(leadingNumber(first)) * scale;
         lastY = static_cast<float>(lastThreeColumns(first));
         plotPoint(display, lastX, lastY, colour);

@@ -16,8 +16,8 @@ void flushProgress(Converter& converter) {
   progress.pending = false;
   Display& display = converter.platform.display;
   moveTextCursor(display, 1, 1);
-  std::string text = progress.head;
-  text.append(progress.record.data(), progress.record.size());
-  text += progress.tail;
-  printText(display, text, false);
+  // In its three parts, one after the other: as the whole text, without putting it together.
+  printText(display, progress.head, false);
+  printText(display, std::string_view(progress.record.data(), progress.record.size()), false);
+  printText(display, progress.tail, false);
 }

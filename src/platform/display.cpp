@@ -365,13 +365,21 @@ void drawGlyph(Page& page, int row, int column, std::uint8_t code, std::uint8_t 
   }
 }
 
-void pushStroke(Display& display, float x, float y, std::uint16_t pattern, std::uint8_t colour,
-                HeldKind kind) {
+HeldStroke heldStroke(float x, float y, std::uint16_t pattern, int page, std::uint8_t colour,
+                      HeldKind kind) {
+  return {x, y, pattern, colour, static_cast<std::uint8_t>(page << 2 | static_cast<int>(kind))};
+}
+int strokePage(const HeldStroke& stroke) { return stroke.pageAndKind >> 2; }
+HeldKind strokeKind(const HeldStroke& stroke) { return HeldKind(stroke.pageAndKind & 3); }
+
+[[gnu::always_inline]] inline void pushStroke(Display& display, float x, float y,
+                                             std::uint16_t pattern, std::uint8_t colour,
+                                             HeldKind kind) {
   // Room for the most ever held, taken once: no copying as the hold grows (room not reached
   // costs no memory).
   if (display.held.capacity() == 0) display.held.reserve(MaxHeldStrokes);
-  display.held.push_back(
-      {x, y, pattern, static_cast<std::uint8_t>(display.activePage), colour, kind});
+  display.held.push_back(heldStroke(x, y, pattern, display.activePage, colour, kind));
+  display.heldPages |= 1u << display.activePage;
 }
 
 void holdStroke(Display& display, float x, float y, std::uint16_t pattern, std::uint8_t colour,
@@ -382,19 +390,48 @@ void holdStroke(Display& display, float x, float y, std::uint16_t pattern, std::
 }
 
 // Holds a line: on from the end of the stroke held last when it starts there, else with its start.
-void holdLineStroke(Display& display, float x1, float y1, float x2, float y2,
-                    std::uint16_t pattern, std::uint8_t colour) {
+// Inline: the converter holds one for nearly every point it takes.
+[[gnu::always_inline]] inline void holdLineStroke(Display& display, float x1, float y1, float x2,
+                                                  float y2, std::uint16_t pattern,
+                                                  std::uint8_t colour) {
   if (display.held.size() + 2 > MaxHeldStrokes) settleDrawing(display);
   const std::vector<HeldStroke>& held = display.held;
   const auto same = [](float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
   };
-  const bool onFromLast = !held.empty() && held.back().kind != HeldKind::glyph &&
-                          held.back().page == display.activePage && same(held.back().x, x1) &&
+  const bool onFromLast = !held.empty() && strokeKind(held.back()) != HeldKind::glyph &&
+                          strokePage(held.back()) == display.activePage && same(held.back().x, x1) &&
                           same(held.back().y, y1);
   if (!onFromLast) pushStroke(display, x1, y1, pattern, colour, HeldKind::moveTo);
   pushStroke(display, x2, y2, pattern, colour, HeldKind::lineTo);
   pageChanged(display);
+}
+
+// Holds the segments of a polyline as holdLineStroke holds each in turn: after the first, every
+// segment starts where the one before it ended, so each takes one stroke.
+void holdPolyline(Display& display, const float* xy, int count, std::uint16_t pattern,
+                  std::uint8_t colour) {
+  holdLineStroke(display, xy[0], xy[1], xy[2], xy[3], pattern, colour);
+  std::vector<HeldStroke>& held = display.held;
+  for (int point = 2; point < count;) {
+    if (held.size() >= MaxHeldStrokes) {
+      settleDrawing(display);
+      pushStroke(display, xy[2 * point - 2], xy[2 * point - 1], pattern, colour, HeldKind::moveTo);
+    }
+    // Made in a small table first and added to the hold in one copy: stored one by one into the
+    // hold, each stroke's bytes could be those of the vector's end, reloaded after each.
+    constexpr int Chunk = 256;
+    std::array<HeldStroke, Chunk> strokes;
+    const int run = static_cast<int>(std::min<std::size_t>(
+        {static_cast<std::size_t>(count - point), MaxHeldStrokes - held.size(), Chunk}));
+    HeldStroke stroke = heldStroke(0, 0, pattern, display.activePage, colour, HeldKind::lineTo);
+    for (int k = 0; k < run; ++k, ++point) {
+      stroke.x = xy[2 * point];
+      stroke.y = xy[2 * point + 1];
+      strokes[static_cast<std::size_t>(k)] = stroke;
+    }
+    held.insert(held.end(), strokes.begin(), strokes.begin() + run);
+  }
 }
 
 // Scrolls the whole text area up one row; the last row becomes blank.
@@ -488,8 +525,8 @@ void settleDrawing(Display& display) {
   if (display.held.empty()) return;
   float lastX = 0, lastY = 0;
   for (const HeldStroke& stroke : display.held) {
-    Page& page = display.pages[stroke.page];
-    switch (stroke.kind) {
+    Page& page = display.pages[strokePage(stroke)];
+    switch (strokeKind(stroke)) {
       case HeldKind::moveTo:
         break;
       case HeldKind::lineTo:
@@ -508,10 +545,12 @@ void settleDrawing(Display& display) {
     lastY = stroke.y;
   }
   display.held.clear();
+  display.heldPages = 0;
 }
 
 void resetDisplay(Display& display) {
   display.held.clear();
+  display.heldPages = 0;
   for (Page& page : display.pages) {
     page.pixels.fill(0);
     page.cells.fill(BlankCell);
@@ -571,9 +610,14 @@ void clearScreen(Display& display) {
     ++display.changes;
   } else {
     // What was held for this page would be cleared away unseen.
-    std::erase_if(display.held, [&](const HeldStroke& stroke) {
-      return stroke.page == display.activePage;
-    });
+    const unsigned pageBit = 1u << display.activePage;
+    if ((display.heldPages & ~pageBit) == 0)
+      display.held.clear();
+    else
+      std::erase_if(display.held, [&](const HeldStroke& stroke) {
+        return strokePage(stroke) == display.activePage;
+      });
+    display.heldPages &= ~pageBit;
     Page& page = display.pages[display.activePage];
     page.pixels.fill(0);
     page.cells.fill(BlankCell);
@@ -596,13 +640,47 @@ void moveTextCursor(Display& display, int row, int column) {
   display.cursorColumn = std::clamp(column, 1, TextColumns);
 }
 
+namespace {
+
+// Holds the glyphs of the characters at the start of `text` that go on along the cursor's row of
+// a graphics page with something held, as putCell holds each; returns how many.
+std::size_t holdGlyphRun(Display& display, std::string_view text) {
+  std::vector<HeldStroke>& held = display.held;
+  if (display.textScreenShown || held.empty() || display.cursorColumn > TextColumns) return 0;
+  const std::size_t run = std::min({text.find('\n'), text.size(),
+                                    static_cast<std::size_t>(TextColumns - display.cursorColumn + 1),
+                                    MaxHeldStrokes - held.size()});
+  if (run == 0) return 0;
+  display.cursorRow = std::clamp(display.cursorRow, 1, textRowCount(display));
+  const int row = display.cursorRow;
+  std::uint8_t* cells = textCells(display) + (row - 1) * TextColumns;
+  const std::uint8_t colour = colourIndex(display.foreground);
+  for (std::size_t k = 0; k < run; ++k) {
+    const auto code = static_cast<std::uint8_t>(text[k]);
+    cells[display.cursorColumn - 1] = code;
+    held.push_back(heldStroke(static_cast<float>(row), static_cast<float>(display.cursorColumn),
+                              code, display.activePage, colour, HeldKind::glyph));
+    ++display.cursorColumn;
+  }
+  display.heldPages |= 1u << display.activePage;
+  pageChanged(display);
+  return run;
+}
+
+}  // namespace
+
 void printText(Display& display, std::string_view text, bool endLine) {
-  for (const char character : text) {
-    if (character == '\n') {
+  while (!text.empty()) {
+    if (const std::size_t held = holdGlyphRun(display, text)) {
+      text.remove_prefix(held);
+      continue;
+    }
+    if (text[0] == '\n') {
       newLine(display);
     } else {
-      putCell(display, static_cast<std::uint8_t>(character));
+      putCell(display, static_cast<std::uint8_t>(text[0]));
     }
+    text.remove_prefix(1);
   }
   if (endLine) newLine(display);
 }
@@ -619,9 +697,13 @@ void tabToColumn(Display& display, int column) {
 void drawPolyline(Display& display, const float* xy, int count, int colour,
                   std::uint16_t pattern) {
   if (count < 2) return;
+  const std::uint8_t index = colourIndex(colour);
+  if (display.holdDrawing) {
+    holdPolyline(display, xy, count, pattern, index);
+    return;
+  }
   settleDrawing(display);
   Page& page = display.pages[display.activePage];
-  const std::uint8_t index = colourIndex(colour);
   for (int point = 0; point + 1 < count; ++point) {
     const float* from = xy + 2 * point;
     drawOneLine(page, from[0], from[1], from[2], from[3], index, pattern);
@@ -629,13 +711,11 @@ void drawPolyline(Display& display, const float* xy, int count, int colour,
   pageChanged(display);
 }
 
-void drawLine(Display& display, float x1, float y1, float x2, float y2, int colour, LineKind kind,
-              std::uint16_t pattern) {
-  const std::uint8_t index = colourIndex(colour);
-  if (kind == LineKind::line && display.holdDrawing) {
-    holdLineStroke(display, x1, y1, x2, y2, pattern, index);
-    return;
-  }
+namespace {
+
+// drawLine when nothing is held: kept apart, so that holding a line needs none of its registers.
+[[gnu::noinline]] void drawLineAtOnce(Display& display, float x1, float y1, float x2, float y2,
+                                      std::uint8_t index, LineKind kind, std::uint16_t pattern) {
   settleDrawing(display);
   Page& page = display.pages[display.activePage];
   if (kind == LineKind::line) {
@@ -654,6 +734,17 @@ void drawLine(Display& display, float x1, float y1, float x2, float y2, int colo
     fillBox(page, left, top, right, bottom, index);
   }
   pageChanged(display);
+}
+
+}  // namespace
+
+void drawLine(Display& display, float x1, float y1, float x2, float y2, int colour, LineKind kind,
+              std::uint16_t pattern) {
+  const std::uint8_t index = colourIndex(colour);
+  if (kind == LineKind::line && display.holdDrawing)
+    holdLineStroke(display, x1, y1, x2, y2, pattern, index);
+  else
+    drawLineAtOnce(display, x1, y1, x2, y2, index, kind, pattern);
 }
 
 void plotPoint(Display& display, float x, float y, int colour) {

@@ -82,13 +82,16 @@ struct CircleShape {
 // drawn on from the last one takes one stroke. A glyph is a printed cell drawn after held strokes
 // (x the row, y the column, pattern the code).
 enum class HeldKind : std::uint8_t { moveTo, lineTo, point, glyph };
+// Its members are set when it is held, and not before: a table of strokes costs nothing to make.
 struct HeldStroke {
-  float x = 0, y = 0;
-  std::uint16_t pattern = SolidPattern;
-  std::uint8_t page = 0;
-  std::uint8_t colour = 0;
-  HeldKind kind = HeldKind::lineTo;
+  float x, y;
+  std::uint16_t pattern;
+  std::uint8_t colour;
+  // The page x 4 + the kind, in one byte, so that a stroke takes 12 bytes: a hold may take a
+  // million.
+  std::uint8_t pageAndKind;
 };
+static_assert(sizeof(HeldStroke) == 12);
 // Held drawings beyond this many are drawn at once, so that the hold stays small.
 constexpr std::size_t MaxHeldStrokes = 1 << 20;
 
@@ -111,6 +114,7 @@ struct Display {
   // is held for it. Whoever draws many lines nobody may look at sets this.
   bool holdDrawing = false;
   std::vector<HeldStroke> held;
+  unsigned heldPages = 0;  // bit p: something is held for page p
 };
 
 // Draws the held drawings (see holdDrawing) onto their pages. Every operation that reads or
@@ -144,7 +148,7 @@ void drawLine(Display& display, float x1, float y1, float x2, float y2, int colo
               LineKind kind = LineKind::line, std::uint16_t pattern = SolidPattern);
 // The segments joining points k and k + 1 of `xy` (x and y of `count` points, one after the
 // other) for k = 0 .. count - 2, each exactly as drawLine draws it: the pattern starts afresh
-// at every segment's first end.
+// at every segment's first end. Held like drawLine's lines while holdDrawing is set.
 void drawPolyline(Display& display, const float* xy, int count, int colour,
                   std::uint16_t pattern = SolidPattern);
 void plotPoint(Display& display, float x, float y, int colour);

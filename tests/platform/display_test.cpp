@@ -768,6 +768,35 @@ TEST(HeldDrawing, PixelsAsWhenDrawnAtOnce) {
          polyline(d, 140, 6);
          setPages(d, 1, 1);
        }},
+      {"polylines, and text along a row, held in one go",
+       [](Display& d) {
+         std::vector<float> xy;
+         for (int k = 0; k < 600; ++k) {
+           xy.push_back(2.5f + 1.05f * static_cast<float>(k));
+           xy.push_back(30 + 20 * std::sin(0.05f * static_cast<float>(k)));
+         }
+         drawPolyline(d, xy.data(), 600, 14);
+         moveTextCursor(d, 4, 75);
+         printText(d, "wraps past the row\nand on", false);
+         drawPolyline(d, xy.data() + 2, 300, 9, DottedPattern);
+         setPages(d, 1, 0);
+         drawPolyline(d, xy.data(), 2, 5);
+         printText(d, "other page", true);
+         clearScreen(d);  // only this page holds drawings now
+         drawPolyline(d, xy.data() + 40, 20, 6);
+         setPages(d, 0, 0);
+       }},
+      {"a polyline longer than the hold",
+       [](Display& d) {
+         std::vector<float> xy;
+         for (std::size_t k = 0; k < MaxHeldStrokes + 300; ++k) {
+           xy.push_back(static_cast<float>(k % 600));
+           xy.push_back(static_cast<float>(k / 600 % 340));
+         }
+         polyline(d, 300, 4);
+         drawPolyline(d, xy.data(), static_cast<int>(MaxHeldStrokes + 300), 2);
+         polyline(d, 310, 12);
+       }},
       {"boxes, circles, blocks and scrolling settle what is held first",
        [](Display& d) {
          polyline(d, 200, 2);
