@@ -6,10 +6,8 @@
 #include "converter/utm.h"
 #include "map/number_text.h"
 
-std::array<std::string, MapHeaderLines> mapHeaderLines(const MapBox& box, float mapRadius,
-                                                      float centreLat, float centreLon,
-                                                      std::string_view workName) {
-  const MapFrame frame = mapFrameFor(box, mapRadius, centreLat, centreLon);
+std::array<std::string, MapHeaderLines> fixedHeaderLines(const MapFrame& frame,
+                                                        std::string_view workName) {
   return {headerNumberLine(frame.originLat, 4),
           headerNumberLine(frame.originLon, 4),
           headerNumberLine(frame.pixelsPerDegree, 2),
@@ -18,6 +16,12 @@ std::array<std::string, MapHeaderLines> mapHeaderLines(const MapBox& box, float 
           headerNumberLine(frame.mapRange, 4),
           std::string(FixedReservedLine),
           workNameLine(workName)};
+}
+
+std::array<std::string, MapHeaderLines> mapHeaderLines(const MapBox& box, float mapRadius,
+                                                      float centreLat, float centreLon,
+                                                      std::string_view workName) {
+  return fixedHeaderLines(mapFrameFor(box, mapRadius, centreLat, centreLon), workName);
 }
 
 std::string mapFileBase(const ConverterRun& run, const GridMap& grid) {

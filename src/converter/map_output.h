@@ -8,9 +8,12 @@
 #include "converter/converter.h"
 #include "map/fixed_width_lines.h"
 
-// The eight header lines of a map centred at (centreLat, centreLon east-positive); `workName` is
-// the working file name with the tag's blanks ("balt  .dat"), of which line 8 keeps 8 characters
-// (filled up with blanks to 9 for a short name).
+// The eight header lines of a map's frame in the fixed-width form; `workName` is the working
+// file name with the tag's blanks ("balt  .dat"), of which line 8 keeps 8 characters (filled up
+// with blanks to 9 for a short name).
+std::array<std::string, MapHeaderLines> fixedHeaderLines(const MapFrame& frame,
+                                                        std::string_view workName);
+// The same for the map centred at (centreLat, centreLon east-positive).
 std::array<std::string, MapHeaderLines> mapHeaderLines(const MapBox& box, float mapRadius,
                                                       float centreLat, float centreLon,
                                                       std::string_view workName);

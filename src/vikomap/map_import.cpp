@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "converter/map_grid.h"
+#include "converter/map_output.h"
 #include "map/fixed_width_lines.h"
 #include "map/map_codec.h"
 #include "map/number_text.h"
@@ -66,10 +67,8 @@ std::vector<std::string> headerLinesFor(const MapFrame& frame, const std::string
     lines.resize(MapHeaderLines);
     return lines;
   }
-  return {headerNumberLine(frame.originLat, 4),    headerNumberLine(frame.originLon, 4),
-          headerNumberLine(frame.pixelsPerDegree, 2), headerNumberLine(frame.mapCentreLat, 4),
-          headerNumberLine(frame.mapCentreLon, 4), headerNumberLine(frame.mapRange, 4),
-          std::string(FixedReservedLine),         workNameLine(workName)};
+  const auto fixed = fixedHeaderLines(frame, workName);
+  return {fixed.begin(), fixed.end()};
 }
 
 std::string joinedLines(const std::vector<std::string>& lines) {
