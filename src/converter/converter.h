@@ -99,6 +99,10 @@ struct RunBuffer {
   std::string label;
   float lastScreenX = 0;
   float lastScreenY = 0;
+  // The run's points on the screen (x, y of each), drawn as one polyline from point `drawnTo`
+  // on when something else is drawn or the pen goes up.
+  std::array<float, 2 * MaxRunPoints> screen{};
+  int drawnTo = 0;
   std::vector<int> order;          // the order its points are written in (see writeRun)
   std::array<char, MaxRunPoints * FixedRecordLength> text{};  // their records, as written
 };

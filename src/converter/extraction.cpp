@@ -158,9 +158,20 @@ void writeRun(Converter& converter, int colour) {
   converter.segmentTable[s + 1] = static_cast<std::int32_t>(map.linesWritten + 1);
 }
 
+// Draws the points of the run taken since its drawing last went to the display, as one polyline
+// on from the last one drawn: the same lines as drawing each on from the one before.
+void drawPendingRun(Converter& converter, int colour) {
+  RunBuffer& run = converter.runBuffer;
+  if (!run.penDown || run.length - run.drawnTo < 2) return;
+  drawPolyline(converter.platform.display, run.screen.data() + 2 * run.drawnTo,
+               run.length - run.drawnTo, colour);
+  run.drawnTo = run.length - 1;
+}
+
 // The pen goes up: an inside run of two or more points becomes a Segment.
 void endRun(Converter& converter, int colour) {
   RunBuffer& run = converter.runBuffer;
+  drawPendingRun(converter, colour);
   if (run.penDown && run.length > 1) writeRun(converter, colour);
   run.penDown = false;
   run.length = 0;
@@ -322,31 +333,35 @@ namespace {
 // The waiting progress line goes to the screen before a drawing that reaches its text row,
 // where the order of the two shows. Elsewhere the text may wait: each line's text covers the one
 // before it (the counts only grow), and the last is drawn when the file ends.
-inline void showProgressBeforeTextRow(Converter& converter, float screenY) {
+inline void showProgressBeforeTextRow(Converter& converter, int colour, float screenY) {
   const RunBuffer& run = converter.runBuffer;
-  if (screenY < CellSize || (run.penDown && run.lastScreenY < CellSize)) flushProgress(converter);
+  if (screenY < CellSize || (run.penDown && run.lastScreenY < CellSize)) {
+    drawPendingRun(converter, colour);
+    flushProgress(converter);
+  }
 }
 
 // Draws the point as the run's next: with the pen up it begins a run (a dot, the run's label),
-// else a line from the run's last point. False when the run is full (an error was reported).
+// else a line from the run's last point, drawn with the run's next points (drawPendingRun).
+// False when the run is full (an error was reported).
 inline bool drawRunPoint(Converter& converter, const LineClass& lineClass, float screenX,
                          float screenY) {
-  Display& display = converter.platform.display;
   RunBuffer& run = converter.runBuffer;
   if (!run.penDown) {
     MapProgress& map = converter.map;
-    plotPoint(display, screenX, screenY, lineClass.colour);
+    plotPoint(converter.platform.display, screenX, screenY, lineClass.colour);
     map.runLabelCounter += 1;
     run.label = runLabel(lineClass.tag, map.runLabelCounter);
     run.length = 1;
+    run.drawnTo = 0;
     run.penDown = true;
     return true;
   }
   if (run.length >= MaxRunPoints) {
+    drawPendingRun(converter, lineClass.colour);
     stopAtTableLimit(converter, "A LINE HAS MORE THAN 1200 POINTS INSIDE THE MAP");
     return false;
   }
-  drawLine(display, run.lastScreenX, run.lastScreenY, screenX, screenY, lineClass.colour);
   run.length += 1;
   return true;
 }
@@ -355,6 +370,8 @@ inline bool drawRunPoint(Converter& converter, const LineClass& lineClass, float
 inline void storeRunPoint(RunBuffer& run, MapPixel pixel, float screenX, float screenY) {
   run.lastScreenX = screenX;
   run.lastScreenY = screenY;
+  run.screen[static_cast<std::size_t>(2 * run.length - 2)] = screenX;
+  run.screen[static_cast<std::size_t>(2 * run.length - 1)] = screenY;
   // X = 0 marks Features in map files.
   run.x[static_cast<std::size_t>(run.length - 1)] =
       static_cast<std::int16_t>(pixel.x == 0 ? 1 : pixel.x);
@@ -371,12 +388,13 @@ inline bool takePair(Converter& converter, const LineClass& lineClass, double x,
   }
   const MapPixel pixel = place.pixel;
   if (!place.fits) {
+    drawPendingRun(converter, lineClass.colour);
     reportError(converter.platform, OverflowErrorNumber);
     return false;
   }
   const float screenX = static_cast<float>(pixel.x) * converter.box.screenXScale;
   const float screenY = static_cast<float>(pixel.y);
-  showProgressBeforeTextRow(converter, screenY);
+  showProgressBeforeTextRow(converter, lineClass.colour, screenY);
   if (!drawRunPoint(converter, lineClass, screenX, screenY)) return false;
   storeRunPoint(converter.runBuffer, pixel, screenX, screenY);
   return true;
