@@ -487,9 +487,19 @@ void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long re
   line.firstValue = held.values.size();
   line.firstWideValue = held.wideValues.size();
   line.firstStretch = held.stretches.size();
+  // Room for the whole line at once, an entry per record and two values for each of its pairs,
+  // written in one pass and cut to what was written at the end.
+  const auto records = static_cast<std::size_t>(std::max(0L, line.coordinateLast - firstRecord + 1));
+  held.recordPairs.resize(line.firstRecordEntry + records);
+  held.values.resize(line.firstValue + records * 2 * PairsPerRecord);
+  std::uint8_t* entryOut = held.recordPairs.data() + line.firstRecordEntry;
+  std::uint32_t* valueOut = held.values.data() + line.firstValue;
   for (long first = firstRecord; first <= line.coordinateLast; first += HeldStretchRecords) {
     const long last = std::min(first + HeldStretchRecords - 1, line.coordinateLast);
-    HeldStretch stretch;
+    std::uint32_t minEasting = UINT32_MAX, maxEasting = 0, minNorthing = UINT32_MAX,
+                  maxNorthing = 0;
+    const std::uint32_t* const stretchValues = valueOut;
+    int widePairs = 0;
     for (long r = first; r <= last; ++r) {
       const std::string_view record = recordAt(converter, converter.dlg, r, DlgFieldWidth);
       std::uint8_t entry = 0;
@@ -508,13 +518,13 @@ void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long re
         // Both in the usual form are below 10^9 hundredths.
         if (usual || (xPlain && yPlain && hx <= UINT32_MAX && hy <= UINT32_MAX)) {
           const auto x = static_cast<std::uint32_t>(hx), y = static_cast<std::uint32_t>(hy);
-          held.values.push_back(x);
-          held.values.push_back(y);
-          stretch.minEasting = std::min(stretch.minEasting, x);
-          stretch.maxEasting = std::max(stretch.maxEasting, x);
-          stretch.minNorthing = std::min(stretch.minNorthing, y);
-          stretch.maxNorthing = std::max(stretch.maxNorthing, y);
-          stretch.compactPairs += 1;
+          valueOut[0] = x;
+          valueOut[1] = y;
+          valueOut += 2;
+          minEasting = std::min(minEasting, x);
+          maxEasting = std::max(maxEasting, x);
+          minNorthing = std::min(minNorthing, y);
+          maxNorthing = std::max(maxNorthing, y);
           continue;  // a compact pair: its form bits stay 0
         }
         if (xPlain && yPlain) {
@@ -532,17 +542,25 @@ void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long re
         }
         held.wideValues.push_back(hx);
         held.wideValues.push_back(hy);
-        stretch.widePairs += 1;
+        widePairs += 1;
       }
-      held.recordPairs.push_back(static_cast<std::uint8_t>(entry | pairs));
+      *entryOut++ = static_cast<std::uint8_t>(entry | pairs);
     }
-    line.allCompact = line.allCompact && stretch.widePairs == 0;
-    line.minEasting = std::min(line.minEasting, stretch.minEasting);
-    line.maxEasting = std::max(line.maxEasting, stretch.maxEasting);
-    line.minNorthing = std::min(line.minNorthing, stretch.minNorthing);
-    line.maxNorthing = std::max(line.maxNorthing, stretch.maxNorthing);
+    HeldStretch stretch;
+    stretch.minEasting = minEasting;
+    stretch.maxEasting = maxEasting;
+    stretch.minNorthing = minNorthing;
+    stretch.maxNorthing = maxNorthing;
+    stretch.compactPairs = static_cast<std::uint8_t>((valueOut - stretchValues) / 2);
+    stretch.widePairs = static_cast<std::uint8_t>(widePairs);
+    line.allCompact = line.allCompact && widePairs == 0;
+    line.minEasting = std::min(line.minEasting, minEasting);
+    line.maxEasting = std::max(line.maxEasting, maxEasting);
+    line.minNorthing = std::min(line.minNorthing, minNorthing);
+    line.maxNorthing = std::max(line.maxNorthing, maxNorthing);
     held.stretches.push_back(stretch);
   }
+  held.values.resize(static_cast<std::size_t>(valueOut - held.values.data()));
   // The record number reading the line would leave.
   if (line.coordinateLast >= firstRecord) converter.map.currentRecord = line.coordinateLast;
   held.lines.push_back(std::move(line));
