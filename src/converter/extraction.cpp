@@ -380,7 +380,8 @@ inline void storeRunPoint(RunBuffer& run, MapPixel pixel, float screenX, float s
 
 // Takes an exactly read pair into the run: outside the box the pen goes up, inside the point is
 // drawn and stored. False when the line's extraction stops (an error was reported).
-inline bool takePair(Converter& converter, const LineClass& lineClass, double x, double y) {
+[[gnu::always_inline]] inline bool takePair(Converter& converter, const LineClass& lineClass,
+                                             double x, double y) {
   const BoxPlace place = mapPixelFor(converter.box, converter.frame, x, y);
   if (!place.inside) {
     penUp(converter, lineClass.colour);
