@@ -490,7 +490,8 @@ void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long re
   line.firstStretch = held.stretches.size();
   // Room for the whole line at once, an entry per record and two values for each of its pairs,
   // written in one pass and cut to what was written at the end.
-  const auto records = static_cast<std::size_t>(std::max(0L, line.coordinateLast - firstRecord + 1));
+  const auto records =
+      static_cast<std::size_t>(std::max(0L, line.coordinateLast - firstRecord + 1));
   held.recordPairs.resize(line.firstRecordEntry + records);
   held.values.resize(line.firstValue + records * 2 * PairsPerRecord);
   std::uint8_t* entryOut = held.recordPairs.data() + line.firstRecordEntry;
@@ -512,8 +513,7 @@ void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long re
         // Nearly every pair is in the files' own form, a six-digit easting and a seven-digit
         // northing, which is read first.
         std::uint64_t hx = 0, hy = 0;
-        const bool usual = readHundredthsOfForm<6>(field, hx) && hx != 0 &&
-                           readHundredthsOfForm<7>(field + CoordinateFieldWidth, hy);
+        const bool usual = readUsualPair(field, hx, hy);
         const bool xPlain = usual || (readHundredths(field, hx) && hx != 0);
         const bool yPlain = usual || (xPlain && readHundredths(field + CoordinateFieldWidth, hy));
         // Both in the usual form are below 10^9 hundredths.
