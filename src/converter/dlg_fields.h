@@ -99,11 +99,12 @@ constexpr std::uint64_t outOfForm(std::uint64_t word, std::uint64_t limits) {
 // Characters 5 to 12 of a coordinate field in its plain form: five digits, the point, two digits.
 constexpr std::uint64_t CoordinateBackPattern = 0x30302E3030303030ULL;
 constexpr std::uint64_t CoordinateBackLimits = 0x76767F7676767676ULL;
-// The number of eight digit bytes (0 to 9, the first and highest in the lowest byte).
+// The number of eight digit bytes (0 to 9, the first and highest in the lowest byte). Each step
+// adds each group times its weight to the group after it in one multiplication.
 constexpr std::uint64_t eightDigits(std::uint64_t digits) {
-  std::uint64_t v = ((digits * 10) + (digits >> 8)) & 0x00FF00FF00FF00FFULL;  // pairs of digits
-  v = ((v * 100) + (v >> 16)) & 0x0000FFFF0000FFFFULL;                       // fours
-  return ((v * 10000) + (v >> 32)) & 0xFFFFFFFFULL;                          // the eight
+  std::uint64_t v = (digits * (10 * 256 + 1)) >> 8;                        // pairs of digits
+  v = ((v & 0x00FF00FF00FF00FFULL) * (100 * 65536 + 1)) >> 16;             // fours
+  return ((v & 0x0000FFFF0000FFFFULL) * (10000 * 0x100000000ULL + 1)) >> 32;  // the eight
 }
 
 // readHundredths for the one form the files write each coordinate in: blanks, exactly `Digits`
