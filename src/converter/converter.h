@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "converter/map_grid.h"
@@ -99,6 +100,10 @@ struct RunBuffer {
   std::string label;
   float lastScreenX = 0;
   float lastScreenY = 0;
+  // The run's points on the screen (x, y of each), drawn as one polyline from point `drawnTo`
+  // on when something else is drawn or the pen goes up.
+  std::array<float, 2 * MaxRunPoints> screen{};
+  int drawnTo = 0;
   std::vector<int> order;          // the order its points are written in (see writeRun)
   std::array<char, MaxRunPoints * FixedRecordLength> text{};  // their records, as written
 };
@@ -190,6 +195,28 @@ struct HeldStretch {
   std::uint8_t widePairs = 0;      // when not 0 the box says nothing
 };
 
+// The allocator of the held tables: a table grown by resize leaves its new entries as they are
+// (not zeroed), so that holdLine can take room for a whole line and write only what it keeps.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U, typename... Arguments>
+  void construct(U* at, Arguments&&... arguments) {
+    if constexpr (sizeof...(Arguments) == 0)
+      ::new (static_cast<void*>(at)) U;
+    else
+      ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+  }
+};
+template <typename T>
+using HeldTable = std::vector<T, UninitialisedAllocator<T>>;
+
 // A DLG file of the listing as the first map to look at it found it (its corners), and once a map
 // read it, all that reading it again would find: the kept lines, and the state the walk over its
 // records ends in (the record shown last, whether it came after the last line, the record number
@@ -203,8 +230,8 @@ struct HeldDlgFile {
   bool endsEarly = false;          // the walk stopped where the file ends early
   long lineCount = 0;              // from the category record
   std::vector<HeldLine> lines;
-  std::vector<std::uint8_t> recordPairs;
-  std::vector<std::uint32_t> values;
+  HeldTable<std::uint8_t> recordPairs;
+  HeldTable<std::uint32_t> values;
   std::vector<std::uint64_t> wideValues;
   std::vector<HeldStretch> stretches;
   bool shownAfterLastLine = false;

@@ -99,6 +99,13 @@ constexpr std::uint64_t outOfForm(std::uint64_t word, std::uint64_t limits) {
 // Characters 5 to 12 of a coordinate field in its plain form: five digits, the point, two digits.
 constexpr std::uint64_t CoordinateBackPattern = 0x30302E3030303030ULL;
 constexpr std::uint64_t CoordinateBackLimits = 0x76767F7676767676ULL;
+// The number of eight digit bytes (0 to 9, the first and highest in the lowest byte). Each step
+// adds each group times its weight to the group after it in one multiplication.
+constexpr std::uint64_t eightDigits(std::uint64_t digits) {
+  std::uint64_t v = (digits * (10 * 256 + 1)) >> 8;                        // pairs of digits
+  v = ((v & 0x00FF00FF00FF00FFULL) * (100 * 65536 + 1)) >> 16;             // fours
+  return ((v & 0x0000FFFF0000FFFFULL) * (10000 * 0x100000000ULL + 1)) >> 32;  // the eight
+}
 
 // readHundredths for the one form the files write each coordinate in: blanks, exactly `Digits`
 // digits (eastings 6, northings 7), a point and two digits. What it takes readHundredths takes
@@ -113,10 +120,36 @@ inline bool readHundredthsOfForm(const char* field, std::uint64_t& hundredths) {
   const std::uint64_t tail = fieldWord(field + 4) ^ CoordinateBackPattern;
   if ((outOfForm(digits, Limits) | outOfForm(tail, CoordinateBackLimits)) != 0 || field[0] != ' ')
     return false;
-  std::uint64_t v = ((digits * 10) + (digits >> 8)) & 0x00FF00FF00FF00FFULL;  // pairs of digits
-  v = ((v * 100) + (v >> 16)) & 0x0000FFFF0000FFFFULL;                       // fours
-  v = ((v * 10000) + (v >> 32)) & 0xFFFFFFFFULL;                             // the eight digits
-  hundredths = v * 100 + ((tail >> 48) & 0xFF) * 10 + (tail >> 56);
+  hundredths = eightDigits(digits) * 100 + ((tail >> 48) & 0xFF) * 10 + (tail >> 56);
+  return true;
+}
+
+// Characters 1 to 16 of a coordinate pair in the files' own form: the easting's three blanks and
+// first five digits; its last digit, point and two digits, the northing's two blanks and first
+// two digits. Characters 17 to 24 are the northing's CoordinateBack form.
+constexpr std::uint64_t UsualPairFrontPattern = 0x3030303030202020ULL;
+constexpr std::uint64_t UsualPairFrontLimits = 0x76767676767F7F7FULL;
+constexpr std::uint64_t UsualPairMiddlePattern = 0x3030202030302E30ULL;
+constexpr std::uint64_t UsualPairMiddleLimits = 0x76767F7F76767F76ULL;
+
+// A coordinate pair (24 columns: the easting, then the northing) read as readHundredthsOfForm<6>
+// reads its easting and readHundredthsOfForm<7> its northing, in one pass over three words: true
+// with both values when both are in that form and the easting is not 0, else false.
+inline bool readUsualPair(const char* pair, std::uint64_t& easting, std::uint64_t& northing) {
+  const std::uint64_t front = fieldWord(pair) ^ UsualPairFrontPattern;
+  const std::uint64_t middle = fieldWord(pair + 8) ^ UsualPairMiddlePattern;
+  const std::uint64_t back = fieldWord(pair + 16) ^ CoordinateBackPattern;
+  if ((outOfForm(front, UsualPairFrontLimits) | outOfForm(middle, UsualPairMiddleLimits) |
+       outOfForm(back, CoordinateBackLimits)) != 0)
+    return false;
+  // The easting's hundredths are its eight digits: characters 4 to 9, then 11 and 12.
+  const std::uint64_t e = eightDigits((front >> 24) | ((middle & 0xFF) << 40) |
+                                      ((middle & 0xFFFF0000ULL) << 32));
+  if (e == 0) return false;
+  // The northing's whole metres from characters 14 (a blank, read as 0) to 21, then its decimals.
+  const std::uint64_t metres = eightDigits((middle >> 40) | (back << 24));
+  easting = e;
+  northing = metres * 100 + ((back >> 48) & 0xFF) * 10 + (back >> 56);
   return true;
 }
 

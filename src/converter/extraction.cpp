@@ -158,9 +158,20 @@ void writeRun(Converter& converter, int colour) {
   converter.segmentTable[s + 1] = static_cast<std::int32_t>(map.linesWritten + 1);
 }
 
+// Draws the points of the run taken since its drawing last went to the display, as one polyline
+// on from the last one drawn: the same lines as drawing each on from the one before.
+void drawPendingRun(Converter& converter, int colour) {
+  RunBuffer& run = converter.runBuffer;
+  if (!run.penDown || run.length - run.drawnTo < 2) return;
+  drawPolyline(converter.platform.display, run.screen.data() + 2 * run.drawnTo,
+               run.length - run.drawnTo, colour);
+  run.drawnTo = run.length - 1;
+}
+
 // The pen goes up: an inside run of two or more points becomes a Segment.
 void endRun(Converter& converter, int colour) {
   RunBuffer& run = converter.runBuffer;
+  drawPendingRun(converter, colour);
   if (run.penDown && run.length > 1) writeRun(converter, colour);
   run.penDown = false;
   run.length = 0;
@@ -322,31 +333,35 @@ namespace {
 // The waiting progress line goes to the screen before a drawing that reaches its text row,
 // where the order of the two shows. Elsewhere the text may wait: each line's text covers the one
 // before it (the counts only grow), and the last is drawn when the file ends.
-inline void showProgressBeforeTextRow(Converter& converter, float screenY) {
+inline void showProgressBeforeTextRow(Converter& converter, int colour, float screenY) {
   const RunBuffer& run = converter.runBuffer;
-  if (screenY < CellSize || (run.penDown && run.lastScreenY < CellSize)) flushProgress(converter);
+  if (screenY < CellSize || (run.penDown && run.lastScreenY < CellSize)) {
+    drawPendingRun(converter, colour);
+    flushProgress(converter);
+  }
 }
 
 // Draws the point as the run's next: with the pen up it begins a run (a dot, the run's label),
-// else a line from the run's last point. False when the run is full (an error was reported).
+// else a line from the run's last point, drawn with the run's next points (drawPendingRun).
+// False when the run is full (an error was reported).
 inline bool drawRunPoint(Converter& converter, const LineClass& lineClass, float screenX,
                          float screenY) {
-  Display& display = converter.platform.display;
   RunBuffer& run = converter.runBuffer;
   if (!run.penDown) {
     MapProgress& map = converter.map;
-    plotPoint(display, screenX, screenY, lineClass.colour);
+    plotPoint(converter.platform.display, screenX, screenY, lineClass.colour);
     map.runLabelCounter += 1;
     run.label = runLabel(lineClass.tag, map.runLabelCounter);
     run.length = 1;
+    run.drawnTo = 0;
     run.penDown = true;
     return true;
   }
   if (run.length >= MaxRunPoints) {
+    drawPendingRun(converter, lineClass.colour);
     stopAtTableLimit(converter, "A LINE HAS MORE THAN 1200 POINTS INSIDE THE MAP");
     return false;
   }
-  drawLine(display, run.lastScreenX, run.lastScreenY, screenX, screenY, lineClass.colour);
   run.length += 1;
   return true;
 }
@@ -355,6 +370,8 @@ inline bool drawRunPoint(Converter& converter, const LineClass& lineClass, float
 inline void storeRunPoint(RunBuffer& run, MapPixel pixel, float screenX, float screenY) {
   run.lastScreenX = screenX;
   run.lastScreenY = screenY;
+  run.screen[static_cast<std::size_t>(2 * run.length - 2)] = screenX;
+  run.screen[static_cast<std::size_t>(2 * run.length - 1)] = screenY;
   // X = 0 marks Features in map files.
   run.x[static_cast<std::size_t>(run.length - 1)] =
       static_cast<std::int16_t>(pixel.x == 0 ? 1 : pixel.x);
@@ -363,7 +380,8 @@ inline void storeRunPoint(RunBuffer& run, MapPixel pixel, float screenX, float s
 
 // Takes an exactly read pair into the run: outside the box the pen goes up, inside the point is
 // drawn and stored. False when the line's extraction stops (an error was reported).
-inline bool takePair(Converter& converter, const LineClass& lineClass, double x, double y) {
+[[gnu::always_inline]] inline bool takePair(Converter& converter, const LineClass& lineClass,
+                                             double x, double y) {
   const BoxPlace place = mapPixelFor(converter.box, converter.frame, x, y);
   if (!place.inside) {
     penUp(converter, lineClass.colour);
@@ -371,12 +389,13 @@ inline bool takePair(Converter& converter, const LineClass& lineClass, double x,
   }
   const MapPixel pixel = place.pixel;
   if (!place.fits) {
+    drawPendingRun(converter, lineClass.colour);
     reportError(converter.platform, OverflowErrorNumber);
     return false;
   }
   const float screenX = static_cast<float>(pixel.x) * converter.box.screenXScale;
   const float screenY = static_cast<float>(pixel.y);
-  showProgressBeforeTextRow(converter, screenY);
+  showProgressBeforeTextRow(converter, lineClass.colour, screenY);
   if (!drawRunPoint(converter, lineClass, screenX, screenY)) return false;
   storeRunPoint(converter.runBuffer, pixel, screenX, screenY);
   return true;
@@ -469,9 +488,20 @@ void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long re
   line.firstValue = held.values.size();
   line.firstWideValue = held.wideValues.size();
   line.firstStretch = held.stretches.size();
+  // Room for the whole line at once, an entry per record and two values for each of its pairs,
+  // written in one pass and cut to what was written at the end.
+  const auto records =
+      static_cast<std::size_t>(std::max(0L, line.coordinateLast - firstRecord + 1));
+  held.recordPairs.resize(line.firstRecordEntry + records);
+  held.values.resize(line.firstValue + records * 2 * PairsPerRecord);
+  std::uint8_t* entryOut = held.recordPairs.data() + line.firstRecordEntry;
+  std::uint32_t* valueOut = held.values.data() + line.firstValue;
   for (long first = firstRecord; first <= line.coordinateLast; first += HeldStretchRecords) {
     const long last = std::min(first + HeldStretchRecords - 1, line.coordinateLast);
-    HeldStretch stretch;
+    std::uint32_t minEasting = UINT32_MAX, maxEasting = 0, minNorthing = UINT32_MAX,
+                  maxNorthing = 0;
+    const std::uint32_t* const stretchValues = valueOut;
+    int widePairs = 0;
     for (long r = first; r <= last; ++r) {
       const std::string_view record = recordAt(converter, converter.dlg, r, DlgFieldWidth);
       std::uint8_t entry = 0;
@@ -483,20 +513,19 @@ void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long re
         // Nearly every pair is in the files' own form, a six-digit easting and a seven-digit
         // northing, which is read first.
         std::uint64_t hx = 0, hy = 0;
-        const bool usual = readHundredthsOfForm<6>(field, hx) && hx != 0 &&
-                           readHundredthsOfForm<7>(field + CoordinateFieldWidth, hy);
+        const bool usual = readUsualPair(field, hx, hy);
         const bool xPlain = usual || (readHundredths(field, hx) && hx != 0);
         const bool yPlain = usual || (xPlain && readHundredths(field + CoordinateFieldWidth, hy));
         // Both in the usual form are below 10^9 hundredths.
         if (usual || (xPlain && yPlain && hx <= UINT32_MAX && hy <= UINT32_MAX)) {
           const auto x = static_cast<std::uint32_t>(hx), y = static_cast<std::uint32_t>(hy);
-          held.values.push_back(x);
-          held.values.push_back(y);
-          stretch.minEasting = std::min(stretch.minEasting, x);
-          stretch.maxEasting = std::max(stretch.maxEasting, x);
-          stretch.minNorthing = std::min(stretch.minNorthing, y);
-          stretch.maxNorthing = std::max(stretch.maxNorthing, y);
-          stretch.compactPairs += 1;
+          valueOut[0] = x;
+          valueOut[1] = y;
+          valueOut += 2;
+          minEasting = std::min(minEasting, x);
+          maxEasting = std::max(maxEasting, x);
+          minNorthing = std::min(minNorthing, y);
+          maxNorthing = std::max(maxNorthing, y);
           continue;  // a compact pair: its form bits stay 0
         }
         if (xPlain && yPlain) {
@@ -514,17 +543,25 @@ void holdLine(Converter& converter, HeldDlgFile& held, long firstRecord, long re
         }
         held.wideValues.push_back(hx);
         held.wideValues.push_back(hy);
-        stretch.widePairs += 1;
+        widePairs += 1;
       }
-      held.recordPairs.push_back(static_cast<std::uint8_t>(entry | pairs));
+      *entryOut++ = static_cast<std::uint8_t>(entry | pairs);
     }
-    line.allCompact = line.allCompact && stretch.widePairs == 0;
-    line.minEasting = std::min(line.minEasting, stretch.minEasting);
-    line.maxEasting = std::max(line.maxEasting, stretch.maxEasting);
-    line.minNorthing = std::min(line.minNorthing, stretch.minNorthing);
-    line.maxNorthing = std::max(line.maxNorthing, stretch.maxNorthing);
+    HeldStretch stretch;
+    stretch.minEasting = minEasting;
+    stretch.maxEasting = maxEasting;
+    stretch.minNorthing = minNorthing;
+    stretch.maxNorthing = maxNorthing;
+    stretch.compactPairs = static_cast<std::uint8_t>((valueOut - stretchValues) / 2);
+    stretch.widePairs = static_cast<std::uint8_t>(widePairs);
+    line.allCompact = line.allCompact && widePairs == 0;
+    line.minEasting = std::min(line.minEasting, minEasting);
+    line.maxEasting = std::max(line.maxEasting, maxEasting);
+    line.minNorthing = std::min(line.minNorthing, minNorthing);
+    line.maxNorthing = std::max(line.maxNorthing, maxNorthing);
     held.stretches.push_back(stretch);
   }
+  held.values.resize(static_cast<std::size_t>(valueOut - held.values.data()));
   // The record number reading the line would leave.
   if (line.coordinateLast >= firstRecord) converter.map.currentRecord = line.coordinateLast;
   held.lines.push_back(std::move(line));

@@ -8,8 +8,6 @@
 namespace {
 
 constexpr int PointColumns = 4;
-constexpr int PointMin = -999;   // the most a 4-column field holds with its sign
-constexpr int PointMax = 9999;
 constexpr int ColourColumns = 2;  // colours are 0 to 15
 
 // `value` right-aligned in `columns` characters at `out` (it must fit), as "%4d" writes it.
@@ -56,10 +54,6 @@ std::string featureNameLine(int colour, std::string_view name) {
   line.append(name.substr(0, FixedNameColumns));
   line.resize(FixedLineLength, ' ');
   return line;
-}
-
-bool pointFits(int x, int y) {
-  return x >= PointMin && x <= PointMax && y >= PointMin && y <= PointMax;
 }
 
 void writePointLine(char* out, int x, int y) {

@@ -18,8 +18,13 @@ std::string headerNumberLine(float value, int decimals);
 std::string workNameLine(std::string_view workName);
 // ' 7,rd 12 ': colour in 2 columns, a comma, the name padded or cut to 6 columns.
 std::string featureNameLine(int colour, std::string_view name);
-// True when a point's texts fit their 4 columns.
-bool pointFits(int x, int y);
+constexpr int PointMin = -999;  // the most a 4-column field holds with its sign
+constexpr int PointMax = 9999;
+// True when a point's texts fit their 4 columns. Inline: the converter asks for every point it
+// places.
+inline bool pointFits(int x, int y) {
+  return x >= PointMin && x <= PointMax && y >= PointMin && y <= PointMax;
+}
 // ' 756, 500': X and Y right-aligned in 4 columns each, into out[0..8]; the point must fit.
 void writePointLine(char* out, int x, int y);
 std::string pointLine(int x, int y);

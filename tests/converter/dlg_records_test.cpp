@@ -175,6 +175,43 @@ TEST(DlgRecords, CoordinatesInTheFilesOwnFormReadAsHundredths) {
   }
 }
 
+TEST(DlgRecords, CoordinatePairsInTheFilesOwnFormReadInOnePass) {
+  // Each easting field with each northing field: read together as the two readers read them apart.
+  const char* const fields[] = {"   327416.08", "  4346219.05", "   000000.00", "   000000.01",
+                                "   999999.99", "  9999999.99", "  0000000.00", "   32741.08 ",
+                                "  -327416.08", "   327416,08", "   32741:.08", "   327416.0x",
+                                "   3274;6.08", "  4346219 05", "x  327416.08", "  43462@9.05",
+                                "    32741.08", "   43462190.5",
+                                " 4346219.050", "            ", "   327416.0\xb8"};
+  int usualPairs = 0;
+  for (const char* easting : fields)
+    for (const char* northing : fields) {
+      const std::string pair = std::string(easting, 12) + std::string(northing, 12);
+      std::uint64_t x = 0, y = 0, hx = 1, hy = 1;
+      const bool expected = readHundredthsOfForm<6>(pair.data(), x) && x != 0 &&
+                            readHundredthsOfForm<7>(pair.data() + 12, y);
+      ASSERT_EQ(readUsualPair(pair.data(), hx, hy), expected) << "'" << pair << "'";
+      if (expected) {
+        EXPECT_EQ(hx, x) << pair;
+        EXPECT_EQ(hy, y) << pair;
+        ++usualPairs;
+      }
+    }
+  EXPECT_EQ(usualPairs, 3 * 3);
+  // A spread of eastings and northings in the usual form.
+  char text[32];
+  for (long k = 0; k < 100000; ++k) {
+    const long eastingCents = 1 + (k * 7919L * 104729L) % 99999999L;
+    const long northingCents = (k * 104729L * 15485863L) % 999999999L;
+    std::snprintf(text, sizeof text, "   %09.2f  %010.2f", eastingCents / 100.0,
+                  northingCents / 100.0);
+    std::uint64_t hx = 0, hy = 0;
+    ASSERT_TRUE(readUsualPair(text, hx, hy)) << text;
+    ASSERT_EQ(hx, static_cast<std::uint64_t>(eastingCents)) << text;
+    ASSERT_EQ(hy, static_cast<std::uint64_t>(northingCents)) << text;
+  }
+}
+
 TEST(DlgRecords, CornerOverlapAtTheBoxEdges) {
   const MapBox box = computeMapBox(5.25f, 39.5f);
   const float w = box.halfWidthMetres, h = box.halfHeightMetres;
