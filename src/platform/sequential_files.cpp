@@ -70,11 +70,25 @@ bool writeAll(int fd, std::string_view bytes, int& hostErrno) {
   return true;
 }
 
-bool flushPending(Platform& platform, OutputFile& file) {
+bool writeOut(Platform& platform, OutputFile& file, std::string_view bytes) {
   int hostErrno = 0;
-  if (!writeAll(file.fd, file.pending, hostErrno))
+  if (!writeAll(file.fd, bytes, hostErrno))
     return failWrite(platform, file, errorNumberForErrno(hostErrno));
+  return true;
+}
+
+bool flushPending(Platform& platform, OutputFile& file) {
+  if (!writeOut(platform, file, file.pending)) return false;
   file.pending.clear();
+  return true;
+}
+
+// The checks before bytes are taken: a failed file, one not open, a write fault.
+bool mayWriteMore(Platform& platform, OutputFile& file) {
+  if (file.failed) return false;  // already reported
+  if (file.fd < 0) return failFileOperation(platform, BadFileNameOrNumber);
+  if (const int fault = takeFault(platform.files.faults.writeError))
+    return failWrite(platform, file, fault);
   return true;
 }
 
@@ -272,13 +286,19 @@ bool openOutput(Platform& platform, OutputFile& file, std::string_view dosName, 
 }
 
 bool writeBytes(Platform& platform, OutputFile& file, std::string_view bytes) {
-  if (file.failed) return false;  // already reported
-  if (file.fd < 0) return failFileOperation(platform, BadFileNameOrNumber);
-  if (const int fault = takeFault(platform.files.faults.writeError))
-    return failWrite(platform, file, fault);
+  if (!mayWriteMore(platform, file)) return false;
+  // A chunk or more with nothing held goes to the host as it lies, without a copy.
+  if (file.pending.empty() && bytes.size() >= WriteChunkBytes)
+    return writeOut(platform, file, bytes);
   file.pending.append(bytes);
   if (file.pending.size() >= WriteChunkBytes) return flushPending(platform, file);
   return true;
+}
+
+bool writeBytesAtOnce(Platform& platform, OutputFile& file, std::string_view bytes) {
+  if (!mayWriteMore(platform, file)) return false;
+  if (!file.pending.empty() && !flushPending(platform, file)) return false;
+  return writeOut(platform, file, bytes);
 }
 
 bool closeOutput(Platform& platform, OutputFile& file) {

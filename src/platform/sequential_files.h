@@ -51,6 +51,9 @@ struct OutputFile {
 };
 bool openOutput(Platform& platform, OutputFile& file, std::string_view dosName, WriteMode mode);
 bool writeBytes(Platform& platform, OutputFile& file, std::string_view bytes);
+// As writeBytes, but the bytes go to the host at once (after any held ones), without a copy:
+// for callers that hold their bytes in blocks of their own.
+bool writeBytesAtOnce(Platform& platform, OutputFile& file, std::string_view bytes);
 // Flushes and closes; for safeReplace renames the temporary file over the target unless a write
 // failed (then it is removed and the old file stays). Returns false on any failure.
 bool closeOutput(Platform& platform, OutputFile& file);
