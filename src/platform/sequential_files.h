@@ -46,6 +46,7 @@ struct OutputFile {
   std::string finalName;       // safeReplace: the target's name in it
   std::string temporaryName;   // safeReplace: the temporary file's name in it
   bool scratch = false;        // scratchReplace: renamed without any flush
+  bool overwrites = false;     // scratchReplace: written over a run's spare file (ScratchFiles)
   bool failed = false;         // a write failed; closeOutput then keeps the old file
   std::string pending;         // written bytes not yet handed to the host
 };
