@@ -8,7 +8,6 @@ namespace {
 
 constexpr long ReadBlockBytes = 64 * 1024;
 constexpr std::size_t WriteBlockBytes = 64 * 1024;
-constexpr std::size_t CopyRoomBytes = 8 * 1024 * 1024;
 // DLG files are a few megabytes; a larger one is read in blocks rather than held whole.
 constexpr long WholeReadLimitBytes = 256L * 1024 * 1024;
 
@@ -171,12 +170,7 @@ bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::str
   writer.used = 0;
   writer.records = 0;
   writer.copy = copy;
-  if (copy) {
-    copy->clear();
-    // Room for a usual map at once: grown block by block, the copy would be moved to ever
-    // larger memory, each time touched afresh. Room not written to costs no memory.
-    copy->reserve(CopyRoomBytes);
-  }
+  if (copy) copy->clear();
   noteActiveFile(converter, dosName, true);
   writer.open = openOutput(converter.platform, writer.file, dosName, mode);
   return writer.open;
