@@ -230,7 +230,7 @@ void chainSegments(Converter& converter) {
       for (long r = copy.from; copy.backward ? r >= copy.to : r <= copy.to; r += step) {
         // A record read from the file, or one that sends a block to the file, may end the run:
         // what came before it is drawn first.
-        if (!temp.mapped || dat.used + FixedRecordLength > dat.buffer.size()) drawHeldPoints();
+        if (!temp.mapped || sendsBlock(dat, FixedRecordLength)) drawHeldPoints();
         appendRecord(converter, dat, recordAt(converter, temp, r, FixedLineLength));
         if (r < copy.firstPoint && !copy.backward) continue;
         const MapPixel point = converter.tempPoints[static_cast<std::size_t>(r)];

@@ -178,25 +178,46 @@ bool openRecordWriter(Converter& converter, RecordWriter& writer, const std::str
 
 namespace {
 
+// A writer that keeps a copy holds its block at the copy's end, each byte copied once; others
+// hold it in their buffer.
+std::size_t blockSize(const RecordWriter& writer) {
+  return writer.copy ? WriteBlockBytes : writer.buffer.size();
+}
+
+void prepareBlock(RecordWriter& writer) {
+  if (!writer.copy && writer.buffer.size() < WriteBlockBytes) writer.buffer.resize(WriteBlockBytes);
+}
+
+void hold(RecordWriter& writer, const char* bytes, std::size_t count) {
+  if (writer.copy)
+    writer.copy->append(bytes, count);
+  else
+    std::memcpy(writer.buffer.data() + writer.used, bytes, count);
+  writer.used += count;
+}
+
 void writeHeldBytes(Converter& converter, RecordWriter& writer) {
   if (writer.used == 0) return;
   noteActiveFile(converter, writer.file.dosName, true);
-  const std::string_view bytes(writer.buffer.data(), writer.used);
-  if (writer.copy) writer.copy->append(bytes);
-  writeBytes(converter.platform, writer.file, bytes);
+  const char* const held =
+      writer.copy ? writer.copy->data() + writer.copy->size() - writer.used : writer.buffer.data();
+  writeBytesAtOnce(converter.platform, writer.file, std::string_view(held, writer.used));
   writer.used = 0;
 }
 
 }  // namespace
 
+bool sendsBlock(const RecordWriter& writer, std::size_t bytes) {
+  return writer.used + bytes > blockSize(writer);
+}
+
 void appendRecordBytes(Converter& converter, RecordWriter& writer, std::string_view bytes,
                        long records) {
-  if (writer.buffer.size() < WriteBlockBytes) writer.buffer.resize(WriteBlockBytes);
+  prepareBlock(writer);
   while (!bytes.empty()) {
-    if (writer.used == writer.buffer.size()) writeHeldBytes(converter, writer);
-    const std::size_t part = std::min(bytes.size(), writer.buffer.size() - writer.used);
-    std::memcpy(writer.buffer.data() + writer.used, bytes.data(), part);
-    writer.used += part;
+    if (writer.used == blockSize(writer)) writeHeldBytes(converter, writer);
+    const std::size_t part = std::min(bytes.size(), blockSize(writer) - writer.used);
+    hold(writer, bytes.data(), part);
     bytes.remove_prefix(part);
   }
   writer.records += records;
@@ -205,16 +226,15 @@ void appendRecordBytes(Converter& converter, RecordWriter& writer, std::string_v
 void appendRecordRun(Converter& converter, RecordWriter& writer, const char* bytes, long count,
                      long& written) {
   constexpr std::size_t length = FixedRecordLength;
-  if (writer.buffer.size() < WriteBlockBytes) writer.buffer.resize(WriteBlockBytes);
+  prepareBlock(writer);
   while (count > 0) {
-    std::size_t room = (writer.buffer.size() - writer.used) / length;
+    std::size_t room = (blockSize(writer) - writer.used) / length;
     if (room == 0) {
       writeHeldBytes(converter, writer);
-      room = writer.buffer.size() / length;
+      room = blockSize(writer) / length;
     }
     const std::size_t part = std::min(room, static_cast<std::size_t>(count));
-    std::memcpy(writer.buffer.data() + writer.used, bytes, part * length);
-    writer.used += part * length;
+    hold(writer, bytes, part * length);
     writer.records += static_cast<long>(part);
     written += static_cast<long>(part);
     bytes += part * length;
@@ -225,16 +245,13 @@ void appendRecordRun(Converter& converter, RecordWriter& writer, const char* byt
 void appendRecord(Converter& converter, RecordWriter& writer, std::string_view line) {
   // Copied straight into the block, which goes to the file when the next line does not fit.
   const std::size_t bytes = line.size() + 2;
-  if (writer.used + bytes > writer.buffer.size()) {
+  if (sendsBlock(writer, bytes)) {
     writeHeldBytes(converter, writer);
-    if (writer.buffer.size() < std::max(bytes, WriteBlockBytes))
+    if (!writer.copy && writer.buffer.size() < std::max(bytes, WriteBlockBytes))
       writer.buffer.resize(std::max(bytes, WriteBlockBytes));
   }
-  char* const at = writer.buffer.data() + writer.used;
-  std::memcpy(at, line.data(), line.size());
-  at[line.size()] = '\r';
-  at[line.size() + 1] = '\n';
-  writer.used += bytes;
+  hold(writer, line.data(), line.size());
+  hold(writer, "\r\n", 2);
   ++writer.records;
 }
 

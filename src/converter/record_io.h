@@ -57,6 +57,8 @@ void appendRecordRun(Converter& converter, RecordWriter& writer, const char* byt
                      long& written);
 // Appends one 9-character line and its CR LF.
 void appendRecord(Converter& converter, RecordWriter& writer, std::string_view line);
+// Whether appending `bytes` more first sends the held block to the file.
+bool sendsBlock(const RecordWriter& writer, std::size_t bytes);
 void closeRecordWriter(Converter& converter, RecordWriter& writer);
 
 // The file the next failure concerns: the one about to be read or written.

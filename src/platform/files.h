@@ -37,12 +37,25 @@ struct HeldDirectories {
   std::array<int, HeldDirectoryLimit> descriptors{};  // open, one for each directory
 };
 
+// A run's working file, replaced again and again (scratchReplace while the run holds its
+// directory flushes): the file last put in place stays open and locked, and the one it replaced
+// is kept under its temporary name, to be written over by the next replacement rather than a
+// file made anew and one thrown away each time. The spare is removed when the run ends.
+struct ScratchFiles {
+  int directory = -1;     // the directory of `name`, open
+  std::string name;       // the working file's name in it
+  int placed = -1;        // the file this run last put at `name`, open and locked
+  int spare = -1;         // the file it replaced, open and locked, at `spareName`
+  std::string spareName;
+};
+
 struct Files {
   DriveTable drives;
   std::string lastOpenedName;  // DOS form of the file last opened (error messages use it)
   FileFaults faults;
   SyncCounts syncs;
   HeldDirectories held;
+  ScratchFiles scratch;
 };
 
 // Reports `number` to the error handler; false, for the failing operation to return.

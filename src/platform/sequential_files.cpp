@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "platform/output_targets.h"
@@ -70,11 +71,25 @@ bool writeAll(int fd, std::string_view bytes, int& hostErrno) {
   return true;
 }
 
-bool flushPending(Platform& platform, OutputFile& file) {
+bool writeOut(Platform& platform, OutputFile& file, std::string_view bytes) {
   int hostErrno = 0;
-  if (!writeAll(file.fd, file.pending, hostErrno))
+  if (!writeAll(file.fd, bytes, hostErrno))
     return failWrite(platform, file, errorNumberForErrno(hostErrno));
+  return true;
+}
+
+bool flushPending(Platform& platform, OutputFile& file) {
+  if (!writeOut(platform, file, file.pending)) return false;
   file.pending.clear();
+  return true;
+}
+
+// The checks before bytes are taken: a failed file, one not open, a write fault.
+bool mayWriteMore(Platform& platform, OutputFile& file) {
+  if (file.failed) return false;  // already reported
+  if (file.fd < 0) return failFileOperation(platform, BadFileNameOrNumber);
+  if (const int fault = takeFault(platform.files.faults.writeError))
+    return failWrite(platform, file, fault);
   return true;
 }
 
@@ -129,9 +144,85 @@ int flushHeldDirectories(Files& files) {
 // The marker in the names of the temporary files a safe replacement writes.
 constexpr std::string_view TemporaryMarker = "viko-save";
 
+// Whether the run's working file `name` in `directory` is the one its scratch files are for.
+bool scratchFor(const ScratchFiles& scratch, int directory, const std::string& name) {
+  return scratch.directory >= 0 && scratch.name == name &&
+         sameDirectory(scratch.directory, directory);
+}
+
+// Whether `fd` is a file with no other name than the one it has: written over, it changes
+// nothing anyone else may have linked to.
+bool singleName(int fd) {
+  struct stat status {};
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1;
+}
+
+// Takes the run's spare file for a replacement of `target`, with the target's permissions and
+// its writing position at the start; -1 when there is none for it.
+int takeSpare(ScratchFiles& scratch, const OutputTarget& target, std::string& temporaryName) {
+  if (scratch.spare < 0 || !scratchFor(scratch, target.directory, target.name) ||
+      !sameEntry(target.directory, scratch.spareName, scratch.spare) ||
+      !singleName(scratch.spare) || fchmod(scratch.spare, target.mode) != 0 ||
+      lseek(scratch.spare, 0, SEEK_SET) != 0)
+    return -1;
+  temporaryName = std::exchange(scratch.spareName, {});
+  return std::exchange(scratch.spare, -1);
+}
+
+// Removes the run's spare file, if it has one.
+void dropSpare(ScratchFiles& scratch) {
+  if (scratch.spare < 0) return;
+  if (sameEntry(scratch.directory, scratch.spareName, scratch.spare))
+    unlinkat(scratch.directory, scratch.spareName.c_str(), 0);
+  ::close(std::exchange(scratch.spare, -1));
+  scratch.spareName.clear();
+}
+
+// Ends a run's scratch files: the spare is removed, the file in place stays.
+void releaseScratchFiles(ScratchFiles& scratch) {
+  dropSpare(scratch);
+  if (scratch.placed >= 0) ::close(scratch.placed);
+  if (scratch.directory >= 0) ::close(scratch.directory);
+  scratch = ScratchFiles{};
+}
+
+// Puts a working file in place while a run holds its flushes. When the file at its name is the
+// one the run put there last, the two change places: the old one, still locked, is the spare the
+// next replacement writes over. Takes the file's descriptor; false with errno.
+bool placeScratch(ScratchFiles& scratch, OutputFile& file) {
+  if (file.overwrites) {
+    const off_t length = lseek(file.fd, 0, SEEK_CUR);
+    if (length < 0 || ftruncate(file.fd, length) != 0) return false;
+  }
+  const bool again = scratch.placed >= 0 && scratchFor(scratch, file.directory, file.finalName) &&
+                     sameEntry(file.directory, file.finalName, scratch.placed);
+  if (again && renameat2(file.directory, file.temporaryName.c_str(), file.directory,
+                         file.finalName.c_str(), RENAME_EXCHANGE) == 0) {
+    dropSpare(scratch);
+    if (sameEntry(file.directory, file.temporaryName, scratch.placed)) {
+      scratch.spare = scratch.placed;
+      scratch.spareName = file.temporaryName;
+    } else {
+      // Another file came to the name in between: it is replaced, as a rename would have.
+      unlinkat(file.directory, file.temporaryName.c_str(), 0);
+      ::close(scratch.placed);
+    }
+  } else {
+    if (renameat(file.directory, file.temporaryName.c_str(), file.directory,
+                 file.finalName.c_str()) != 0)
+      return false;
+    releaseScratchFiles(scratch);
+    scratch.directory = fcntl(file.directory, F_DUPFD_CLOEXEC, 0);
+    scratch.name = file.finalName;
+  }
+  scratch.placed = std::exchange(file.fd, -1);
+  return true;
+}
+
 // Opens a safe replacement of `hostPath`: checks the target, removes what earlier saves of it
-// left and creates the temporary file. 0 or the error number.
-int openSafeReplacement(OutputFile& file, const std::string& hostPath) {
+// left and creates the temporary file, or takes the run's spare for a working file. 0 or the
+// error number.
+int openSafeReplacement(Files& files, OutputFile& file, const std::string& hostPath) {
   OutputTarget target;
   if (!findOutputTarget(hostPath, true, target)) {
     if (target.refusal == TargetRefusal::directory) return FileNotFound;
@@ -139,7 +230,11 @@ int openSafeReplacement(OutputFile& file, const std::string& hostPath) {
     return errorNumberForErrno(errno);
   }
   removeLeftoverTemporaries(target, TemporaryMarker);
-  file.fd = createTemporaryBeside(target, TemporaryMarker, file.temporaryName);
+  if (file.scratch && files.held.holding) {
+    file.fd = takeSpare(files.scratch, target, file.temporaryName);
+    file.overwrites = file.fd >= 0;
+  }
+  if (file.fd < 0) file.fd = createTemporaryBeside(target, TemporaryMarker, file.temporaryName);
   if (file.fd < 0) {
     const int number = errorNumberForErrno(errno);
     closeOutputTarget(target);
@@ -257,9 +352,9 @@ bool openOutput(Platform& platform, OutputFile& file, std::string_view dosName, 
   OutputFile opened;
   opened.dosName = std::string(dosName);
   if (mode == WriteMode::safeReplace || mode == WriteMode::scratchReplace) {
-    if (const int number = openSafeReplacement(opened, resolved.hostPath))
-      return failFileOperation(platform, number);
     opened.scratch = mode == WriteMode::scratchReplace;
+    if (const int number = openSafeReplacement(platform.files, opened, resolved.hostPath))
+      return failFileOperation(platform, number);
   } else {
     if (isHostDirectory(resolved.hostPath)) return failFileOperation(platform, FileNotFound);
     const int flags =
@@ -272,13 +367,19 @@ bool openOutput(Platform& platform, OutputFile& file, std::string_view dosName, 
 }
 
 bool writeBytes(Platform& platform, OutputFile& file, std::string_view bytes) {
-  if (file.failed) return false;  // already reported
-  if (file.fd < 0) return failFileOperation(platform, BadFileNameOrNumber);
-  if (const int fault = takeFault(platform.files.faults.writeError))
-    return failWrite(platform, file, fault);
+  if (!mayWriteMore(platform, file)) return false;
+  // A chunk or more with nothing held goes to the host as it lies, without a copy.
+  if (file.pending.empty() && bytes.size() >= WriteChunkBytes)
+    return writeOut(platform, file, bytes);
   file.pending.append(bytes);
   if (file.pending.size() >= WriteChunkBytes) return flushPending(platform, file);
   return true;
+}
+
+bool writeBytesAtOnce(Platform& platform, OutputFile& file, std::string_view bytes) {
+  if (!mayWriteMore(platform, file)) return false;
+  if (!file.pending.empty() && !flushPending(platform, file)) return false;
+  return writeOut(platform, file, bytes);
 }
 
 bool closeOutput(Platform& platform, OutputFile& file) {
@@ -294,13 +395,17 @@ bool closeOutput(Platform& platform, OutputFile& file) {
       if (fsync(file.fd) != 0) return failWrite(platform, file, errorNumberForErrno(errno));
     }
     // Renamed while it is still open and locked: no cleanup can take it in between.
-    if (renameat(file.directory, file.temporaryName.c_str(), file.directory,
-                 file.finalName.c_str()) != 0)
+    if (file.scratch && platform.files.held.holding) {
+      if (!placeScratch(platform.files.scratch, file))
+        return failWrite(platform, file, errorNumberForErrno(errno));
+    } else if (renameat(file.directory, file.temporaryName.c_str(), file.directory,
+                        file.finalName.c_str()) != 0) {
       return failWrite(platform, file, errorNumberForErrno(errno));
+    }
     file.temporaryName.clear();
   }
   const int fd = std::exchange(file.fd, -1);
-  const bool closed = ::close(fd) == 0;
+  const bool closed = fd < 0 || ::close(fd) == 0;
   int number = closed ? 0 : errorNumberForErrno(errno);
   if (temporary) {
     // The new file is in place; a directory that cannot be flushed leaves the rename's
@@ -337,8 +442,10 @@ void withHeldDirectorySyncs(Platform& platform, const std::function<void()>& bod
     body();
   } catch (...) {
     // Ended early (a failure report, a closed window): what was renamed is made durable too.
+    releaseScratchFiles(platform.files.scratch);
     flushHeldDirectories(platform.files);
     throw;
   }
+  releaseScratchFiles(platform.files.scratch);
   if (const int number = flushHeldDirectories(platform.files)) reportError(platform, number);
 }

@@ -46,11 +46,15 @@ struct OutputFile {
   std::string finalName;       // safeReplace: the target's name in it
   std::string temporaryName;   // safeReplace: the temporary file's name in it
   bool scratch = false;        // scratchReplace: renamed without any flush
+  bool overwrites = false;     // scratchReplace: written over a run's spare file (ScratchFiles)
   bool failed = false;         // a write failed; closeOutput then keeps the old file
   std::string pending;         // written bytes not yet handed to the host
 };
 bool openOutput(Platform& platform, OutputFile& file, std::string_view dosName, WriteMode mode);
 bool writeBytes(Platform& platform, OutputFile& file, std::string_view bytes);
+// As writeBytes, but the bytes go to the host at once (after any held ones), without a copy:
+// for callers that hold their bytes in blocks of their own.
+bool writeBytesAtOnce(Platform& platform, OutputFile& file, std::string_view bytes);
 // Flushes and closes; for safeReplace renames the temporary file over the target unless a write
 // failed (then it is removed and the old file stays). Returns false on any failure.
 bool closeOutput(Platform& platform, OutputFile& file);

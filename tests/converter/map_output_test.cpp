@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "converter/questions_and_grid.h"
+#include "converter/record_io.h"
+#include "converter_scenario.h"
 
 namespace {
 
@@ -26,3 +31,36 @@ TEST(MapHeader, NameLineKeepsNineCharacters) {
 }
 
 }  // namespace
+
+// A writer that keeps a copy holds its blocks there: its file, over several blocks and all three
+// ways of appending, has the bytes of a writer without one, and the copy has them too.
+TEST(RecordWriter, WithACopyWritesTheSameFileAsWithout) {
+  const auto directory = scenario::freshDirectory("record_writer_copy");
+  std::unique_ptr<Platform> platform = makeHeadlessPlatform(directory.string());
+  Converter converter(*platform);
+  std::string run;
+  for (int k = 0; k < 7000; ++k) run += std::to_string(100000000 + k) + "\r\n";
+  std::string copy;
+  for (const char* name : {"PLAIN.DAT", "COPIED.DAT"}) {
+    RecordWriter writer;
+    ASSERT_TRUE(openRecordWriter(converter, writer, name, WriteMode::safeReplace,
+                                 std::string_view(name) == "COPIED.DAT" ? &copy : nullptr));
+    for (int round = 0; round < 3; ++round) {
+      appendRecord(converter, writer, FixedFeatureStartLine);
+      long written = 0;
+      appendRecordRun(converter, writer, run.data(), 7000, written);
+      EXPECT_EQ(written, 7000);
+      appendRecordBytes(converter, writer, std::string_view(run).substr(11 * 100, 11 * 6500), 6500);
+    }
+    EXPECT_EQ(writer.records, 3 * (1 + 7000 + 6500));
+    closeRecordWriter(converter, writer);
+  }
+  const auto bytesOf = [&](const char* name) {
+    std::ifstream in(directory / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string plain = bytesOf("PLAIN.DAT");
+  EXPECT_EQ(plain.size(), 11u * 3 * (1 + 7000 + 6500));
+  EXPECT_EQ(bytesOf("COPIED.DAT"), plain);
+  EXPECT_EQ(copy, plain);
+}

@@ -438,6 +438,33 @@ TEST_F(FileTree, FlushesOfReplacementsAndOfARunsDirectories) {
   EXPECT_TRUE(platform->files.held.count == 0 && !platform->files.held.holding);
 }
 
+// A run that replaces its working file again and again writes each new one over the file the
+// one before replaced: each replacement reads back as written, longer or shorter than the last,
+// and when the run ends (also early) nothing but the file is left beside it.
+TEST_F(FileTree, ARunsWorkingFileReplacedAgainAndAgain) {
+  const fs::path maps = root / "start/Maps";
+  const int before = entriesIn(maps);
+  const auto run = [&](bool endEarly) {
+    withHeldDirectorySyncs(*platform, [&] {
+      for (const std::size_t length : {3000, 70000, 1000, 2000, 500}) {
+        const std::string text(length, static_cast<char>('a' + length % 26));
+        OutputFile output;
+        ASSERT_TRUE(openOutput(*platform, output, "MAPS\\WORK", WriteMode::scratchReplace));
+        ASSERT_TRUE(writeBytes(*platform, output, text));
+        ASSERT_TRUE(closeOutput(*platform, output));
+        EXPECT_TRUE(readFileBytes(maps / "WORK") == text) << length;
+        if (endEarly && length == 1000) throw ProgramExit{1};
+      }
+    });
+  };
+  run(false);
+  EXPECT_EQ(entriesIn(maps), before + 1);
+  EXPECT_THROW(run(true), ProgramExit);
+  EXPECT_EQ(entriesIn(maps), before + 1);
+  EXPECT_EQ(platform->files.syncs.files, 0);
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(FileTree, RecordFiles) {
   RecordFile file;
   ASSERT_TRUE(openRecordFile(*platform, file, "TEMP", 11, true));
