@@ -133,11 +133,12 @@ struct RecordReader {
 // as it was (a writer still open when it goes away removes its temporary file).
 struct RecordWriter {
   OutputFile file;
-  std::string buffer;               // a block of whole lines, the first `used` bytes held
+  std::string buffer;               // a block of whole lines, the first `used` bytes held (a
+                                    // writer with a copy holds its block at the copy's end)
   std::size_t used = 0;
   long records = 0;
   bool open = false;
-  std::string* copy = nullptr;      // when set, every block handed to the file is added here too
+  std::string* copy = nullptr;      // when set, every byte written to the file is kept here too
   RecordWriter() = default;
   RecordWriter(const RecordWriter&) = delete;
   RecordWriter& operator=(const RecordWriter&) = delete;
