@@ -7,7 +7,7 @@
 //                index 0..15. Index 0 is shown in the current background colour.
 //   text cells   row 1..43 (graphics) or 1..25 (text screen), column 1..80, 1-based; a graphics
 //                cell is the 8 x 8 pixel square whose top-left corner is ((column-1)*8, (row-1)*8).
-//   window       the presenter stretches the visible page to 4:3 (see presenter.h).
+//   window       the window presenter stretches the visible page to 4:3 (see sdl_presenter.h).
 // Coordinates given as floats are rounded to the nearest pixel (halves away from zero) and
 // everything outside the page is clipped, never refused.
 
