@@ -2,15 +2,11 @@
 // random moments of an editing key script, a hundred times, and each time the next start gives
 // back exactly the map after the last command whose end the journal holds, which is the last
 // command the script saw end or the one after it.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,6 +20,7 @@
 #include "support/repeatable_random.h"
 #include "support/scratch_directory.h"
 #include "support/veldor_run.h"
+#include "veldor_process.h"
 
 namespace {
 
@@ -39,33 +36,6 @@ constexpr int CommandCount = Rounds * 6;
 constexpr int Kills = 100;
 
 std::string command(int index) { return Commands[index % 6]; }
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-pid_t startVeldor(const fs::path& directory, const fs::path& script) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    const int devNull = open("/dev/null", O_RDWR);
-    dup2(devNull, 0);
-    dup2(devNull, 1);
-    dup2(devNull, 2);
-    const std::string drive = "C=" + directory.string();
-    execl(VELDOR_BINARY, "veldor", "--headless", "--keys", script.c_str(), "--drive",
-          drive.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-int waitFor(pid_t pid) {
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
 
 // The changes the journal left in `state` holds (0 without a journal or with a broken one). A
 // journal being written anew under a temporary name does not count before it is renamed.
@@ -118,7 +88,7 @@ TEST(RecoveryKill, EveryKillIsRecoveredToTheLastCompletedCommand) {
   // One run to its end: every command journaled, and how long the whole script takes.
   fs::create_directories(marks);
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(waitFor(startVeldor(dir.path(), script)), 3);
+  ASSERT_EQ(waitFor(startHeadlessVeldor(dir.path(), script)), 3);
   const auto wholeRun = std::chrono::steady_clock::now() - started;
   ASSERT_EQ(journalRecords(journals), CommandCount);
   ASSERT_EQ(markersWritten(marks), CommandCount);
@@ -130,7 +100,7 @@ TEST(RecoveryKill, EveryKillIsRecoveredToTheLastCompletedCommand) {
     fs::remove_all(journals);
     fs::remove_all(marks);
     fs::create_directories(marks);
-    const pid_t pid = startVeldor(dir.path(), script);
+    const pid_t pid = startHeadlessVeldor(dir.path(), script);
     std::this_thread::sleep_for(
         std::chrono::duration_cast<std::chrono::microseconds>(wholeRun * random.unit()));
     ::kill(pid, SIGKILL);

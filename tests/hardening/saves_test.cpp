@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +30,7 @@
 #include "support/file_bytes.h"
 #include "support/protected_targets.h"
 #include "support/scratch_directory.h"
+#include "veldor_process.h"
 
 namespace {
 
@@ -73,11 +73,6 @@ std::string fullMap(int shift) {
   return encodeMap(*document, false);
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 // Makes the calling process stop for its tracer at each file opening (the other calls run
 // untraced, so the program is not slowed down until its save).
 bool stopAtEachOpening() {
@@ -96,28 +91,11 @@ bool stopAtEachOpening() {
 // program stops for its tracer (this process) at its start and at each file opening.
 pid_t startVeldor(const fs::path& directory, const fs::path& script, bool traced = false,
                   bool asOrdinaryUser = false) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    const int devNull = open("/dev/null", O_RDWR);
-    dup2(devNull, 0);
-    dup2(devNull, 1);
-    dup2(devNull, 2);
+  return startHeadlessVeldor(directory, script, [&] {
     if (asOrdinaryUser && !becomeOrdinaryUser()) _exit(124);
     if (traced && (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || !stopAtEachOpening()))
       _exit(125);
-    const std::string drive = "C=" + directory.string();
-    execl(VELDOR_BINARY, "veldor", "--headless", "--keys", script.c_str(), "--drive",
-          drive.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-int waitFor(pid_t pid) {
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  });
 }
 
 std::vector<fs::path> leftoverTemporaries(const fs::path& directory) {

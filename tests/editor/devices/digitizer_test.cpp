@@ -13,6 +13,16 @@ namespace {
 constexpr int LineTone = 150;       // a tablet line came
 constexpr int AttentionTone = 1200; // a line passed over, a point refused
 
+// The calibration the set-up tests make from the presses at 3000,4000 (upper point) and
+// 2000,3000 (lower point), half a degree apart each way.
+void expectReferencePoints3000And2000(const DigitizerCalibration& k) {
+  EXPECT_FLOAT_EQ(k.upperRawX, 3000);
+  EXPECT_FLOAT_EQ(k.upperRawY, 4000);
+  EXPECT_FLOAT_EQ(k.lowerRawX, 2000);
+  EXPECT_FLOAT_EQ(k.lowerRawY, 3000);
+  EXPECT_DOUBLE_EQ(k.latPerCount, 0.0005);
+}
+
 TEST(Digitizer, ReadsTheTabletLineFormsAndPassesOverAnythingElse) {
   struct Case {
     const char* name;
@@ -135,13 +145,8 @@ TEST(DigitizerSetUp, OpensThePortAskedForAndCalibratesFromTheTwoReferencePoints)
     EXPECT_EQ(cfgetispeed(&rig.settingsSeen), static_cast<speed_t>(B9600));
     EXPECT_TRUE(e.state.devices.digitizerOpen);
     EXPECT_FALSE(e.digitizer.oneButtonMode);
-    const DigitizerCalibration& k = e.digitizer.calibration;
-    EXPECT_FLOAT_EQ(k.upperRawX, 3000);
-    EXPECT_FLOAT_EQ(k.upperRawY, 4000);
-    EXPECT_FLOAT_EQ(k.lowerRawX, 2000);
-    EXPECT_FLOAT_EQ(k.lowerRawY, 3000);
-    EXPECT_DOUBLE_EQ(k.lonPerCount, 0.0005);
-    EXPECT_DOUBLE_EQ(k.latPerCount, 0.0005);
+    expectReferencePoints3000And2000(e.digitizer.calibration);
+    EXPECT_DOUBLE_EQ(e.digitizer.calibration.lonPerCount, 0.0005);
     const std::vector<std::string> rows = rig.h.textShotRows("ready.txt");
     ASSERT_EQ(rows.size(), 43u);
     EXPECT_EQ(rows[11], "Digitizer reads raw values of 3000" + std::string(9, ' ') +
@@ -188,12 +193,7 @@ TEST(DigitizerSetUp, AKeyEndsTheEchoTestAfterTheNextPressWhichIsNotAReferencePoi
   EXPECT_EQ(pen.at(12).substr(0, 16), "04321,08765,AP0 ");
   EXPECT_TRUE(anyRowHas(pen, "Is your digitizer FOUR (4) or more buttons, OR a PEN (1). [1]"));
   EXPECT_TRUE(e.digitizer.oneButtonMode);
-  const DigitizerCalibration& k = e.digitizer.calibration;
-  EXPECT_FLOAT_EQ(k.upperRawX, 3000);
-  EXPECT_FLOAT_EQ(k.upperRawY, 4000);
-  EXPECT_FLOAT_EQ(k.lowerRawX, 2000);
-  EXPECT_FLOAT_EQ(k.lowerRawY, 3000);
-  EXPECT_DOUBLE_EQ(k.latPerCount, 0.0005);
+  expectReferencePoints3000And2000(e.digitizer.calibration);
   EXPECT_EQ(e.state.turn.lastCommand, "");  // the echo test's key ran no command
 }
 
