@@ -33,7 +33,6 @@ struct ExportOptions {
   std::string map;
   std::string out;
   std::string format;
-  bool quiet = false;
 };
 
 struct InfoOptions {
@@ -182,7 +181,7 @@ int runVikomap(int argc, const char* const* argv, const VikomapContext& context)
       ->required();
   exporting->add_option("-f,--format", exportOptions.format,
                         "GDAL driver name instead of the extension's (GeoJSON, GPKG, ...)");
-  exporting->add_flag("-q,--quiet", exportOptions.quiet, "no progress bar");
+  exporting->add_flag("-q,--quiet")->description("no progress bar");  // export draws none
   exporting->footer("Example: vikomap export DEMO.MAP - -f GeoJSON | jq .features[0]");
 
   ImportOptions importOptions;
