@@ -10,6 +10,7 @@
 #include <sstream>
 #include <map>
 
+#include "platform/text.h"
 #include "vikomap/colours.h"
 #include "vikomap/dlg_run.h"
 #include "vikomap/failure.h"
@@ -52,9 +53,8 @@ std::vector<std::string> mapsNamed(const std::vector<std::string>& names) {
     }
     std::vector<std::string> found;
     for (const fs::directory_entry& entry : fs::directory_iterator(name, error)) {
-      std::string extension = entry.path().extension().string();
-      std::transform(extension.begin(), extension.end(), extension.begin(), ::toupper);
-      if (extension == ".MAP" && entry.is_regular_file(error)) found.push_back(entry.path().string());
+      if (upperCased(entry.path().extension().string()) == ".MAP" && entry.is_regular_file(error))
+        found.push_back(entry.path().string());
     }
     if (error) fail("cannot list " + name + ": " + error.message());
     std::sort(found.begin(), found.end());
