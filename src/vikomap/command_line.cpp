@@ -10,6 +10,7 @@
 #include <sstream>
 #include <map>
 
+#include "platform/text.h"
 #include "vikomap/colours.h"
 #include "vikomap/dlg_run.h"
 #include "vikomap/failure.h"
@@ -33,7 +34,6 @@ struct ExportOptions {
   std::string map;
   std::string out;
   std::string format;
-  bool quiet = false;
 };
 
 struct InfoOptions {
@@ -53,9 +53,8 @@ std::vector<std::string> mapsNamed(const std::vector<std::string>& names) {
     }
     std::vector<std::string> found;
     for (const fs::directory_entry& entry : fs::directory_iterator(name, error)) {
-      std::string extension = entry.path().extension().string();
-      std::transform(extension.begin(), extension.end(), extension.begin(), ::toupper);
-      if (extension == ".MAP" && entry.is_regular_file(error)) found.push_back(entry.path().string());
+      if (upperCased(entry.path().extension().string()) == ".MAP" && entry.is_regular_file(error))
+        found.push_back(entry.path().string());
     }
     if (error) fail("cannot list " + name + ": " + error.message());
     std::sort(found.begin(), found.end());
@@ -182,7 +181,7 @@ int runVikomap(int argc, const char* const* argv, const VikomapContext& context)
       ->required();
   exporting->add_option("-f,--format", exportOptions.format,
                         "GDAL driver name instead of the extension's (GeoJSON, GPKG, ...)");
-  exporting->add_flag("-q,--quiet", exportOptions.quiet, "no progress bar");
+  exporting->add_flag("-q,--quiet")->description("no progress bar");  // export draws none
   exporting->footer("Example: vikomap export DEMO.MAP - -f GeoJSON | jq .features[0]");
 
   ImportOptions importOptions;

@@ -26,8 +26,8 @@ namespace {
 constexpr float ViewScale = 10000;
 constexpr float LonAspect = 1.371429f;
 constexpr float DegreesPerRadian = 57.296f;
-constexpr float PageCentreX = 320;
-constexpr float PageCentreY = 175;
+constexpr float PageCentreX = ScreenWidth / 2;
+constexpr float PageCentreY = ScreenHeight / 2;
 constexpr float MaxViewRange = 8192;
 constexpr float SmallestViewPixels = 320;
 constexpr float MilesPerDegree = 60;

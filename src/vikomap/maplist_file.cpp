@@ -1,10 +1,10 @@
 #include "vikomap/maplist_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 
 #include "map/number_text.h"
+#include "platform/text.h"
 #include "vikomap/failure.h"
 #include "vikomap/map_summary.h"
 #include "vikomap/whole_files.h"
@@ -26,7 +26,7 @@ std::string entryKey(const std::string& line) {
   std::string name = line.substr(0, line.find(','));
   name.erase(0, name.find_first_not_of(' '));
   if (!name.empty() && name[0] == '*') name.erase(0, 1);
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  upperCase(name);
   return name;
 }
 

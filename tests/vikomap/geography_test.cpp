@@ -18,13 +18,6 @@ using ::testing::Not;
 
 namespace {
 
-std::unique_ptr<MapDocument> readMap(const std::filesystem::path& path) {
-  auto document = std::make_unique<MapDocument>();
-  const MapDecodeResult result = decodeMap(readFileBytes(path), *document);
-  EXPECT_EQ(result.problem, "") << path;
-  return document;
-}
-
 // A GeoJSON of the given features ("{...}" each) in the scratch directory.
 std::string writeGeoJson(const ScratchDirectory& scratch, const std::vector<std::string>& features) {
   const auto path = scratch.path() / "source.geojson";

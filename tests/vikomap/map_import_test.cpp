@@ -40,13 +40,6 @@ std::vector<std::string> importArguments(const std::vector<std::string>& sources
   return arguments;
 }
 
-std::unique_ptr<MapDocument> readMap(const std::filesystem::path& path) {
-  auto document = std::make_unique<MapDocument>();
-  const MapDecodeResult result = decodeMap(readFileBytes(path), *document);
-  EXPECT_EQ(result.problem, "") << path;
-  return document;
-}
-
 using Pixels = std::vector<std::pair<int, int>>;
 struct ExpectedFeature {
   int colour;

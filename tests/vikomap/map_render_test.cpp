@@ -1,7 +1,5 @@
 // vikomap render against the editor's own map page, an SVG read by a reference XML parser, and
 // the MAPLIST of a 9-map grid read back by the editor's MAPLIST reader.
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "editor/overlays/maplist.h"
 #include "editor/core/viewport.h"
 #include "map/map_codec.h"
+#include "platform/png_reading.h"
 #include "support/editor_harness.h"
 #include "support/scratch_directory.h"
 #include "vikomap/map_render.h"
@@ -21,29 +20,6 @@
 #include "vikomap_run.h"
 
 namespace {
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<png_byte> rgb;
-};
-
-Picture readPng(const std::filesystem::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture picture;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return picture;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  return picture;
-}
-
-Rgb pictureAt(const Picture& picture, int x, int y) {
-  const std::size_t at = (static_cast<std::size_t>(y) * picture.width + x) * 3;
-  return {picture.rgb[at], picture.rgb[at + 1], picture.rgb[at + 2]};
-}
 
 // What only the editor's page shows: the status rows at the top (with their frames) and from
 // row 39 on, the cursor sprite on the view centre and the ring around the current point.
@@ -73,8 +49,9 @@ TEST(Render, DemoMapHasTheEditorsPixels) {
   const ScreenPoint ring =
       mapToScreen(editor, editor.document.x[current], editor.document.y[current]);
 
-  const Picture picture = readPng(png);
-  const Picture twice = readPng(large);
+  const PngPicture picture = readPng(png.string());
+  const PngPicture twice = readPng(large.string());
+  ASSERT_TRUE(picture.read && twice.read);
   ASSERT_EQ(picture.width, ScreenWidth);
   ASSERT_EQ(picture.height, ScreenHeight);
   ASSERT_EQ(twice.width, 2 * ScreenWidth);
@@ -82,8 +59,8 @@ TEST(Render, DemoMapHasTheEditorsPixels) {
   int compared = 0, drawn = 0, differing = 0;
   for (int y = 0; y < ScreenHeight; ++y)
     for (int x = 0; x < ScreenWidth; ++x) {
-      const Rgb mine = pictureAt(picture, x, y);
-      EXPECT_EQ(pictureAt(twice, 2 * x + 1, 2 * y + 1), mine);
+      const Rgb mine = picture.at(x, y);
+      EXPECT_EQ(twice.at(2 * x + 1, 2 * y + 1), mine);
       if (editorOnly(x, y, ring)) continue;
       ++compared;
       const int index = page[static_cast<std::size_t>(y) * ScreenWidth + x];

@@ -16,13 +16,6 @@
 
 namespace {
 
-std::unique_ptr<MapDocument> readMap(const std::filesystem::path& path) {
-  auto document = std::make_unique<MapDocument>();
-  const MapDecodeResult result = decodeMap(readFileBytes(path), *document);
-  EXPECT_EQ(result.problem, "") << path;
-  return document;
-}
-
 // Everything a map holds apart from its header's comments and format line, and its end text.
 void expectSameDocument(const MapDocument& back, const MapDocument& original) {
   const MapHeader &a = back.header, &b = original.header;

@@ -180,9 +180,7 @@ Imported import(const std::filesystem::path& source, const std::vector<std::stri
   arguments.insert(arguments.end(), more.begin(), more.end());
   Imported imported{runCommand(arguments), {}};
   if (imported.run.status == 0) {
-    auto document = std::make_unique<MapDocument>();
-    EXPECT_EQ(decodeMap(readFileBytes(out), *document).problem, "");
-    imported.features = mapFeatures(*document);
+    imported.features = mapFeatures(*readMap(out));
   }
   return imported;
 }

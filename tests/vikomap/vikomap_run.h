@@ -1,8 +1,10 @@
 #pragma once
-// One vikomap command line run in-process, with what it printed; and the files of a directory.
+// One vikomap command line run in-process, with what it printed; the files of a directory; and a
+// map file read back.
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -11,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "map/map_codec.h"
+#include "support/file_bytes.h"
 #include "vikomap/command_line.h"
 
 struct VikomapRun {
@@ -39,6 +43,14 @@ inline std::set<std::string> directoryNames(const std::filesystem::path& directo
   for (const auto& entry : std::filesystem::directory_iterator(directory))
     names.insert(entry.path().filename().string());
   return names;
+}
+
+// The map file at `path` decoded, expecting no problem; large, so on the heap.
+inline std::unique_ptr<MapDocument> readMap(const std::filesystem::path& path) {
+  auto document = std::make_unique<MapDocument>();
+  const MapDecodeResult result = decodeMap(readFileBytes(path), *document);
+  EXPECT_EQ(result.problem, "") << path;
+  return document;
 }
 
 inline std::filesystem::path samplePath(const char* name) {
