@@ -23,6 +23,7 @@
 #include "vikomap/gdal_support.h"
 #include "vikomap/simplify.h"
 #include "vikomap/vector_import.h"
+#include "bench_directory.h"
 #include "support/repeatable_random.h"
 
 namespace fs = std::filesystem;
@@ -36,11 +37,7 @@ constexpr double CentreLat = 39.5, CentreLon = -76.5;
 constexpr double BoxWest = -76.6512, BoxEast = -76.3488, BoxSouth = 39.4125, BoxNorth = 39.5875;
 
 const fs::path& benchDirectory() {
-  static const fs::path directory = [] {
-    const fs::path path = fs::temp_directory_path() / ("vikomap_bench_" + std::to_string(getpid()));
-    fs::create_directories(path);
-    return path;
-  }();
+  static const fs::path directory = makeBenchDirectory("vikomap_bench");
   return directory;
 }
 

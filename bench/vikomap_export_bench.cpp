@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "map/map_codec.h"
+#include "bench_directory.h"
 #include "support/repeatable_random.h"
 
 namespace fs = std::filesystem;
@@ -26,12 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path& benchDirectory() {
-  static const fs::path directory = [] {
-    const fs::path path =
-        fs::temp_directory_path() / ("vikomap_export_bench_" + std::to_string(getpid()));
-    fs::create_directories(path);
-    return path;
-  }();
+  static const fs::path directory = makeBenchDirectory("vikomap_export_bench");
   return directory;
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_directory.h"
 #include "support/repeatable_random.h"
 
 extern char** environ;
@@ -33,11 +34,7 @@ constexpr int PointsPerLine = 100;
 constexpr double BoxWest = -76.6512, BoxEast = -76.3488, BoxSouth = 39.4125, BoxNorth = 39.5875;
 
 const fs::path& benchDirectory() {
-  static const fs::path directory = [] {
-    const fs::path path = fs::temp_directory_path() / ("vikomap_memory_bench_" + std::to_string(getpid()));
-    fs::create_directories(path);
-    return path;
-  }();
+  static const fs::path directory = makeBenchDirectory("vikomap_memory_bench");
   return directory;
 }
 

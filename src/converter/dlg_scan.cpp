@@ -168,10 +168,29 @@ void walkDlgFile(Converter& converter, Walker& walker) {
     walker.endsEarly();
 }
 
-std::string progressTail(const Converter& converter, long lineCount) {
-  return paddedNumberText(static_cast<float>(lineCount)) +
-         paddedNumberText(static_cast<float>(converter.map.segmentCount)) + "map " +
-         converter.map.mapFileName;
+// Shows a record's start on the progress line, after the file's line count and the segment
+// count; `countShown` is the count of the tail shown last (-1 at the start of the file), the tail
+// made again only when the count changes.
+void showRecordStart(Converter& converter, long lineCount, std::string_view recordStart,
+                     int& countShown) {
+  const MapProgress& map = converter.map;
+  if (map.segmentCount != countShown) {
+    countShown = map.segmentCount;
+    converter.progress.tail = paddedNumberText(static_cast<float>(lineCount)) +
+                              paddedNumberText(static_cast<float>(countShown)) + "map " +
+                              map.mapFileName;
+  }
+  showProgress(converter, recordStart);
+}
+
+// Every PumpInterval calls, the progress line shown and the window's events handled, when
+// someone watches.
+void pumpNowAndThen(Converter& converter, long& sincePump) {
+  if (++sincePump >= PumpInterval && someoneWatches(converter.platform)) {
+    sincePump = 0;
+    flushProgress(converter);
+    pumpWindow(converter.platform);
+  }
 }
 
 // Reading for the current map: the progress line follows the records, kept lines are extracted.
@@ -180,19 +199,11 @@ struct MapWalker {
   RoughBounds bounds;  // the box and frame stay as they are for the whole file
   long lines = 0;
   long sincePump = 0;
-  int countShown = -1;  // the segment count's text, made again only when the count changes
+  int countShown = -1;
   void lineCount(long count) { lines = count; }
   void shown(std::string_view recordStart) {
-    if (converter.map.segmentCount != countShown) {
-      countShown = converter.map.segmentCount;
-      converter.progress.tail = progressTail(converter, lines);
-    }
-    showProgress(converter, recordStart);
-    if (++sincePump >= PumpInterval && someoneWatches(converter.platform)) {
-      sincePump = 0;
-      flushProgress(converter);
-      pumpWindow(converter.platform);
-    }
+    showRecordStart(converter, lines, recordStart, countShown);
+    pumpNowAndThen(converter, sincePump);
   }
   bool endsEarly() {
     reportFileEndsEarly(converter);
@@ -237,15 +248,11 @@ void endDlgFile(Converter& converter) {
   closeRecordReader(converter.dlg);
 }
 
-// Shows a record of a held file on the progress line, as the walk showed it; `countShown` is the
-// segment count of the tail shown last (-1 at the start of the file).
+// Shows a record of a held file on the progress line, as the walk showed it.
 void showHeldRecord(Converter& converter, const HeldDlgFile& held,
                     const std::array<char, 6>& recordStart, int& countShown) {
-  if (converter.map.segmentCount != countShown) {
-    countShown = converter.map.segmentCount;
-    converter.progress.tail = progressTail(converter, held.lineCount);
-  }
-  showProgress(converter, std::string_view(recordStart.data(), recordStart.size()));
+  showRecordStart(converter, held.lineCount,
+                  std::string_view(recordStart.data(), recordStart.size()), countShown);
 }
 
 // Reads a held file for the current map: the progress line, the Segments, the drawing and the
@@ -255,16 +262,12 @@ void readHeldDlgFile(Converter& converter, const HeldDlgFile& held) {
   map.runLabelCounter = 0;
   converter.progress.head = "Searching file " + paddedFileName(map.currentFile);
   const RoughBounds bounds = roughBoundsFor(converter.box, converter.frame);
-  std::size_t sincePump = 0;
+  long sincePump = 0;
   int countShown = -1;
   for (const HeldLine& line : held.lines) {
     showHeldRecord(converter, held, line.lineRecord, countShown);
     extractHeldLine(converter, held, line, bounds);
-    if (++sincePump >= PumpInterval && someoneWatches(converter.platform)) {
-      sincePump = 0;
-      flushProgress(converter);
-      pumpWindow(converter.platform);
-    }
+    pumpNowAndThen(converter, sincePump);
   }
   if (held.shownAfterLastLine) showHeldRecord(converter, held, held.lastShown, countShown);
   map.currentRecord = held.lastRecord;
