@@ -29,6 +29,14 @@ bool isHostDirectory(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+std::string realHostPath(const std::string& hostPath) {
+  char* real = realpath(hostPath.c_str(), nullptr);
+  if (real == nullptr) return "";
+  std::string result(real);
+  std::free(real);
+  return result;
+}
+
 bool hasDosDrive(std::string_view name) {
   return name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
 }
@@ -101,12 +109,10 @@ bool pathBelow(const std::string& directory, const std::string& root, std::strin
   return true;
 }
 
+// The resolved path, or `path` itself when it cannot be resolved.
 std::string realPath(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) return path;
-  std::string result(real);
-  std::free(real);
-  return result;
+  std::string real = realHostPath(path);
+  return real.empty() ? path : real;
 }
 
 // Where a name starts: the directory its first component is looked up in, and the root that

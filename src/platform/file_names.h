@@ -32,3 +32,5 @@ bool hasDosDrive(std::string_view name);    // starts with a drive letter and ":
 char lowerAscii(char c);
 std::string joinHostPath(const std::string& directory, std::string_view name);
 bool isHostDirectory(const std::string& path);
+// The host path with every link and ".." resolved; empty when the file cannot be found.
+std::string realHostPath(const std::string& hostPath);

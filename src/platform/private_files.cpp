@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -99,12 +98,6 @@ bool privateDirectory(const std::string& stateHome, std::string_view program, st
   while (home.size() > 1 && home.back() == '/') home.pop_back();
   path = home + "/" + std::string(program);
   return makeDirectories(path, problem) && ownPrivateDirectory(path, problem);
-}
-
-std::string realHostPath(const std::string& hostPath) {
-  char resolved[PATH_MAX];
-  if (realpath(hostPath.c_str(), resolved) == nullptr) return "";
-  return resolved;
 }
 
 bool writePrivateFile(const std::string& path, std::string_view bytes, std::string& problem) {

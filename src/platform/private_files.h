@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_names.h"  // realHostPath, for the paths these files are kept under
+
 // The program's directory under `stateHome` (an absolute directory; empty: $XDG_STATE_HOME when
 // it is absolute, else $HOME/.local/state), made with its missing parents as needed.
 bool privateDirectory(const std::string& stateHome, std::string_view program, std::string& path,
                       std::string& problem);
-// The host path with every link and ".." resolved; empty when the file cannot be found.
-std::string realHostPath(const std::string& hostPath);
 
 // The file (made anew, or replaced whole) holding `bytes`, flushed to the disk with its directory
 // entry: written beside as PATH.new and renamed over it, so a kill leaves the old file or the new.

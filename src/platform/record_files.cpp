@@ -58,19 +58,32 @@ bool readRecord(Platform& platform, RecordFile& file, long number, std::string& 
   return true;
 }
 
+namespace {
+
+// Reads up to `length` bytes from `offset`; `got` falls short only at the end of the file. False
+// with errno on a read error.
+bool readAt(int fd, long offset, char* into, std::size_t length, std::size_t& got) {
+  got = 0;
+  while (got < length) {
+    const ssize_t count = pread(fd, into + got, length - got,
+                                static_cast<off_t>(offset) + static_cast<off_t>(got));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return false;
+    if (count == 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool readRecordBytes(Platform& platform, const RecordFile& file, long offset, char* into,
                      std::size_t length, std::size_t& got) {
   got = 0;
   if (const int fault = takeFault(platform.files.faults.readError))
     return failFileOperation(platform, fault);
-  while (got < length) {
-    const ssize_t count = pread(file.fd, into + got, length - got,
-                                static_cast<off_t>(offset) + static_cast<off_t>(got));
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return failFileOperation(platform, errorNumberForErrno(errno));
-    if (count == 0) break;
-    got += static_cast<std::size_t>(count);
-  }
+  if (!readAt(file.fd, offset, into, length, got))
+    return failFileOperation(platform, errorNumberForErrno(errno));
   return true;
 }
 
@@ -78,13 +91,7 @@ bool readRecordFileWhole(const Platform& platform, const RecordFile& file, char*
                          std::size_t size) {
   if (platform.files.faults.readError != 0) return false;
   std::size_t got = 0;
-  while (got < size) {
-    const ssize_t count = pread(file.fd, into + got, size - got, static_cast<off_t>(got));
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    got += static_cast<std::size_t>(count);
-  }
-  return true;
+  return readAt(file.fd, 0, into, size, got) && got == size;
 }
 
 char* mapRecordFile(const Platform& platform, const RecordFile& file, long size, bool forUpdate,
